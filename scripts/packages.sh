@@ -1,0 +1,46 @@
+# Sourced by the other scripts: the one list of Debian packages the build, the
+# tests, the benchmarks, the fuzzers and the fixture tools need, and the install step.
+
+OZ_PACKAGES=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # engine libraries
+    libbox2d-dev libjsoncpp-dev libpoco-dev libutfcpp-dev liblodepng-dev
+    libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev zlib1g-dev
+    libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev
+    libopenal-dev libsndfile1-dev libmpg123-dev
+    # fonts of the sample bundle
+    ttf-bitstream-vera fonts-droid-fallback
+    # fixture tools
+    sox lame
+)
+
+# Installs what is missing. As root it runs apt-get; otherwise it prints the one
+# command to run and fails.
+oz_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "${OZ_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Run as root:" >&2
+        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+oz_jobs() {
+    nproc 2>/dev/null || echo 4
+}

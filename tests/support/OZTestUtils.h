@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace oztest {
+
+/// A fresh folder under the system's temporary directory, removed with everything
+/// in it when the object goes out of scope. Path() ends in "/".
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return mPath; }
+    /// Path() + relative.
+    std::string operator/(const std::string& relative) const { return mPath + relative; }
+
+private:
+    std::string mPath;
+};
+
+/// Sets an environment variable for the life of the object and restores the old value.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHadOld;
+};
+
+/// Writes bytes to a file, creating the parent folders. False on failure.
+bool WriteFile(const std::string& path, const std::string& bytes);
+bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
+/// Reads a whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+}  // namespace oztest
+
+#include "Code/Core/OZLog.h"
+
+namespace oztest {
+
+/// Collects the engine's log lines for the life of the object (and keeps them
+/// off stderr), so a test can check that a failure was logged.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& Lines() const { return mLines; }
+    /// True when some line holds `text`.
+    bool Contains(const std::string& text) const;
+    void Clear() { mLines.clear(); }
+
+private:
+    std::vector<std::string> mLines;
+    OZLogSink mOld;
+};
+
+}  // namespace oztest
