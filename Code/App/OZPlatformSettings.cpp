@@ -1,0 +1,3 @@
+#include "Code/App/OZPlatformSettings.h"
+
+OZPlatformSettings gPlatformSettings;
