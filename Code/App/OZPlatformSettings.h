@@ -2,6 +2,13 @@
 
 #include "Code/Core/OZString.h"
 
+/// The device class, quality tier and vertex-buffer choice derived from a machine name.
+struct OZDeviceProfile {
+    int mDeviceClass = -1;
+    int mQualityTier = 2;
+    bool mMeshVertexBuffers = true;
+};
+
 /// The process-wide values the platform layer gathers once at launch, before the
 /// game object exists, and that the whole system reads afterwards. Written once
 /// on the main thread (tests set the fields directly), read from any thread.
@@ -22,7 +29,7 @@ struct OZPlatformSettings {
     /// Screen size in pixels.
     float mScreenWidth = 1136.0f;
     float mScreenHeight = 640.0f;
-    /// 0.5, 1 or 2, and the scale of the content drawn (see OZContentScale).
+    /// 0.5, 1 or 2, and the scale of the content drawn (see ComputeContentScale).
     float mResolutionScale = 1.0f;
     float mContentScale = 1.0f;
     /// The bundle's data folder, ending in "/"; empty until set.
@@ -32,6 +39,28 @@ struct OZPlatformSettings {
     /// The documents and caches folders, ending in "/"; empty until set.
     OZString mDocumentsFolder;
     OZString mCachesFolder;
+
+    /// Device class, tier and vertex-buffer flag of a machine name ("iPad2,1"); the
+    /// first matching row of the table wins, and an unknown name gives class -1, tier 2.
+    static OZDeviceProfile ProfileForMachineName(const OZString& machineName);
+    /// Whether meshes of a device class keep their vertices in GL buffers.
+    static bool UsesMeshVertexBuffers(int deviceClass);
+
+    /// The resolution scale (0.5, 1 or 2) and the content scale of a screen of
+    /// `width` x `height` pixels: the candidate whose 1024-pixel multiple is nearest
+    /// the longer side (the smaller one on a tie); a screen nearer 2048 than 1024
+    /// and not exactly 2048 draws at resolution 2 with content scale
+    /// min(width / 960, height / 640).
+    static void ComputeContentScale(float width, float height, float& resolutionScale, float& contentScale);
+    /// "50", "100" or "200": the resolution scale times 100, rounded.
+    static OZString ResolutionFolderName(float resolutionScale);
+
+    /// Sets the screen from the screen's bounds in points and its scale: the size in
+    /// pixels (longer side first when landscape), then the resolution and content
+    /// scales and the resolution folder that follow from it.
+    void SetScreen(float boundsWidth, float boundsHeight, float scale, bool landscape);
+    /// Sets the device class, tier and vertex-buffer flag from a profile.
+    void SetDeviceProfile(const OZDeviceProfile& profile);
 };
 
 /// The one settings record of the process.
