@@ -11,8 +11,7 @@
 /// the pointers only and never deletes what they point to, unless DeleteAll is
 /// called. Virtual destructor, so arrays may be deleted through a pointer and
 /// serve as base classes. No lock: owners guard arrays shared between threads.
-template <typename T>
-class OZArray {
+template <typename T> class OZArray {
 public:
     using value_type = T;
     using iterator = typename std::vector<T>::iterator;
@@ -94,11 +93,7 @@ public:
     }
 
     /// Sorts with a caller's less-than: introsort finished by an insertion sort; not stable.
-    template <typename Less>
-    void Sort(Less less)
-    {
-        std::sort(mItems.begin(), mItems.end(), less);
-    }
+    template <typename Less> void Sort(Less less) { std::sort(mItems.begin(), mItems.end(), less); }
     void Sort() { std::sort(mItems.begin(), mItems.end()); }
 
     T& Front() { return mItems.front(); }

@@ -10,8 +10,7 @@
 /// key order: `OZHashKey` by unsigned hash, `OZString` byte-wise, integers
 /// numerically, pointers by address. Values are not owned: erasing an entry or
 /// destroying the dictionary leaves pointer values alive unless DeleteAll is used.
-template <typename K, typename V, typename Less = std::less<K>>
-class OZDictionary {
+template <typename K, typename V, typename Less = std::less<K>> class OZDictionary {
 public:
     using Map = std::map<K, V, Less>;
     using key_type = K;
@@ -87,18 +86,19 @@ public:
         }
     }
 
-    /// For pointer values: deletes every non-null value, then empties the dictionary.
+    /// For pointer values: deletes every non-null value, in key order, then
+    /// empties the dictionary. Each entry is taken out before its value is
+    /// deleted, so a destructor that touches the dictionary finds no dangling
+    /// value and does not upset the walk.
     void DeleteAll()
     {
         static_assert(std::is_pointer<V>::value, "DeleteAll is for dictionaries of pointers");
-        // Detach each value before deleting it, so a destructor that looks at
-        // the dictionary sees no dangling pointer.
-        for (auto& entry : mMap) {
-            V value = entry.second;
-            entry.second = nullptr;
+        while (!mMap.empty()) {
+            auto first = mMap.begin();
+            V value = first->second;
+            mMap.erase(first);
             delete value;
         }
-        mMap.clear();
     }
 
     size_t Size() const { return mMap.size(); }

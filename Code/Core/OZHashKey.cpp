@@ -33,7 +33,7 @@ const OZString* Intern(uint32_t hash, const char* bytes, size_t length)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 const OZHashKey OZHashKey::Null;
 
@@ -46,6 +46,12 @@ OZHashKey::OZHashKey(const char* name) : OZHashKey()
 }
 
 OZHashKey::OZHashKey(const OZString& name) : OZHashKey()
+{
+    mHash = OZHashBytes(name.data(), name.size());
+    mpName = Intern(mHash, name.data(), name.size());
+}
+
+OZHashKey::OZHashKey(const std::string& name) : OZHashKey()
 {
     mHash = OZHashBytes(name.data(), name.size());
     mpName = Intern(mHash, name.data(), name.size());

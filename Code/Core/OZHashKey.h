@@ -41,7 +41,7 @@ public:
     OZHashKey(const char* name);
     /// Hash of all bytes of the string (embedded zeros included); interned.
     OZHashKey(const OZString& name);
-    OZHashKey(const std::string& name) : OZHashKey(static_cast<const OZString&>(name)) {}
+    OZHashKey(const std::string& name);
 
     /// A key for a hash that is already known (a stored id). Its name is the one
     /// filed under that hash, if any; nothing is interned.
@@ -70,8 +70,7 @@ private:
 };
 
 namespace std {
-template <>
-struct hash<OZHashKey> {
+template <> struct hash<OZHashKey> {
     size_t operator()(const OZHashKey& key) const noexcept { return key.GetHash(); }
 };
-}  // namespace std
+} // namespace std

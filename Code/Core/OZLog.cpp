@@ -30,7 +30,7 @@ const char* LevelName(OZLogLevel level)
     }
 }
 
-}  // namespace
+} // namespace
 
 void OZLog(OZLogLevel level, const char* format, ...)
 {

@@ -7,17 +7,17 @@
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZString.h"
 
-#define OZ_NAME_STRING(function, text)       \
-    inline const OZString& function()        \
-    {                                        \
-        static const OZString value(text);   \
-        return value;                        \
+#define OZ_NAME_STRING(function, text)                                                                                 \
+    inline const OZString& function()                                                                                  \
+    {                                                                                                                  \
+        static const OZString value(text);                                                                             \
+        return value;                                                                                                  \
     }
-#define OZ_NAME_KEY(function, text)          \
-    inline const OZHashKey& function()       \
-    {                                        \
-        static const OZHashKey value(text);  \
-        return value;                        \
+#define OZ_NAME_KEY(function, text)                                                                                    \
+    inline const OZHashKey& function()                                                                                 \
+    {                                                                                                                  \
+        static const OZHashKey value(text);                                                                            \
+        return value;                                                                                                  \
     }
 
 /// Keys of info records and the path parts of info and save files.
@@ -41,14 +41,14 @@ OZ_NAME_STRING(InfoFolder, "Info/")
 OZ_NAME_STRING(SchemaFolder, "Info/Schema/")
 OZ_NAME_STRING(JsonExtension, ".json")
 OZ_NAME_STRING(BinaryExtension, ".ozbin")
-}  // namespace OZInfoKey
+} // namespace OZInfoKey
 
 /// Property keys of views.
 namespace OZViewKey {
 OZ_NAME_KEY(Color, "Color")
 OZ_NAME_KEY(BackgroundColor, "BackgroundColor")
 OZ_NAME_KEY(Text, "Text")
-}  // namespace OZViewKey
+} // namespace OZViewKey
 
 /// Message keys of the engine.
 namespace OZMsg {
@@ -65,7 +65,7 @@ OZ_NAME_KEY(LevelUp, "LevelUp")
 OZ_NAME_KEY(LanguageChanged, "LanguageChanged")
 OZ_NAME_KEY(GameBecameInactive, "GameBecameInactive")
 OZ_NAME_KEY(DeviceQualityChanged, "DeviceQualityChanged")
-}  // namespace OZMsg
+} // namespace OZMsg
 
 /// Default material, shader, texture and font names, and the particle-modifier class word.
 namespace OZDefaultName {
@@ -75,7 +75,7 @@ OZ_NAME_STRING(UnlitShader, "Unlit")
 OZ_NAME_STRING(Texture, "white")
 OZ_NAME_STRING(Font, "System")
 OZ_NAME_STRING(ParticleModifier, "ParticleModifier")
-}  // namespace OZDefaultName
+} // namespace OZDefaultName
 
 /// UI style names.
 namespace OZStyleName {
@@ -92,7 +92,7 @@ OZ_NAME_KEY(TreeCell, "TreeCell")
 OZ_NAME_KEY(Header, "Header")
 OZ_NAME_KEY(MinorHeader, "MinorHeader")
 OZ_NAME_KEY(Description, "Description")
-}  // namespace OZStyleName
+} // namespace OZStyleName
 
 /// Keys of UI style values.
 namespace OZStyleKey {
@@ -110,13 +110,13 @@ OZ_NAME_KEY(FontSize, "FontSize")
 OZ_NAME_KEY(Outline, "Outline")
 OZ_NAME_KEY(TrueImage, "TrueImage")
 OZ_NAME_KEY(FalseImage, "FalseImage")
-}  // namespace OZStyleKey
+} // namespace OZStyleKey
 
 /// Checkbox image names.
 namespace OZImageName {
 OZ_NAME_STRING(CheckboxChecked, "CheckboxChecked")
 OZ_NAME_STRING(Checkbox, "Checkbox")
-}  // namespace OZImageName
+} // namespace OZImageName
 
 /// Animation names compared by plain hash (no registry entry).
 namespace OZAnimHash {
@@ -124,4 +124,4 @@ constexpr uint32_t Frame = OZHashName("Frame");
 constexpr uint32_t Default = OZHashName("Default");
 constexpr uint32_t Idle = OZHashName("Idle");
 constexpr uint32_t None = OZHashName("None");
-}  // namespace OZAnimHash
+} // namespace OZAnimHash

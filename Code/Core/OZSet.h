@@ -5,8 +5,7 @@
 
 /// An ordered set with a virtual destructor; pointers are ordered by address.
 /// Never deletes what pointer elements point to.
-template <typename T, typename Less = std::less<T>>
-class OZSet {
+template <typename T, typename Less = std::less<T>> class OZSet {
 public:
     using value_type = T;
     using iterator = typename std::set<T, Less>::iterator;

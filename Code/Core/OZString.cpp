@@ -84,8 +84,7 @@ namespace {
 
 // Walks the code points of a text with utfcpp's checked decoder, which throws on
 // invalid input: the walk ends at the first invalid sequence instead.
-template <typename Visit>
-void ForEachCodePoint(const std::string& text, Visit visit)
+template <typename Visit> void ForEachCodePoint(const std::string& text, Visit visit)
 {
     auto it = text.begin();
     const auto end = text.end();
@@ -102,7 +101,7 @@ void ForEachCodePoint(const std::string& text, Visit visit)
     }
 }
 
-}  // namespace
+} // namespace
 
 unsigned int OZString::Utf8Length() const
 {
@@ -214,11 +213,10 @@ struct NumberStyle {
 };
 
 const NumberStyle kNumberStyles[] = {
-    {"en", ",", 4},          {"ja", ",", 4},          {"zh", ",", 4},          {"ko", ",", 4},
-    {"de", ".", 4},          {"it", ".", 4},          {"nl", ".", 4},          {"pt", ".", 4},
-    {"da", ".", 4},          {"tr", ".", 4},          {"id", ".", 4},          {"es", ".", 5},
-    {"fr", "\u202F", 4},     {"ru", "\u00A0", 4},     {"sv", "\u00A0", 4},     {"fi", "\u00A0", 4},
-    {"nb", "\u00A0", 4},     {"no", "\u00A0", 4},     {"cs", "\u00A0", 4},     {"uk", "\u00A0", 4},
+    {"en", ",", 4},      {"ja", ",", 4},      {"zh", ",", 4},      {"ko", ",", 4},      {"de", ".", 4},
+    {"it", ".", 4},      {"nl", ".", 4},      {"pt", ".", 4},      {"da", ".", 4},      {"tr", ".", 4},
+    {"id", ".", 4},      {"es", ".", 5},      {"fr", "\u202F", 4}, {"ru", "\u00A0", 4}, {"sv", "\u00A0", 4},
+    {"fi", "\u00A0", 4}, {"nb", "\u00A0", 4}, {"no", "\u00A0", 4}, {"cs", "\u00A0", 4}, {"uk", "\u00A0", 4},
     {"pl", "\u00A0", 5},
 };
 
@@ -239,7 +237,7 @@ const NumberStyle& StyleForLocale(const std::string& locale)
     return kNumberStyles[0];
 }
 
-}  // namespace
+} // namespace
 
 OZString& OZString::FormatNumber(int value, const std::string& locale)
 {

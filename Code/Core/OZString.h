@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <string>
 
-template <typename T>
-class OZArray;
+template <typename T> class OZArray;
 namespace Json {
 class Value;
 }
