@@ -39,6 +39,11 @@ struct OZPlatformSettings {
     /// The documents and caches folders, ending in "/"; empty until set.
     OZString mDocumentsFolder;
     OZString mCachesFolder;
+    /// The local folder standing for the cloud container, ending in "/"; empty
+    /// means the documents folder + "Cloud/".
+    OZString mCloudFolder;
+    /// Whether a cloud account counts as signed in (the local cloud's switch).
+    bool mCloudSignedIn = true;
 
     /// Device class, tier and vertex-buffer flag of a machine name ("iPad2,1"); the
     /// first matching row of the table wins, and an unknown name gives class -1, tier 2.

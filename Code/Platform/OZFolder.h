@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Code/Core/OZArray.h"
+#include "Code/Core/OZString.h"
+
+/// An open folder through which files are named by their bare names only. Every
+/// operation works relative to the folder handle and never follows a symbolic
+/// link, neither for the folder itself nor for the names in it, so nothing done
+/// through it can reach outside the folder. Names must be plain: not empty, not
+/// "." or "..", without "/" or NUL; any other name is refused.
+class OZFolder {
+public:
+    /// What a name in the folder is, looked at without following links.
+    enum class Kind { Missing, File, Folder, Link, Other };
+
+    OZFolder() = default;
+    ~OZFolder();
+    OZFolder(const OZFolder&) = delete;
+    OZFolder& operator=(const OZFolder&) = delete;
+
+    /// Opens a folder (a trailing "/" is allowed). False when it does not exist,
+    /// is not a folder, or is a symbolic link. With `create`, a missing last
+    /// folder is made first (mode 0700; its parent must exist).
+    bool Open(const OZString& path, bool create = false);
+    bool IsOpen() const { return mFd >= 0; }
+    void Close();
+    const OZString& Path() const { return mPath; }
+
+    /// True for a name this class accepts.
+    static bool IsPlainName(const OZString& name);
+
+    Kind GetKind(const OZString& name) const;
+    /// Reads a regular file whole; false when it is missing, not a regular file
+    /// (links included) or unreadable.
+    bool ReadFile(const OZString& name, OZArray<unsigned char>& bytes) const;
+    /// Creates a new file, writes the bytes and syncs it; false when the name is
+    /// taken or a step fails (the partial file is removed again).
+    bool WriteNewFile(const OZString& name, const unsigned char* bytes, size_t size) const;
+    bool WriteNewFile(const OZString& name, const OZArray<unsigned char>& bytes) const
+    {
+        return WriteNewFile(name, bytes.Data(), bytes.Size());
+    }
+    /// Renames `from` over `to` (replacing a file of that name in one step).
+    bool Rename(const OZString& from, const OZString& to) const;
+    /// Gives the file `from` the name `to` as well, refusing when `to` exists.
+    bool Link(const OZString& from, const OZString& to) const;
+    /// Removes a name that is not a folder (a link is removed, not followed).
+    bool Remove(const OZString& name) const;
+    /// Appends the names of the folder's entries of the given kind, in name order.
+    void List(OZArray<OZString>& names, Kind kind) const;
+    /// Writes a file under a fresh hidden name, then renames it over `name`, so
+    /// that a reader sees the old or the new bytes; syncs the file and the
+    /// folder. With `replace` false an existing `name` is kept and the call fails.
+    bool WriteAtomically(const OZString& name, const OZArray<unsigned char>& bytes, bool replace) const;
+    /// Makes renames and removals in the folder durable.
+    bool Sync() const;
+
+private:
+    int mFd = -1;
+    OZString mPath;
+};
