@@ -1,0 +1,6 @@
+#include "Code/Core/OZPolygonSet.h"
+
+OZPolygonSet::OZPolygonSet(const OZPolygon& points)
+{
+    mPolygons.Append(points);
+}
