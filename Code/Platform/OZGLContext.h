@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+
+/// The platform's OpenGL ES 2.0 contexts: a window (hidden for the headless host
+/// and the tests, which run on SDL's "offscreen" video driver) with an RGBA 8888
+/// colour buffer and a 16-bit depth buffer, its main context, and an optional
+/// loading context in the same share group for texture creation on the worker
+/// thread. The screen is framebuffer 0.
+class OZGLContext {
+public:
+    struct Options {
+        int mWidth = 1136; ///< drawable width in pixels
+        int mHeight = 640; ///< drawable height in pixels
+        bool mVisible = false;
+        const char* mpTitle = "Zubble";
+    };
+
+    /// Opens the window and makes its main context current on the calling thread.
+    /// Null, with one log line naming what failed, when the platform refuses.
+    static std::unique_ptr<OZGLContext> Create(const Options& options);
+    static std::unique_ptr<OZGLContext> Create(int width, int height);
+    ~OZGLContext();
+    OZGLContext(const OZGLContext&) = delete;
+    OZGLContext& operator=(const OZGLContext&) = delete;
+
+    /// Creates the loading context in the main context's share group (textures made
+    /// in one are seen by the other). Main thread, with the main context current;
+    /// leaves the main context current. True when it exists afterwards.
+    bool CreateLoadingContext();
+    bool HasLoadingContext() const { return mpLoadingContext != nullptr; }
+
+    /// Make one of the contexts current on the calling thread; false on failure.
+    /// A context may be current on one thread at a time.
+    bool MakeMainCurrent();
+    bool MakeLoadingCurrent();
+    /// Leaves the calling thread without a current context.
+    void ReleaseCurrent();
+    /// For a thread other than the main one, before it ends: no current context
+    /// and the platform's per-thread records freed (else each such thread leaks them).
+    void ReleaseThread();
+    /// Whether that context is the calling thread's current one.
+    bool IsMainCurrent() const;
+    bool IsLoadingCurrent() const;
+
+    /// Presents the screen's back buffer (the window's).
+    void SwapBuffers();
+
+    /// Drawable size of the screen, in pixels.
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    /// The window, for the host's event handling. Owned by this object.
+    SDL_Window* GetWindow() const { return mpWindow; }
+
+    /// Reads width x height RGBA 8888 pixels from (0, 0) of the bound framebuffer
+    /// and returns them top row first (GL returns the bottom row first). A context
+    /// must be current.
+    static std::vector<uint8_t> ReadPixelsTopDown(int width, int height);
+
+private:
+    OZGLContext() = default;
+
+    SDL_Window* mpWindow = nullptr;
+    void* mpMainContext = nullptr;
+    /// The loading context draws on a window of its own, so that each context
+    /// can be current on its own thread at the same time.
+    SDL_Window* mpLoadingWindow = nullptr;
+    void* mpLoadingContext = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mVideoInitialised = false;
+};
+
+/// The process-wide GL context, set by the host (and by tests); null when none.
+extern OZGLContext* gpGLContext;
