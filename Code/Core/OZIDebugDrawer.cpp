@@ -1,0 +1,3 @@
+#include "Code/Core/OZIDebugDrawer.h"
+
+OZIDebugDrawer* gpDebugDrawer = nullptr;

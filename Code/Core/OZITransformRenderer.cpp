@@ -1,0 +1,3 @@
+#include "Code/Core/OZITransformRenderer.h"
+
+OZITransformRenderer* gpTransformRenderer = nullptr;
