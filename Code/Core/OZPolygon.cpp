@@ -1,5 +1,6 @@
 #include "Code/Core/OZPolygon.h"
 
+#include "Code/Core/Math/OZMathUtils.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMatrix3.h"
@@ -10,6 +11,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <json/value.h>
 
+#include <algorithm>
 #include <cmath>
 
 OZPolygon::OZPolygon(const b2Fixture* fixture)
@@ -105,4 +107,72 @@ void OZPolygon::WriteJson(Json::Value& out) const
         p.WriteJson(point);
         out.append(point);
     }
+}
+
+bool OZPolygon::ContainsPoint(const OZVector2& p) const
+{
+    const size_t count = mPoints.Size();
+    if (count == 0) {
+        return false;
+    }
+    float minX = mPoints[0].x;
+    float maxX = minX;
+    float minY = mPoints[0].y;
+    float maxY = minY;
+    for (const OZVector2& point : mPoints) {
+        minX = std::min(minX, point.x);
+        maxX = std::max(maxX, point.x);
+        minY = std::min(minY, point.y);
+        maxY = std::max(maxY, point.y);
+    }
+    if (p.x < minX || p.x > maxX || p.y < minY || p.y > maxY) {
+        return false;
+    }
+    bool inside = false;
+    for (size_t j = 0, i = count - 1; j < count; i = j++) {
+        const OZVector2& pj = mPoints[j];
+        const OZVector2& pi = mPoints[i];
+        if ((p.y < pj.y) != (p.y < pi.y) && p.x < pj.x + (p.y - pj.y) * (pi.x - pj.x) / (pi.y - pj.y)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool OZPolygon::IsNearPoint(const OZVector2& p, float distance) const
+{
+    if (ContainsPoint(p)) {
+        return true;
+    }
+    const size_t count = mPoints.Size();
+    for (size_t i = 0; i < count; ++i) {
+        if (OZMathUtils::IsPointNearSegment(mPoints[i], mPoints[(i + 1) % count], p, distance)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+OZVector2 OZPolygon::GetClosestPoint(const OZVector2& p) const
+{
+    if (ContainsPoint(p)) {
+        return p;
+    }
+    OZVector2 best = p;
+    float bestDistance = 3.4028235e38f;
+    const size_t count = mPoints.Size();
+    for (size_t i = 0; i < count; ++i) {
+        const OZVector2& a = mPoints[i];
+        const OZVector2& b = mPoints[(i + 1) % count];
+        if (a == b) {
+            continue; // an edge of no length has no closest point of its own
+        }
+        const OZVector2 candidate = OZMathUtils::GetClosestPointOnSegment(a, b, p);
+        const float distance = (candidate - p).LengthSquared();
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    return best;
 }

@@ -39,6 +39,16 @@ public:
     /// Maps every point through OZMatrix3::CreateRotation(a), about the origin.
     void Rotate(const OZAngle& a);
 
+    /// Even-odd containment; points outside the bounding box are outside at once.
+    /// An empty polygon contains nothing.
+    bool ContainsPoint(const OZVector2& p) const;
+    /// True when the polygon contains p or p is closer than `distance` to one of
+    /// its edges (the last point joins the first).
+    bool IsNearPoint(const OZVector2& p, float distance) const;
+    /// p when the polygon contains it, else the nearest point on its edges (the
+    /// earlier edge on a tie). p for an empty polygon.
+    OZVector2 GetClosestPoint(const OZVector2& p) const;
+
     bool operator==(const OZPolygon& o) const { return mPoints == o.mPoints; }
     bool operator!=(const OZPolygon& o) const { return !(*this == o); }
 
