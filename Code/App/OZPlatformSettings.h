@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Code/Core/OZRect.h"
 #include "Code/Core/OZString.h"
 
 /// The device class, quality tier and vertex-buffer choice derived from a machine name.
@@ -59,6 +60,9 @@ struct OZPlatformSettings {
     static void ComputeContentScale(float width, float height, float& resolutionScale, float& contentScale);
     /// "50", "100" or "200": the resolution scale times 100, rounded.
     static OZString ResolutionFolderName(float resolutionScale);
+
+    /// (0, 0, screen width, screen height) in pixels.
+    OZRect GetScreenRect() const { return OZRect(0.0f, 0.0f, mScreenWidth, mScreenHeight); }
 
     /// Sets the screen from the screen's bounds in points and its scale: the size in
     /// pixels (longer side first when landscape), then the resolution and content

@@ -100,6 +100,7 @@ TEST(OZPlatformSettingsTest, ScreenSizeFollowsOrientation)
     EXPECT_EQ(landscape.mScreenWidth, 960);
     EXPECT_EQ(landscape.mScreenHeight, 640);
     EXPECT_TRUE(landscape.mLandscape);
+    EXPECT_EQ(landscape.GetScreenRect(), OZRect(0, 0, 960, 640));
 
     OZPlatformSettings small;
     small.SetScreen(480, 320, 1, true);
