@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Code/Core/OZDictionary.h"
+#include "Code/Core/OZString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Json {
+class Value;
+}
+
+/// The binary value format of save files (".ozbin"): a JSON tree with every text
+/// stored once in a string table at the end of the file. Layout, little-endian:
+/// the float 1.0, the offset of the string table, the root value, then the table
+/// (entry count; per entry: id, length with the zero byte, text, zero byte).
+/// Value encoding: a type byte (0 object, 1 array, 2 int, 3 unsigned, 4 double,
+/// 5 bool, 6 string id, 7 null), then its payload. Text ids are the engine's
+/// FNV-1a hash of the text's bytes.
+class OZBinaryJson {
+public:
+    /// Id to text; ascending unsigned id order is the order of the written table.
+    using StringTable = OZDictionary<unsigned int, OZString>;
+
+    /// Deepest nesting of objects and arrays that is written or read. Deeper
+    /// trees are refused both ways, so a file that was written can be read.
+    static constexpr int kMaxDepth = 1000;
+
+    /// A growing little-endian byte buffer.
+    class OutStream {
+    public:
+        void WriteU8(uint8_t value) { mBytes.push_back(static_cast<char>(value)); }
+        void WriteU32(uint32_t value);
+        void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+        void WriteF64(double value);
+        void WriteBytes(const void* bytes, size_t count);
+        /// Overwrites four bytes already written at `offset`.
+        void PatchU32(size_t offset, uint32_t value);
+        size_t Position() const { return mBytes.size(); }
+        const std::string& Bytes() const { return mBytes; }
+        std::string& Bytes() { return mBytes; }
+        /// Marks the stream failed with the first reason given (a static text).
+        void Fail(const char* reason);
+        /// The first failure's reason, or null.
+        const char* Error() const { return mpError; }
+
+    private:
+        std::string mBytes;
+        const char* mpError = nullptr;
+    };
+
+    /// A bounds-checked little-endian reader over bytes it does not own. A read
+    /// past the end fails (returns false) and leaves the stream failed.
+    class InStream {
+    public:
+        InStream(const unsigned char* bytes, size_t size) : mpBytes(bytes), mSize(size) {}
+        bool ReadU8(uint8_t& value);
+        bool ReadU32(uint32_t& value);
+        bool ReadI32(int32_t& value);
+        bool ReadF64(double& value);
+        /// Points `bytes` at the next `count` bytes and skips them.
+        bool ReadBytes(const unsigned char*& bytes, size_t count);
+        size_t Position() const { return mPos; }
+        size_t Remaining() const { return mSize - mPos; }
+        bool Seek(size_t position);
+        bool Failed() const { return mpError != nullptr; }
+        /// Marks the stream failed with the first reason given (a static text).
+        void Fail(const char* reason);
+        /// The first failure's reason, or null.
+        const char* Error() const { return mpError; }
+
+    private:
+        bool Take(size_t count);
+
+        const unsigned char* mpBytes;
+        size_t mSize;
+        size_t mPos = 0;
+        const char* mpError = nullptr;
+    };
+
+    /// Writes one value (type byte and payload), filing its texts in the table.
+    /// False when two different texts of the document share an id (the second
+    /// would read back as the first) or the tree is nested deeper than kMaxDepth;
+    /// the stream is then incomplete. Integers beyond the 32-bit ranges are
+    /// stored as doubles.
+    static bool Write(const Json::Value& value, StringTable& table, OutStream& out, int depth = 0);
+
+    /// Reads one value into `value`. False when the bytes fail a check: a count
+    /// or length larger than the bytes left, an id missing from the table, an
+    /// unknown type byte, nesting deeper than kMaxDepth. An object or array with
+    /// no entries leaves `value` as it was (so an empty container reads as null).
+    static bool Read(Json::Value& value, const StringTable& table, InStream& in, int depth = 0);
+
+    /// The whole file for a root: header, tree, table. False (with `bytes`
+    /// unspecified) on the failures of Write; `error` then says which.
+    static bool Encode(const Json::Value& root, std::string& bytes, std::string* error = nullptr);
+
+    /// Reads a whole file. False when the header word is not the float 1.0, the
+    /// table offset is outside the file, the table or the tree does not fill its
+    /// bytes exactly, or Read fails; `root` is left as it was and `error` says why.
+    static bool Decode(const unsigned char* bytes, size_t size, Json::Value& root, std::string* error = nullptr);
+
+    /// The id of a text: the hash of its bytes up to the first zero byte.
+    static uint32_t TextId(const char* text, size_t length);
+};

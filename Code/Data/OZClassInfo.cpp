@@ -1,0 +1,64 @@
+#include "Code/Data/OZClassInfo.h"
+
+namespace {
+
+OZClassInfo::SchemaLookup gSchemaLookup = nullptr;
+
+}  // namespace
+
+OZClassInfo::OZClassInfo(const OZString& className) : mFiledKey(className)
+{
+    // The last registration of a key wins; the earlier record is not deleted here.
+    GetClassInfos().Set(mFiledKey, this);
+}
+
+OZClassInfo::~OZClassInfo()
+{
+    auto& infos = GetClassInfos();
+    if (infos.Get(mFiledKey, nullptr) == this) {
+        infos.Remove(mFiledKey);
+    }
+}
+
+void OZClassInfo::LinkSchema()
+{
+    const OZString& name = GetClassName().GetName();
+    mpSchema = gSchemaLookup != nullptr ? gSchemaLookup(name) : nullptr;
+    if (mpSchema != nullptr) {
+        return;
+    }
+    const OZHashKey& parentKey = GetParentClassName();
+    if (parentKey.IsNull()) {
+        return;
+    }
+    // The parent's schema as it is now: parents register first.
+    if (OZClassInfo* parent = FindClassInfo(parentKey)) {
+        mpSchema = parent->mpSchema;
+    }
+}
+
+OZInfoSchema* OZClassInfo::FindSchemaByClassName(const OZString& className)
+{
+    if (OZClassInfo* info = FindClassInfo(OZHashKey(className))) {
+        return info->mpSchema;
+    }
+    return gSchemaLookup != nullptr ? gSchemaLookup(className) : nullptr;
+}
+
+OZClassInfo* OZClassInfo::FindClassInfo(const OZHashKey& classKey)
+{
+    return GetClassInfos().Get(classKey, nullptr);
+}
+
+OZDictionary<OZHashKey, OZClassInfo*>& OZClassInfo::GetClassInfos()
+{
+    static OZDictionary<OZHashKey, OZClassInfo*> infos;
+    return infos;
+}
+
+OZClassInfo::SchemaLookup OZClassInfo::SetSchemaLookup(SchemaLookup lookup)
+{
+    SchemaLookup old = gSchemaLookup;
+    gSchemaLookup = lookup;
+    return old;
+}

@@ -1,0 +1,245 @@
+#include "Code/Data/OZJsonUtils.h"
+
+#include "Code/Core/OZLog.h"
+#include "Code/Data/OZEnumRegistry.h"
+
+#include <cmath>
+#include <limits>
+
+bool OZJsonUtils::ToInt(const Json::Value& value, int& out)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out = 0;
+        return true;
+    case Json::intValue:
+        out = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value.asLargestInt())));
+        return true;
+    case Json::uintValue:
+        out = static_cast<int>(static_cast<uint32_t>(value.asLargestUInt()));
+        return true;
+    case Json::realValue: {
+        const double number = value.asDouble();
+        if (std::isnan(number)) {
+            out = 0;
+        } else if (number <= static_cast<double>(std::numeric_limits<int>::min())) {
+            out = std::numeric_limits<int>::min();
+        } else if (number >= static_cast<double>(std::numeric_limits<int>::max())) {
+            out = std::numeric_limits<int>::max();
+        } else {
+            out = static_cast<int>(number);
+        }
+        return true;
+    }
+    case Json::booleanValue:
+        out = value.asBool() ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OZJsonUtils::ToUInt(const Json::Value& value, unsigned int& out)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out = 0;
+        return true;
+    case Json::intValue:
+        out = static_cast<uint32_t>(static_cast<uint64_t>(value.asLargestInt()));
+        return true;
+    case Json::uintValue:
+        out = static_cast<uint32_t>(value.asLargestUInt());
+        return true;
+    case Json::realValue: {
+        const double number = value.asDouble();
+        if (std::isnan(number) || number <= 0) {
+            out = 0;
+        } else if (number >= static_cast<double>(std::numeric_limits<unsigned int>::max())) {
+            out = std::numeric_limits<unsigned int>::max();
+        } else {
+            out = static_cast<unsigned int>(number);
+        }
+        return true;
+    }
+    case Json::booleanValue:
+        out = value.asBool() ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OZJsonUtils::ToDouble(const Json::Value& value, double& out)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out = 0;
+        return true;
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+        out = value.asDouble();
+        return true;
+    case Json::booleanValue:
+        out = value.asBool() ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OZJsonUtils::ToBool(const Json::Value& value, bool& out)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out = false;
+        return true;
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+    case Json::booleanValue:
+        out = value.asBool();
+        return true;
+    default:
+        return false;
+    }
+}
+
+const Json::Value* OZJsonUtils::FindMember(const Json::Value& value, const OZString& name)
+{
+    if (!value.isObject()) {
+        return nullptr;
+    }
+    return value.find(name.data(), name.data() + name.size());
+}
+
+const Json::Value* OZJsonUtils::FindMemberOrSelf(const Json::Value& value, const OZString& name)
+{
+    return name.empty() ? &value : FindMember(value, name);
+}
+
+Json::Value* OZJsonUtils::MemberToSet(Json::Value& value, const OZString& name, bool selfWhenEmpty)
+{
+    if (selfWhenEmpty && name.empty()) {
+        return &value;
+    }
+    if (!value.isObject() && !value.isNull()) {
+        OZLogError("JSON: cannot set member \"%s\" of a value that is not an object", name.c_str());
+        return nullptr;
+    }
+    return &value[name];
+}
+
+OZString OZJsonUtils::GetString(const Json::Value& value, const OZString& name, const OZString& fallback)
+{
+    const Json::Value* member = FindMemberOrSelf(value, name);
+    if (member == nullptr || !member->isString()) {
+        return fallback;
+    }
+    return OZString(member->asString());
+}
+
+int OZJsonUtils::GetInt(const Json::Value& value, const OZString& name, int fallback)
+{
+    const Json::Value* member = FindMemberOrSelf(value, name);
+    int number = fallback;
+    if (member != nullptr) {
+        ToInt(*member, number);
+    }
+    return number;
+}
+
+unsigned int OZJsonUtils::GetUInt(const Json::Value& value, const OZString& name, unsigned int fallback)
+{
+    const Json::Value* member = FindMemberOrSelf(value, name);
+    unsigned int number = fallback;
+    if (member != nullptr) {
+        ToUInt(*member, number);
+    }
+    return number;
+}
+
+float OZJsonUtils::GetFloat(const Json::Value& value, const OZString& name, float fallback)
+{
+    const Json::Value* member = FindMember(value, name);
+    double number = fallback;
+    if (member != nullptr) {
+        ToDouble(*member, number);
+    }
+    return static_cast<float>(number);
+}
+
+double OZJsonUtils::GetDouble(const Json::Value& value, const OZString& name, double fallback)
+{
+    const Json::Value* member = FindMember(value, name);
+    double number = fallback;
+    if (member != nullptr) {
+        ToDouble(*member, number);
+    }
+    return number;
+}
+
+bool OZJsonUtils::GetBool(const Json::Value& value, const OZString& name, bool fallback)
+{
+    const Json::Value* member = FindMember(value, name);
+    bool flag = fallback;
+    if (member != nullptr) {
+        ToBool(*member, flag);
+    }
+    return flag;
+}
+
+int OZJsonUtils::GetEnum(const Json::Value& value, const OZString& name, const OZString& enumName, int fallback)
+{
+    const Json::Value* member = FindMember(value, name);
+    if (member == nullptr || !member->isString()) {
+        return fallback;
+    }
+    if (gpEnumRegistry == nullptr) {
+        return 0;
+    }
+    return gpEnumRegistry->GetValue(enumName, OZString(member->asString()));
+}
+
+void OZJsonUtils::SetString(Json::Value& value, const OZString& name, const OZString& text)
+{
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = Json::Value(text);
+    }
+}
+
+void OZJsonUtils::SetInt(Json::Value& value, const OZString& name, int number)
+{
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = Json::Value(number);
+    }
+}
+
+void OZJsonUtils::SetUInt(Json::Value& value, const OZString& name, unsigned int number)
+{
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = Json::Value(number);
+    }
+}
+
+void OZJsonUtils::SetFloat(Json::Value& value, const OZString& name, float number)
+{
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = Json::Value(static_cast<double>(number));
+    }
+}
+
+void OZJsonUtils::SetDouble(Json::Value& value, const OZString& name, double number)
+{
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = Json::Value(number);
+    }
+}
+
+void OZJsonUtils::SetBool(Json::Value& value, const OZString& name, bool flag)
+{
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = Json::Value(flag);
+    }
+}

@@ -1,0 +1,3 @@
+#include "Code/Data/OZTypedFactory.h"
+
+OZTypedFactory<void>* gpValueTypeFactory = nullptr;

@@ -1,0 +1,337 @@
+#include "Code/Data/OZBinaryJson.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> Bytes(std::initializer_list<int> values)
+{
+    std::vector<unsigned char> bytes;
+    for (int value : values) {
+        bytes.push_back(static_cast<unsigned char>(value));
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> Encode(const Json::Value& root)
+{
+    std::string bytes;
+    EXPECT_TRUE(OZBinaryJson::Encode(root, bytes));
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+Json::Value Parse(const std::string& text)
+{
+    Json::Value root;
+    Json::Reader reader;
+    EXPECT_TRUE(reader.parse(text, root)) << text;
+    return root;
+}
+
+bool Decode(const std::vector<unsigned char>& bytes, Json::Value& root, std::string* error = nullptr)
+{
+    return OZBinaryJson::Decode(bytes.data(), bytes.size(), root, error);
+}
+
+void PutU32(std::vector<unsigned char>& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+uint32_t GetU32(const std::vector<unsigned char>& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
+    }
+    return value;
+}
+
+}  // namespace
+
+TEST(OZBinaryJson, OneIntegerMemberIsThirtySixBytes)
+{
+    Json::Value root;
+    root["A"] = 1;
+    const std::vector<unsigned char> expected =
+        Bytes({0x00, 0x00, 0x80, 0x3F, 0x16, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xCC, 0xF6, 0x0B,
+               0xC4, 0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xCC, 0xF6, 0x0B, 0xC4, 0x02, 0x00,
+               0x00, 0x00, 0x41, 0x00});
+    EXPECT_EQ(Encode(root), expected);
+
+    Json::Value back;
+    ASSERT_TRUE(Decode(expected, back));
+    EXPECT_EQ(back, root);
+}
+
+TEST(OZBinaryJson, TableIsInAscendingIdOrder)
+{
+    Json::Value root;
+    root["A"] = "Hi";
+    const std::vector<unsigned char> bytes = Encode(root);
+    const uint32_t table = GetU32(bytes, 4);
+    ASSERT_EQ(GetU32(bytes, table), 2u);
+    EXPECT_EQ(GetU32(bytes, table + 4), 0x67EB44BAu);  // "Hi"
+    EXPECT_EQ(GetU32(bytes, table + 4 + 4 + 4 + 3), 0xC40BF6CCu);  // "A"
+}
+
+TEST(OZBinaryJson, TextSharedByNameAndValueIsStoredOnce)
+{
+    Json::Value root;
+    root["A"] = "A";
+    root[""] = "";
+    const std::vector<unsigned char> bytes = Encode(root);
+    const uint32_t table = GetU32(bytes, 4);
+    EXPECT_EQ(GetU32(bytes, table), 2u);
+    // The empty text: id 0x811c9dc5, length 1.
+    EXPECT_EQ(GetU32(bytes, table + 4), 0x811c9dc5u);
+    EXPECT_EQ(GetU32(bytes, table + 8), 1u);
+}
+
+TEST(OZBinaryJson, RoundTripOfEveryType)
+{
+    const Json::Value root = Parse(R"({
+        "Object": {"Inner": {"Deep": [1, [2, [3]]]}, "Name": "Object"},
+        "Array": [1, -2, 3.5, true, false, null, "text", {"K": 1}],
+        "Negative": -7,
+        "Unsigned": 4000000000,
+        "Real": 0.1,
+        "Bool": true,
+        "String": "Hi",
+        "Null": null,
+        "Utf8": "caf\u00e9"
+    })");
+    Json::Value back;
+    ASSERT_TRUE(Decode(Encode(root), back));
+    EXPECT_EQ(back, root);
+    EXPECT_TRUE(back["Unsigned"].isUInt());
+    EXPECT_EQ(back["Unsigned"].type(), Json::uintValue);
+    EXPECT_EQ(back["Negative"].type(), Json::intValue);
+    EXPECT_EQ(back["Real"].asDouble(), 0.1);
+    EXPECT_TRUE(back.isMember("Null"));
+    EXPECT_TRUE(back["Null"].isNull());
+}
+
+TEST(OZBinaryJson, NumbersTakeTheirTypeByte)
+{
+    struct Case {
+        Json::Value value;
+        uint8_t type;
+    };
+    const Case cases[] = {
+        {Json::Value(-5), 2},
+        {Json::Value(Json::UInt(4000000000u)), 3},
+        {Json::Value(2.5), 4},
+        {Json::Value(true), 5},
+        {Json::Value(), 7},
+        // Beyond 32 bits: stored as a double.
+        {Json::Value(Json::Int64(-5000000000LL)), 4},
+        {Json::Value(Json::UInt64(5000000000ULL)), 4},
+        // A positive 64-bit signed value that fits 32 unsigned bits.
+        {Json::Value(Json::Int64(3000000000LL)), 3},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes = Encode(c.value);
+        EXPECT_EQ(bytes[8], c.type) << c.value.toStyledString();
+        Json::Value back;
+        ASSERT_TRUE(Decode(bytes, back));
+        EXPECT_EQ(back.asDouble(), c.value.asDouble());
+    }
+}
+
+TEST(OZBinaryJson, EmptyContainersReadBackAsNull)
+{
+    Json::Value root;
+    root["Object"] = Json::Value(Json::objectValue);
+    root["Array"] = Json::Value(Json::arrayValue);
+    Json::Value back;
+    ASSERT_TRUE(Decode(Encode(root), back));
+    ASSERT_TRUE(back.isMember("Object"));
+    ASSERT_TRUE(back.isMember("Array"));
+    EXPECT_TRUE(back["Object"].isNull());
+    EXPECT_TRUE(back["Array"].isNull());
+}
+
+TEST(OZBinaryJson, TwoTextsWithOneIdAreRefused)
+{
+    // "costarring" and "liquid" share the hash 0x5e4daa9d.
+    struct Case {
+        const char* name;
+        Json::Value root;
+    };
+    Json::Value values;
+    values["a"] = "costarring";
+    values["b"] = "liquid";
+    Json::Value names;
+    names["costarring"] = 1;
+    names["liquid"] = 2;
+    Json::Value mixed;
+    mixed["costarring"] = "liquid";
+    for (const Case& c : {Case{"values", values}, Case{"names", names}, Case{"name and value", mixed}}) {
+        std::string bytes;
+        std::string error;
+        EXPECT_FALSE(OZBinaryJson::Encode(c.root, bytes, &error)) << c.name;
+        EXPECT_NE(error.find("share one id"), std::string::npos) << c.name;
+    }
+    // The same text twice is fine.
+    Json::Value same;
+    same["a"] = "liquid";
+    same["b"] = "liquid";
+    std::string bytes;
+    EXPECT_TRUE(OZBinaryJson::Encode(same, bytes));
+}
+
+TEST(OZBinaryJson, TextsEndAtTheirFirstZeroByte)
+{
+    Json::Value root;
+    root["A"] = Json::Value(std::string("Hi\0there", 8));
+    Json::Value back;
+    ASSERT_TRUE(Decode(Encode(root), back));
+    EXPECT_EQ(back["A"].asString(), "Hi");
+}
+
+TEST(OZBinaryJson, NestingIsLimitedBothWays)
+{
+    Json::Value deep;
+    Json::Value* cursor = &deep;
+    for (int i = 0; i <= OZBinaryJson::kMaxDepth; ++i) {
+        cursor = &(*cursor)[0];
+    }
+    *cursor = 1;
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(OZBinaryJson::Encode(deep, bytes, &error));
+    EXPECT_EQ(error, "nested too deeply");
+
+    // Exactly kMaxDepth levels are written and read back.
+    Json::Value ok;
+    cursor = &ok;
+    for (int i = 0; i < OZBinaryJson::kMaxDepth; ++i) {
+        cursor = &(*cursor)[0];
+    }
+    *cursor = 1;
+    Json::Value back;
+    ASSERT_TRUE(Decode(Encode(ok), back));
+    EXPECT_EQ(back, ok);
+}
+
+// A good file and the ways it can be damaged: none may be read, and the target
+// must be left as it was.
+class OZBinaryJsonCorrupt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mGood = Encode(Parse(R"({"A": [1, "Hi", {"B": true}], "C": 2.5})"));
+        mTable = GetU32(mGood, 4);
+    }
+
+    void ExpectRefused(const std::vector<unsigned char>& bytes, const std::string& what)
+    {
+        Json::Value target("untouched");
+        std::string error;
+        EXPECT_FALSE(Decode(bytes, target, &error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+        EXPECT_EQ(target, Json::Value("untouched")) << what;
+    }
+
+    std::vector<unsigned char> mGood;
+    uint32_t mTable = 0;
+};
+
+TEST_F(OZBinaryJsonCorrupt, EveryTruncationIsRefused)
+{
+    for (size_t size = 0; size < mGood.size(); ++size) {
+        ExpectRefused(std::vector<unsigned char>(mGood.begin(), mGood.begin() + size), "size " + std::to_string(size));
+    }
+}
+
+TEST_F(OZBinaryJsonCorrupt, DamagedFieldsAreRefused)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+    };
+    // Root: 00 <count 2> <id A> 01 <count 3> ...
+    const Case cases[] = {
+        {"header word", 0, 0x3F800001u},
+        {"table offset past the end", 4, 0x7FFFFFF0u},
+        {"table offset inside the header", 4, 4},
+        {"table offset at the very end", 4, 0},  // patched below to the file size
+        {"root member count 0x7FFFFFFF", 9, 0x7FFFFFFFu},
+        {"root member count negative", 9, 0x80000000u},
+        {"array count 0x7FFFFFFF", 18, 0x7FFFFFFFu},
+        {"member name id missing", 13, 0x12345678u},
+        {"table count 0x7FFFFFFF", 0, 0x7FFFFFFFu},  // at the table
+        {"table entry length 0xFFFFFFFF", 8, 0xFFFFFFFFu},  // at the table
+        {"table entry length 0", 8, 0},  // at the table
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = mGood;
+        size_t offset = c.offset;
+        uint32_t value = c.value;
+        if (std::string(c.what).find("table count") == 0 || std::string(c.what).find("table entry") == 0) {
+            offset += mTable;
+        }
+        if (std::string(c.what) == "table offset at the very end") {
+            value = static_cast<uint32_t>(bytes.size());
+        }
+        PutU32(bytes, offset, value);
+        ExpectRefused(bytes, c.what);
+    }
+}
+
+TEST_F(OZBinaryJsonCorrupt, BadTreesAndTablesAreRefused)
+{
+    // A string id that the table lacks: a file whose root is one string.
+    std::vector<unsigned char> missingString =
+        Bytes({0x00, 0x00, 0x80, 0x3F, 0x0D, 0x00, 0x00, 0x00, 0x06, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x00});
+    ExpectRefused(missingString, "string id missing");
+
+    std::vector<unsigned char> unknownType = mGood;
+    unknownType[8] = 0x08;
+    ExpectRefused(unknownType, "unknown type byte");
+
+    std::vector<unsigned char> trailing = mGood;
+    trailing.push_back(0);
+    ExpectRefused(trailing, "bytes after the table");
+
+    std::vector<unsigned char> noZero = mGood;
+    noZero.back() = 'x';
+    ExpectRefused(noZero, "table text without its zero byte");
+
+    // The tree ends before the table: a null root followed by a stray byte.
+    ExpectRefused(Bytes({0x00, 0x00, 0x80, 0x3F, 0x0A, 0x00, 0x00, 0x00, 0x07, 0x07, 0x00, 0x00, 0x00, 0x00}),
+                  "tree shorter than its space");
+
+    // Nesting one level past the limit: kMaxDepth + 1 arrays of one element.
+    std::vector<unsigned char> deep = Bytes({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00});
+    for (int i = 0; i <= OZBinaryJson::kMaxDepth; ++i) {
+        for (int b : {0x01, 0x01, 0x00, 0x00, 0x00}) {
+            deep.push_back(static_cast<unsigned char>(b));
+        }
+    }
+    deep.push_back(0x07);
+    PutU32(deep, 4, static_cast<uint32_t>(deep.size()));
+    for (int i = 0; i < 4; ++i) {
+        deep.push_back(0);
+    }
+    ExpectRefused(deep, "deep nesting");
+}
+
+TEST(OZBinaryJson, NullRootIsThirteenBytes)
+{
+    const std::vector<unsigned char> bytes = Encode(Json::Value());
+    EXPECT_EQ(bytes, Bytes({0x00, 0x00, 0x80, 0x3F, 0x09, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00}));
+    Json::Value back(5);
+    ASSERT_TRUE(Decode(bytes, back));
+    EXPECT_TRUE(back.isNull());
+}
