@@ -202,6 +202,21 @@ int OZJsonUtils::GetEnum(const Json::Value& value, const OZString& name, const O
     return gpEnumRegistry->GetValue(enumName, OZString(member->asString()));
 }
 
+OZVector3 OZJsonUtils::GetVector3(const Json::Value& value, const OZString& name, const OZVector3& fallback)
+{
+    const Json::Value* member = FindMember(value, name);
+    if (member == nullptr) {
+        return fallback;
+    }
+    double xyz[3] = {0, 0, 0};
+    if (member->isArray()) {
+        for (Json::ArrayIndex i = 0; i < 3 && i < member->size(); ++i) {
+            ToDouble((*member)[i], xyz[i]);
+        }
+    }
+    return OZVector3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+}
+
 void OZJsonUtils::SetString(Json::Value& value, const OZString& name, const OZString& text)
 {
     if (Json::Value* target = MemberToSet(value, name, true)) {

@@ -3,6 +3,7 @@
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZString.h"
+#include "Code/Core/OZVector3.h"
 
 #include <json/value.h>
 
@@ -35,6 +36,12 @@ public:
     /// name it lacks, and with no registry); the default when the member is
     /// absent or not a string.
     static int GetEnum(const Json::Value& value, const OZString& name, const OZString& enumName, int fallback = 0);
+
+    /// An array member (or null): elements 0 to 2 as numbers rounded to float, a
+    /// missing or non-number element giving 0; present but not an array: (0, 0,
+    /// 0); absent: the default.
+    static OZVector3 GetVector3(const Json::Value& value, const OZString& name,
+                                const OZVector3& fallback = OZVector3());
 
     /// Setters: replace the member (empty name: the value itself) with a JSON
     /// string, signed, unsigned, real (a float widened) or boolean. A value that

@@ -2,6 +2,7 @@
 
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZLog.h"
+#include "Code/Core/OZVector2.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Data/OZTypedFactory.h"
@@ -220,6 +221,12 @@ std::array<float, 4> OZValue::AsVector4() const
         }
     }
     return result;
+}
+
+OZVector2 OZValue::AsVector2() const
+{
+    const std::array<float, 4> four = AsVector4();
+    return OZVector2(four[0], four[1]);
 }
 
 void OZValue::Clear()

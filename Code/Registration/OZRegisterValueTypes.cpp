@@ -1,0 +1,19 @@
+#include "Code/Registration/OZRegisterValueTypes.h"
+
+#include "Code/Core/OZColor.h"
+#include "Code/Core/OZPolygon.h"
+#include "Code/Core/OZRect.h"
+#include "Code/Core/OZSize.h"
+#include "Code/Core/OZVector2.h"
+#include "Code/Core/OZVector3.h"
+#include "Code/Data/OZTypedFactory.h"
+
+void OZRegisterValueTypes(OZTypedFactory<void>& factory)
+{
+    factory.RegisterClass<OZColor>();
+    factory.RegisterClass<OZRect>();
+    factory.RegisterClass<OZSize>();
+    factory.RegisterClass<OZVector2>();
+    factory.RegisterClass<OZVector3>();
+    factory.RegisterClass<OZPolygon>();
+}
