@@ -76,8 +76,9 @@ public:
     /// Reset; the component setters no longer change it.
     void SetMatrix(const OZMatrix4& matrix);
 
-    /// The clip rectangle, in this transform's parent space offset by its world
-    /// translation. No dirty flags, no delegate call.
+    /// The clip rectangle used while this transform or a descendant draws; when
+    /// drawn it is moved by this transform's world translation only (not rotated
+    /// or scaled). No dirty flags, no delegate call.
     void SetClipRect(const OZRect& rect);
     /// Null when there is none.
     const OZRect* GetClipRect() const { return mpClipRect.get(); }
