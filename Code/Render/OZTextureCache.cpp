@@ -1,0 +1,120 @@
+#include "Code/Render/OZTextureCache.h"
+
+#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZFileMgr.h"
+#include "Code/Render/OZJPEGImageDecoder.h"
+#include "Code/Render/OZPNGImageDecoder.h"
+#include "Code/Render/OZPixelTextureRegistry.h"
+
+OZTextureCache* gpTextureCache = nullptr;
+
+OZTextureCache::OZTextureCache() : OZResourceCache<OZTextureCacheInfo>(OZString(), OZString())
+{
+    EnableLocking();
+    mDecoders.Set("png", new OZPNGImageDecoder());
+    mDecoders.Set("jpg", new OZJPEGImageDecoder());
+    AddSearchPaths();
+    // The default is an ordinary image; without its file the cache has none.
+    SetDefault(Acquire("missing"));
+    // Downloaded content (OnContentUpdated) is reported by the content manager once
+    // it exists; it registers this cache as one of its handlers.
+}
+
+OZTextureCache::~OZTextureCache()
+{
+    // Entries are deleted by the base destructor, after the decoders: no entry
+    // loads anything then.
+    mDecoders.DeleteAll();
+}
+
+void OZTextureCache::AddSearchPaths()
+{
+    const OZString& resolution = gPlatformSettings.mResolutionFolder;
+    AddSearchInfo("png", resolution + "/Images/");
+    AddSearchInfo("png", "Images/");
+    AddSearchInfo("jpg", resolution + "/Images/");
+    AddSearchInfo("jpg", "Images/");
+    AddSearchInfo("pvr", resolution + "/Textures/");
+    AddSearchInfo("pvr", "Textures/");
+}
+
+OZImageDecoder* OZTextureCache::FindImageDecoder(const OZString& extension) const
+{
+    return mDecoders.Get(extension, nullptr);
+}
+
+bool OZTextureCache::FindImageFile(const OZString& name, OZString& path) const
+{
+    path.clear();
+    if (gpFileMgr == nullptr) {
+        return false;
+    }
+    const OZString bareName = name.RemoveExtension();
+    for (const SearchInfo* search : GetSearchInfos()) {
+        if (gpFileMgr->FindFile(search->mFolder + bareName + "." + search->mExtension, path)) {
+            return true;
+        }
+    }
+    path.clear();
+    return false;
+}
+
+void OZTextureCache::ClearPixelDataCaches()
+{
+    for (auto& item : mDecoders) {
+        item.second->ClearPixelCache();
+    }
+}
+
+void OZTextureCache::OnContentUpdated(const OZString& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == OZString::npos || (slash != OZString::npos && dot < slash)) {
+        return;
+    }
+    const OZString extension = path.substr(dot + 1);
+    const OZImageDecoder* decoder = FindImageDecoder(extension);
+    if (decoder == nullptr) {
+        return;
+    }
+    for (const SearchInfo* search : GetSearchInfos()) {
+        if (search->mExtension != extension || !path.StartsWith(search->mFolder)) {
+            continue;
+        }
+        const OZString name = OZString(path.substr(search->mFolder.size())).RemoveExtension();
+        decoder->DeletePixelCache(OZHashBytes(name.data(), name.size()));
+    }
+}
+
+OZDictionary<int, OZTextureCache::TexBucket> OZTextureCache::ComputeMemoryUsage() const
+{
+    OZDictionary<int, TexBucket> buckets;
+    auto add = [&buckets](const OZTextureCacheInfo* entry) {
+        TexBucket& bucket = buckets[entry->mFormat];
+        const uint64_t bytes = OZTextureFormat::GetByteSize(entry->mFormat, entry->mWidth, entry->mHeight);
+        ++bucket.mCount;
+        bucket.mBytes += bytes;
+        if (entry->mUVRect.width < 1.0f || entry->mUVRect.height < 1.0f) {
+            const unsigned usedWidth = static_cast<unsigned>(entry->mWidth * entry->mUVRect.width + 0.5f);
+            const unsigned usedHeight = static_cast<unsigned>(entry->mHeight * entry->mUVRect.height + 0.5f);
+            bucket.mPaddingBytes += bytes - OZTextureFormat::GetByteSize(entry->mFormat, usedWidth, usedHeight);
+        }
+    };
+    for (const auto& item : OZPixelTextureRegistry::Snapshot()) {
+        add(item.second);
+    }
+    {
+        // The index may change under the worker: walk it under the cache's lock.
+        if (mpMutex) {
+            mpMutex->Lock();
+        }
+        for (const auto& item : mEntries) {
+            add(item.second);
+        }
+        if (mpMutex) {
+            mpMutex->Unlock();
+        }
+    }
+    return buckets;
+}
