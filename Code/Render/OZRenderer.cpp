@@ -94,6 +94,7 @@ void OZRenderer::SetPixelTextureRecreator(PixelTextureRecreator recreator)
 OZRenderer::OZRenderer() : mpStates(new OZRenderStateMgr(true))
 {
     mpStates->SetDelegate(this);
+    gpTransformRenderer = this;
 }
 
 OZRenderer::~OZRenderer()
@@ -101,13 +102,21 @@ OZRenderer::~OZRenderer()
     if (gpRenderer == this) {
         gpRenderer = nullptr;
     }
+    if (gpTransformRenderer == this) {
+        gpTransformRenderer = nullptr;
+    }
     // The assets belong to their owners, who delete them.
     mRenderAssets.Clear();
 }
 
-void OZRenderer::SetMatrixMode(unsigned stack)
+void OZRenderer::SetMatrixMode(int stack)
 {
-    mpStates->SetState(OZRenderState::MatrixMode, stack);
+    mpStates->SetState(OZRenderState::MatrixMode, static_cast<unsigned>(stack));
+}
+
+void OZRenderer::SetScissorTest(bool enabled)
+{
+    mpStates->SetScissorTest(enabled);
 }
 
 void OZRenderer::SetArrayBuffer(unsigned name)

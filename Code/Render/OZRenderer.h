@@ -2,6 +2,7 @@
 
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZHashKey.h"
+#include "Code/Core/OZITransformRenderer.h"
 #include "Code/Core/OZString.h"
 #include "Code/Render/OZRenderStateMgr.h"
 #include "Code/Render/OZTextureFormat.h"
@@ -18,8 +19,10 @@ class OZVector2;
 /// graphics API only when a value changes), the matrix stacks, the list of
 /// objects owning GL names (forgotten and re-made when the context is replaced)
 /// and the process-wide registry of shader names. Abstract; OZRenderer::Create
-/// makes the OpenGL ES 2.0 renderer. Main thread, except where a member says.
-class OZRenderer : public OZRenderStateMgr::Delegate {
+/// makes the OpenGL ES 2.0 renderer. A renderer publishes itself as the
+/// transforms' renderer (gpTransformRenderer) for its lifetime. Main thread,
+/// except where a member says.
+class OZRenderer : public OZRenderStateMgr::Delegate, public OZITransformRenderer {
 public:
     /// Vertex-array kinds of SetVertexArray.
     enum VertexArrayKind { Position3 = 0, Position2 = 1, TexCoords = 2, Colors = 3 };
@@ -62,7 +65,8 @@ public:
     OZRenderer& operator=(const OZRenderer&) = delete;
 
     // Render-state writes of the renderer's table, each only when the value differs.
-    void SetMatrixMode(unsigned stack);
+    void SetMatrixMode(int stack) override;
+    void SetScissorTest(bool enabled) override;
     void SetArrayBuffer(unsigned name);
     void SetElementBuffer(unsigned name);
     /// Pass 1 (transparent): blending on, depth test on, depth write off, stencil
@@ -111,13 +115,13 @@ public:
     virtual void UseLoadingContext() {}
     virtual void SetViewport(const OZRect& pixels) = 0;
     /// Scissor box from its corners, origin at the top left of the screen.
-    virtual void SetScissor(const OZVector2& minCorner, const OZVector2& maxCorner) = 0;
+    void SetScissor(const OZVector2& minCorner, const OZVector2& maxCorner) override = 0;
     /// Matrix operations on the stack selected by state 18. Push, multiply and
     /// pop need a non-empty stack (load or push first).
     virtual void LoadMatrix(const OZMatrix4& matrix) = 0;
-    virtual void MultMatrix(const OZMatrix4& matrix) = 0;
-    virtual void PushMatrix() = 0;
-    virtual void PopMatrix() = 0;
+    void MultMatrix(const OZMatrix4& matrix) override = 0;
+    void PushMatrix() override = 0;
+    void PopMatrix() override = 0;
     /// A new texture bound on the active unit; linear filtering; clamp-to-edge
     /// when a flag is set, else repeat; level 0 from the pixels (null: no
     /// content). Compressed formats define nothing. Returns the GL name.

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Code/Core/OZArray.h"
+#include "Code/Core/OZDictionary.h"
+#include "Code/Core/OZMatrix4.h"
+#include "Code/Render/OZRenderer.h"
+
+#include <memory>
+
+class OZShaderCache;
+class OZShaderProgram;
+
+/// The OpenGL ES 2.0 renderer. Every render-state change becomes at most one GL
+/// call (the state switch); three matrix stacks feed the shaders' "projection"
+/// and "modelView"; a program is linked lazily for each program key drawn. Runs
+/// on the platform's main context (gpGLContext), with a loading context in the
+/// same share group for the worker's texture jobs.
+class OZRendererOpenGL : public OZRenderer {
+public:
+    /// Bits of a program key: 0..7 pixel variant, 8..15 vertex variant, 16..23
+    /// pixel-shader index, 24..31 vertex-shader index.
+    static unsigned MakeProgramKey(int vertexVariant, int pixelVariant, int pixelShader, int vertexShader);
+    /// The shader variants for texturing on unit 0 (state 28), the colour array
+    /// (state 27) and the format of unit 0's texture (state 34): vertex 1..4,
+    /// pixel 7 without texturing, else 6 for alpha-8 / luminance-8, 5 for the
+    /// other formats, 0 for anything else (unset included).
+    static void ChooseVariants(unsigned texturing, unsigned colorArray, unsigned format, int& vertexVariant,
+                               int& pixelVariant);
+    /// The number after "OpenGL ES " at the start of a GL version string ("OpenGL ES 3.2
+    /// Mesa ..." gives 3.2); without that prefix the number at the start; 0 for none.
+    static float ParseGLVersion(const char* version);
+
+    /// Construction makes the loading context (when gpGLContext is set) and resets
+    /// the states there; the caller then calls ResetStates on the main context.
+    OZRendererOpenGL();
+    ~OZRendererOpenGL() override;
+
+    void OnRenderStateChanged(int index, const unsigned* value) override;
+
+    void InvalidateAssets() override;
+    bool HasLoadingContext() override { return true; }
+    bool IsLoadingContextCurrent() override;
+    void UseMainContext() override;
+    void UseLoadingContext() override;
+    void SetViewport(const OZRect& pixels) override;
+    void SetScissor(const OZVector2& minCorner, const OZVector2& maxCorner) override;
+    void LoadMatrix(const OZMatrix4& matrix) override;
+    void MultMatrix(const OZMatrix4& matrix) override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    unsigned CreateTexture(unsigned width, unsigned height, OZTextureFormat format, bool clampS, bool clampT,
+                           const void* pixels) override;
+    void UpdateTexture(OZTextureFormat format, const void* pixels, float x, float y, float width,
+                       float height) override;
+    void DeleteTexture(unsigned name) override;
+    unsigned CreateVertexBuffer(unsigned size, const void* data) override;
+    void UpdateVertexBuffer(unsigned offset, unsigned size, const void* data) override;
+    unsigned CreateIndexBuffer(unsigned size, const void* data) override;
+    void UpdateIndexBuffer(unsigned offset, unsigned size, const void* data) override;
+    void SetTextureWrap(bool clampS, bool clampT) override;
+    void SetTextureWrapS(bool clamp) override;
+    void SetTextureWrapT(bool clamp) override;
+    void DeleteBuffer(unsigned name) override;
+    void ResetStates() override;
+    void SetVertexArray(int kind, int stride, const void* pointer) override;
+    void DisableVertexArray(int kind) override;
+    void DrawArrays(int primitive, int first, int count) override;
+    void DrawElements(int primitive, int count, const void* indices) override;
+    void Clear(int mode) override;
+    unsigned CreateFramebuffer(unsigned texture, OZTextureFormat format) override;
+    void BindFramebuffer(unsigned name) override;
+    unsigned CreateDepthBuffer(unsigned framebuffer, unsigned width, unsigned height) override;
+    unsigned CreateDepthStencilBuffer(unsigned framebuffer, unsigned width, unsigned height) override;
+    void ReadPixels(int x, int y, int width, int height, void* out) override;
+    void DeleteFramebuffer(unsigned name) override;
+    void DeleteRenderbuffer(unsigned name) override;
+    void Flush() override;
+
+    /// Picks (linking when needed) and uses the program for the current states,
+    /// then uploads shader variables, changed matrices and the global colour.
+    /// Every draw runs it first.
+    void ApplyProgram();
+    /// Links a program from the current vertex and pixel shader names compiled
+    /// for the given variants. Owned by the program map once stored.
+    OZShaderProgram* CreateProgram(int vertexVariant, int pixelVariant);
+    /// Deletes every program object (not its GL program, which belongs to the
+    /// context) and empties the map.
+    void DeletePrograms();
+
+    /// The program stored under a key, or null.
+    OZShaderProgram* GetProgram(unsigned key) const { return mPrograms.Get(key, nullptr); }
+    size_t GetProgramCount() const { return mPrograms.Size(); }
+    /// Version counter of a stack (0..2): grows with every matrix operation on it.
+    int GetMatrixVersion(int stack) const;
+    /// Number of matrices on a stack (0..2).
+    size_t GetMatrixDepth(int stack) const;
+    OZShaderCache* GetShaderCache() const { return mpShaderCache.get(); }
+    int GetVertexShader() const { return mVertexShader; }
+    int GetPixelShader() const { return mPixelShader; }
+    unsigned GetGlobalColorValue() const { return mGlobalColor; }
+
+protected:
+    void BindTextureUntracked(unsigned name) override;
+
+private:
+    /// The selected stack (state 18), or null when it names none.
+    OZArray<OZMatrix4>* SelectedStack(int* stackIndex);
+    /// Binds a texture name on a unit, keeping the active unit as it was; the
+    /// unset marker binds 0.
+    void BindTextureOnUnit(unsigned unit, unsigned name);
+
+    /// Copies of states 16 and 17; -1 until the first reset.
+    int mVertexShader = -1;
+    int mPixelShader = -1;
+    /// Copy of state 1; white at construction.
+    unsigned mGlobalColor = 0xFFFFFFFFu;
+    OZArray<OZMatrix4> mMatrixStacks[3];
+    int mMatrixVersions[3] = {0, 0, 0};
+    std::unique_ptr<OZShaderCache> mpShaderCache;
+    OZDictionary<unsigned, OZShaderProgram*> mPrograms;
+};

@@ -1,0 +1,20 @@
+// A shadow copy of a sprite or mesh: the shadow colour (vertex colour times the
+// global colour) in the shape of the texture's alpha.
+OZ_PREFIX
+
+uniform vec4 globalColor;
+varying OZ_LOWP vec4 color;
+
+#ifdef OZ_TEX
+uniform sampler2D tex1;
+varying vec2 texCoord;
+#endif
+
+void main()
+{
+    vec4 shade = globalColor * color;
+#ifdef OZ_TEX
+    shade.a *= texture2D(tex1, texCoord).a;
+#endif
+    gl_FragColor = shade;
+}
