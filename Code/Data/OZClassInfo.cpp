@@ -1,8 +1,12 @@
 #include "Code/Data/OZClassInfo.h"
 
+#include "Code/Data/OZInfoSchema.h"
+
 namespace {
 
-OZClassInfo::SchemaLookup gSchemaLookup = nullptr;
+// Class records find their schemas in the schema registry unless a test puts
+// another lookup in place.
+OZClassInfo::SchemaLookup gSchemaLookup = &OZInfoSchemaRegistry::GetSchema;
 
 }  // namespace
 

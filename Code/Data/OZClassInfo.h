@@ -49,10 +49,10 @@ public:
     /// The process-wide map of records by class key.
     static OZDictionary<OZHashKey, OZClassInfo*>& GetClassInfos();
 
-    /// How records reach the info schema registry: the registry's schema of a
-    /// class name (loading its file on demand), or null. The schema layer
-    /// installs it at start-up; without it no class has a schema. Returns the
-    /// previous lookup.
+    /// How records reach the info schemas: by default the schema registry's
+    /// schema of a class name (`OZInfoSchemaRegistry::GetSchema`, loading its
+    /// file on demand). Tests may put another lookup in place (null: no class has
+    /// a schema). Returns the previous lookup.
     using SchemaLookup = OZInfoSchema* (*)(const OZString& className);
     static SchemaLookup SetSchemaLookup(SchemaLookup lookup);
 
