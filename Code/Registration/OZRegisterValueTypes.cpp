@@ -1,6 +1,8 @@
 #include "Code/Registration/OZRegisterValueTypes.h"
 
+#include "Code/Core/OZBitArray.h"
 #include "Code/Core/OZColor.h"
+#include "Code/Core/OZFlags.h"
 #include "Code/Core/OZPolygon.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Core/OZSize.h"
@@ -15,5 +17,7 @@ void OZRegisterValueTypes(OZTypedFactory<void>& factory)
     factory.RegisterClass<OZSize>();
     factory.RegisterClass<OZVector2>();
     factory.RegisterClass<OZVector3>();
+    factory.RegisterClass<OZFlags>();
+    factory.RegisterClass<OZBitArray>();
     factory.RegisterClass<OZPolygon>();
 }

@@ -12,6 +12,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <iterator>
 #include <memory>
 
 // A small class family of this test (outside any namespace, as class names are
@@ -83,7 +84,12 @@ TEST(OZTypedFactory, EveryValueTypeMakesCopiesWritesAndDestroys)
         creator->Destroy(object);
         creator->Destroy(nullptr);
     }
-    EXPECT_EQ(factory.GetClassNames()[0], OZHashKey("OZColor"));
+    const char* const order[] = {"OZColor", "OZRect",  "OZSize",     "OZVector2",
+                                 "OZVector3", "OZFlags", "OZBitArray", "OZPolygon"};
+    ASSERT_EQ(factory.GetClassNames().Size(), std::size(order));
+    for (size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_EQ(factory.GetClassNames()[i].GetName(), order[i]);
+    }
     // A new colour value is opaque black.
     std::unique_ptr<OZValue> color(factory.CreateValueFromJson(OZHashKey("OZColor"), Parse("[10, 20, 30]")));
     EXPECT_EQ(*static_cast<OZColor*>(color->GetObject()), OZColor(10, 20, 30, 255));

@@ -1,0 +1,177 @@
+// Loading and saving one sizeable JSON document in the binary value format
+// against JSON text, through the file manager; prints how many times faster the
+// binary form is.
+#include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZLog.h"
+#include "Code/Data/OZBinaryJson.h"
+
+#include <benchmark/benchmark.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A save-like document of a few hundred KB: nested objects, arrays, numbers and
+// texts, many of them repeated names.
+Json::Value MakeDocument()
+{
+    Json::Value root;
+    root["Version"] = 3;
+    root["Name"] = "Benchmark document";
+    Json::Value& levels = root["Levels"];
+    for (int i = 0; i < 2000; ++i) {
+        Json::Value level;
+        level["Id"] = i;
+        level["Name"] = "Level " + std::to_string(i);
+        level["World"] = "World" + std::to_string(i / 100);
+        level["Score"] = i * 1.5;
+        level["Unlocked"] = (i % 3) != 0;
+        Json::Value& stats = level["Stats"];
+        stats["Coins"] = i * 7;
+        stats["Stars"] = i % 4;
+        stats["BestTime"] = 30.25 + i;
+        stats["Attempts"] = Json::UInt(4000000000u - static_cast<unsigned>(i));
+        for (int b = 0; b < 8; ++b) {
+            level["Flags"].append((i * 31 + b) & 0xFF);
+        }
+        level["Tags"].append("bonus");
+        level["Tags"].append(i % 2 == 0 ? "even" : "odd");
+        levels.append(level);
+    }
+    return root;
+}
+
+struct Files {
+    Files()
+    {
+        char pattern[] = "/tmp/oz_value_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
+        document = MakeDocument();
+        manager.SaveJson(folder + "Binary.json", document, 1);
+        manager.SaveJson(folder + "Text.json", document, 0);
+    }
+    ~Files()
+    {
+        for (const char* name : {"Binary.ozbin", "Binary.ozbin.bak", "Text.json", "Text.json.bak", "Save.ozbin",
+                                 "Save.ozbin.bak", "Save.json", "Save.json.bak"}) {
+            unlink((folder + name).c_str());
+        }
+        rmdir(folder.c_str());
+    }
+
+    OZFileMgr manager;
+    std::string folder;
+    Json::Value document;
+};
+
+Files& GetFiles()
+{
+    static Files files;
+    return files;
+}
+
+void BM_LoadBinary(benchmark::State& state)
+{
+    Files& files = GetFiles();
+    for (auto _ : state) {
+        Json::Value root;
+        if (!files.manager.LoadJson(files.folder + "Binary.json", root)) {
+            state.SkipWithError("binary load failed");
+        }
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
+
+void BM_LoadText(benchmark::State& state)
+{
+    Files& files = GetFiles();
+    for (auto _ : state) {
+        Json::Value root;
+        if (!files.manager.LoadJson(files.folder + "Text.json", root)) {
+            state.SkipWithError("text load failed");
+        }
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
+
+void BM_SaveBinary(benchmark::State& state)
+{
+    Files& files = GetFiles();
+    for (auto _ : state) {
+        files.manager.SaveJson(files.folder + "Save.json", files.document, 1);
+    }
+}
+BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond);
+
+void BM_SaveText(benchmark::State& state)
+{
+    Files& files = GetFiles();
+    for (auto _ : state) {
+        files.manager.SaveJson(files.folder + "Save.json", files.document, 0);
+    }
+}
+BENCHMARK(BM_SaveText)->Unit(benchmark::kMillisecond);
+
+// Keeps every run's mean real time by name, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations > 0) {
+                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+    double Time(const std::string& name) const
+    {
+        auto it = mTimes.find(name);
+        return it == mTimes.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    Files& files = GetFiles();
+    auto size = [&files](const char* name) {
+        FILE* file = fopen((files.folder + name).c_str(), "rb");
+        long length = 0;
+        if (file != nullptr) {
+            fseek(file, 0, SEEK_END);
+            length = ftell(file);
+            fclose(file);
+        }
+        return length;
+    };
+    printf("document: %ld bytes as .ozbin, %ld bytes as styled .json\n", size("Binary.ozbin"), size("Text.json"));
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&reporter](const char* slow, const char* fast) {
+        const double fastTime = reporter.Time(fast);
+        return fastTime > 0 ? reporter.Time(slow) / fastTime : 0.0;
+    };
+    printf("load: .ozbin is %.2fx as fast as parsing .json\n", ratio("BM_LoadText", "BM_LoadBinary"));
+    printf("save: .ozbin is %.2fx as fast as writing .json\n", ratio("BM_SaveText", "BM_SaveBinary"));
+    benchmark::Shutdown();
+    return 0;
+}
