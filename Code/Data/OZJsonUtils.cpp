@@ -258,3 +258,30 @@ void OZJsonUtils::SetBool(Json::Value& value, const OZString& name, bool flag)
         *target = Json::Value(flag);
     }
 }
+
+void OZJsonUtils::SetIntDictionary(Json::Value& value, const OZString& name, const OZDictionary<OZString, int>& items)
+{
+    Json::Value* target = MemberToSet(value, name, false);
+    if (target == nullptr) {
+        return;
+    }
+    Json::Value built;
+    for (const auto& entry : items) {
+        built[entry.first] = entry.second;
+    }
+    *target = std::move(built);
+}
+
+void OZJsonUtils::GetIntDictionary(const Json::Value& value, const OZString& name, OZDictionary<OZString, int>& items)
+{
+    const Json::Value* object = FindMember(value, name);
+    if (object == nullptr || !object->isObject()) {
+        return;
+    }
+    for (auto it = object->begin(); it != object->end(); ++it) {
+        int number = 0;
+        if (it->isNumeric() && ToInt(*it, number)) {
+            items.Set(OZString(it.name()), number);
+        }
+    }
+}

@@ -188,6 +188,37 @@ public:
         }
     }
 
+    /// Stores the counters as an object member of name: integer, in name order;
+    /// an empty dictionary stores null.
+    static void SetIntDictionary(Json::Value& value, const OZString& name, const OZDictionary<OZString, int>& items);
+    /// Files every member of the object member under its name, read as an
+    /// integer, replacing entries of the same name and keeping the others. A null
+    /// or missing member adds nothing; members that are not numbers are skipped.
+    static void GetIntDictionary(const Json::Value& value, const OZString& name, OZDictionary<OZString, int>& items);
+
+    /// Stores the objects as an object member: each entry, in name order, written
+    /// by the object's writer into a fresh value under its name; an empty
+    /// dictionary stores null.
+    template <typename T>
+    static void SetObjectDictionary(Json::Value& value, const OZString& name,
+                                    const OZDictionary<OZString, T*>& objects,
+                                    void (T::*writer)(Json::Value&) const = &T::WriteJson)
+    {
+        Json::Value* target = MemberToSet(value, name, false);
+        if (target == nullptr) {
+            return;
+        }
+        Json::Value built;
+        for (const auto& entry : objects) {
+            Json::Value fresh;
+            if (entry.second != nullptr) {
+                (entry.second->*writer)(fresh);
+            }
+            built[entry.first] = std::move(fresh);
+        }
+        *target = std::move(built);
+    }
+
 private:
     static Json::Value ElementToJson(int item) { return Json::Value(item); }
     static Json::Value ElementToJson(unsigned int item) { return Json::Value(item); }

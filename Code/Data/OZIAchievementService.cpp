@@ -1,0 +1,3 @@
+#include "Code/Data/OZIAchievementService.h"
+
+OZIAchievementService* gpAchievementService = nullptr;
