@@ -1,0 +1,161 @@
+#include "Code/Render/OZJPEGImageDecoder.h"
+#include "Code/Render/OZPixelTextureRegistry.h"
+#include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZTextureCacheInfo.h"
+
+#include "tests/Render/OZTextureGLSupport.h"
+
+namespace {
+
+using oztest::Near;
+using oztest::Rgba;
+
+class OZRenderTargetTest : public oztest::TextureGLTest {
+protected:
+    struct Decoded {
+        unsigned width = 0;
+        unsigned height = 0;
+        std::vector<unsigned char> rgb;
+    };
+
+    // A written JPEG as RGB 888, rows in file order.
+    static Decoded DecodeJPEG(const std::string& path)
+    {
+        class RGB888 : public OZImageDecodeInfo {
+            OZTextureFormat ChooseFormat(OZImageSourceKind, unsigned, unsigned, unsigned) const override
+            {
+                return OZTextureFormat::RGB888;
+            }
+        };
+        OZJPEGImageDecoder decoder(new RGB888(), OZString());
+        Decoded out;
+        int format = -1;
+        const unsigned hash = 0;
+        unsigned char* pixels = decoder.Decode(path, &out.width, &out.height, &format, &hash);
+        if (pixels != nullptr) {
+            out.rgb.assign(pixels, pixels + out.width * out.height * 3);
+            free(pixels);
+        }
+        return out;
+    }
+};
+
+TEST_F(OZRenderTargetTest, ATargetAllocatesPowerOfTwoSidesAndDrawsIntoItsUsedPart)
+{
+    OZRenderTarget* target = new OZRenderTarget();
+    target->Init(300, 200, OZTextureFormat::RGBA8888, true);
+    EXPECT_EQ(target->GetWidth(), 512u);
+    EXPECT_EQ(target->GetHeight(), 256u);
+    EXPECT_EQ(target->GetName(), "RenderTarget");
+    EXPECT_EQ(target->GetUVRect(), OZRect(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(target->mUsedFraction.x, 300.0f / 512.0f);
+    EXPECT_FLOAT_EQ(target->mUsedFraction.y, 200.0f / 256.0f);
+    EXPECT_NE(target->mFramebuffer, 0u);
+    EXPECT_NE(target->mDepthBuffer, 0u);
+    EXPECT_EQ(target->mDepthStencilBuffer, 0u);
+    EXPECT_EQ(OZPixelTextureRegistry::Find(target->GetHandle()), target->GetEntry());
+
+    // Cleared to transparent black when made.
+    unsigned char* cleared = target->ReadBack();
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared[0] | cleared[1] | cleared[2] | cleared[3], 0);
+    EXPECT_EQ(cleared[(255 * 512 + 511) * 4 + 3], 0);
+    free(cleared);
+
+    target->BeginRender();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[3], 200);
+    mpHarness->ClearScreen(Rgba(200, 40, 90, 255));
+    target->EndRender();
+
+    unsigned char* pixels = target->ReadBack();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{200, 40, 90, 255}));
+    free(pixels);
+
+    const std::string path = mTemp / "target.jpg";
+    ASSERT_TRUE(target->WriteJPEG(path, false));
+    const Decoded jpeg = DecodeJPEG(path);
+    EXPECT_EQ(jpeg.width, 512u);
+    EXPECT_EQ(jpeg.height, 256u);
+    ASSERT_FALSE(jpeg.rgb.empty());
+    EXPECT_NEAR(jpeg.rgb[0], 200, 6);
+    EXPECT_NEAR(jpeg.rgb[1], 40, 6);
+    EXPECT_NEAR(jpeg.rgb[2], 90, 6);
+
+    const unsigned name = target->GetHandle();
+    target->Release();
+    EXPECT_EQ(OZPixelTextureRegistry::Find(name), nullptr);
+    EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST_F(OZRenderTargetTest, ACopyOfATextureWrittenWithFlippedRowsIsUpright)
+{
+    PutImage("Images/Quadrants.png", "quadrants.png");
+    OZRenderTarget* target = new OZRenderTarget();
+    target->InitWithTextureName("Quadrants", OZTextureFormat::RGBA8888, false);
+    EXPECT_EQ(target->GetWidth(), 64u);
+    EXPECT_EQ(target->GetHeight(), 64u);
+    EXPECT_EQ(target->mDepthBuffer, 0u);
+
+    // Read back as GL rows, bottom first: the picture's bottom (blue, white) first.
+    unsigned char* pixels = target->ReadBack();
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](unsigned x, unsigned glRow) {
+        const unsigned char* p = pixels + (glRow * 64 + x) * 4;
+        return static_cast<unsigned>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
+    };
+    EXPECT_TRUE(Near(at(16, 16), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(at(48, 16), {255, 255, 255, 255}, 0));
+    EXPECT_TRUE(Near(at(16, 48), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(at(48, 48), {0, 255, 0, 255}, 0));
+    free(pixels);
+
+    const std::string flipped = mTemp / "flipped.jpg";
+    ASSERT_TRUE(target->WriteJPEG(flipped, true));
+    const Decoded jpeg = DecodeJPEG(flipped);
+    ASSERT_EQ(jpeg.width, 64u);
+    const unsigned char* topLeft = &jpeg.rgb[(16 * 64 + 16) * 3];
+    const unsigned char* bottomLeft = &jpeg.rgb[(48 * 64 + 16) * 3];
+    EXPECT_GE(topLeft[0], 240);
+    EXPECT_LE(topLeft[2], 16);
+    EXPECT_LE(bottomLeft[0], 16);
+    EXPECT_GE(bottomLeft[2], 240);
+    target->Release();
+}
+
+TEST_F(OZRenderTargetTest, AContextResetRemakesTheFramebuffer)
+{
+    OZRenderTarget* target = new OZRenderTarget();
+    target->Init(64, 64, OZTextureFormat::RGBA8888, false);
+    target->CreateDepthStencil(true);
+    EXPECT_NE(target->mDepthStencilBuffer, 0u);
+    const unsigned oldTexture = target->GetHandle();
+    mpHarness->Renderer().ResetContext();
+    EXPECT_NE(target->GetHandle(), oldTexture);
+    EXPECT_NE(target->mFramebuffer, 0u);
+    EXPECT_NE(target->mDepthStencilBuffer, 0u);
+    target->BeginRender();
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    mpHarness->ClearScreen(Rgba(1, 2, 3, 4));
+    target->EndRender();
+    unsigned char* pixels = target->ReadBack();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{1, 2, 3, 4}));
+    free(pixels);
+    target->Release();
+}
+
+TEST_F(OZRenderTargetTest, WriteJPEGReportsAPathThatCannotBeWritten)
+{
+    OZRenderTarget* target = new OZRenderTarget();
+    target->Init(16, 16, OZTextureFormat::RGBA8888, false);
+    oztest::LogCapture log;
+    EXPECT_FALSE(target->WriteJPEG(mTemp / "no/folder/share.jpg", true));
+    EXPECT_TRUE(log.Contains("share.jpg"));
+    target->Release();
+}
+
+} // namespace
