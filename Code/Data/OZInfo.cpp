@@ -17,6 +17,8 @@ namespace {
 /// class again would nest without end. Deeper children are not made.
 const int kMaxChildDepth = 128;
 thread_local int tChildDepth = 0;
+/// The schema defaults of "Children" whose children are being made.
+thread_local OZArray<const OZValue*> tExpandingDefaults;
 
 const OZString& TextOf(const OZValue* value)
 {
@@ -81,8 +83,20 @@ void OZInfo::SetValues(OZValueDictionary* values)
     ReadClassSchema();
     GetValue<OZString>(mName, OZInfoKey::Key());
 
-    if (OZValue* children = FindOrCopyDefaultValue(OZInfoKey::Children())) {
+    // Children from a schema default that are of that schema's class again
+    // would take the same default without end: a default already being expanded
+    // further up is not expanded again.
+    const OZValue* defaultChildren = nullptr;
+    if (!mpValues->Contains(OZInfoKey::Children()) && mpSchema != nullptr) {
+        defaultChildren = mpSchema->FindDefaultValue(OZInfoKey::Children());
+    }
+    if (defaultChildren != nullptr && tExpandingDefaults.Contains(defaultChildren)) {
+        OZLogError("The default children of the info %s lead back to themselves; they are left out", mName.c_str());
+    } else if (OZValue* children = FindOrCopyDefaultValue(OZInfoKey::Children())) {
         if (children->GetType() == OZValue::TypeArray) {
+            if (defaultChildren != nullptr) {
+                tExpandingDefaults.Append(defaultChildren);
+            }
             OZValueArray* elements = children->GetArray();
             for (size_t i = 0; i < elements->Size(); ++i) {
                 OZValue* element = (*elements)[i];
@@ -94,6 +108,9 @@ void OZInfo::SetValues(OZValueDictionary* values)
                 if (OZInfo* child = CreateChild(childValues, OZString::Empty())) {
                     mChildren.Append(child);
                 }
+            }
+            if (defaultChildren != nullptr) {
+                tExpandingDefaults.Remove(defaultChildren);
             }
         }
     }

@@ -53,6 +53,29 @@ TEST_F(OZBaseInfoMgrTest, PlainEntriesFirstThenChildrenThenPrototypes)
     EXPECT_EQ(manager.GetLoadedFiles().Size(), 1u);
 }
 
+TEST_F(OZBaseInfoMgrTest, PrototypesMustBeFiledFirst)
+{
+    oztest::TempDir dir;
+    ASSERT_TRUE(oztest::WriteFile(dir / "Info/Chain.json", R"({
+        "A": {"InstanceOf": "B"},
+        "B": {"InstanceOf": "C", "Speed": 1},
+        "C": {"Health": 2},
+        "Self": {"InstanceOf": "Self", "Speed": 3}})"));
+    mFileMgr.AddSearchPathFirst(dir.Path());
+    PrototypeInfoMgr manager;
+    ASSERT_TRUE(manager.LoadFile("Chain"));
+    // A is read before B, its prototype, is filed; B finds C.
+    EXPECT_EQ(manager.FindInfoByName("A")->GetPrototype(), nullptr);
+    EXPECT_EQ(manager.FindInfoByName("B")->GetPrototype(), manager.FindInfoByName("C"));
+    EXPECT_EQ(manager.FindInfoByName("B")->Get<int>("Health", 0), 2);
+    // An entry naming itself has no prototype, and is written back whole.
+    OZInfo* self = manager.FindInfoByName("Self");
+    EXPECT_EQ(self->GetPrototype(), nullptr);
+    Json::Value json;
+    self->SaveJson(json);
+    EXPECT_EQ(json, ParseJsonText(R"({"InstanceOf": "Self", "Speed": 3})"));
+}
+
 TEST_F(OZBaseInfoMgrTest, EntryNamesCarryIds)
 {
     struct Case {

@@ -271,4 +271,23 @@ TEST_F(OZInfoTest, ChildrenNestedWithoutEndAreCut)
     EXPECT_TRUE(log.Contains("deeper"));
 }
 
+TEST_F(OZInfoTest, DefaultChildrenOfTheirOwnClassAreMadeOnce)
+{
+    // Each default child would take the same two default children again.
+    oztest::LogCapture log;
+    std::unique_ptr<OZInfo> info = MakeInfo(R"({"Class": "LoopChildren"})");
+    ASSERT_EQ(info->GetChildren().Size(), 2u);
+    for (const OZInfo* child : info->GetChildren()) {
+        EXPECT_EQ(child->GetSchema(), info->GetSchema());
+        EXPECT_TRUE(child->GetChildren().IsEmpty());
+    }
+    EXPECT_TRUE(log.Contains("lead back"));
+    // Children of its own in the data are made as given.
+    std::unique_ptr<OZInfo> given =
+        MakeInfo(R"({"Class": "LoopChildren", "Children": [{"Class": "LoopChildren", "Children": [{}]}]})");
+    ASSERT_EQ(given->GetChildren().Size(), 1u);
+    ASSERT_EQ(given->GetChildren()[0]->GetChildren().Size(), 1u);
+    EXPECT_EQ(given->GetChildren()[0]->GetChildren()[0]->GetChildren().Size(), 0u);
+}
+
 }  // namespace
