@@ -2,15 +2,25 @@
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
+#include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZJPEGImageDecoder.h"
 #include "Code/Render/OZPNGImageDecoder.h"
 #include "Code/Render/OZPixelTextureRegistry.h"
+#include "Code/Render/OZRenderer.h"
 
 OZTextureCache* gpTextureCache = nullptr;
 
 OZTextureCache::OZTextureCache() : OZResourceCache<OZTextureCacheInfo>(OZString(), OZString())
 {
     EnableLocking();
+    // Decoders and the PVR reader refuse images larger than the GL can hold.
+    if (gpRenderer != nullptr) {
+        GLint maxSide = 0;
+        OZ_GL(GetIntegerv, GL_MAX_TEXTURE_SIZE, &maxSide);
+        if (maxSide > 0) {
+            OZImageDecoder::SetMaxTextureSide(static_cast<unsigned>(maxSide));
+        }
+    }
     mDecoders.Set("png", new OZPNGImageDecoder());
     mDecoders.Set("jpg", new OZJPEGImageDecoder());
     AddSearchPaths();

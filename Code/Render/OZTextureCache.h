@@ -27,7 +27,8 @@ public:
 
     /// Locking on, the "png" and "jpg" decoders, the search locations of the
     /// current resolution folder and the default entry "missing". Make it after the
-    /// renderer, with its GL context current.
+    /// renderer, with its GL context current: the GL's largest texture side becomes
+    /// the limit of the decoders (OZImageDecoder::SetMaxTextureSide).
     OZTextureCache();
     ~OZTextureCache() override;
 

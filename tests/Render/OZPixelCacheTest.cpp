@@ -197,6 +197,8 @@ TEST_F(OZPixelCacheTest, DamagedCacheFilesAreDeletedAndTheImageDecodedAgain)
 
 TEST_F(OZPixelCacheTest, HeaderChecks)
 {
+    const unsigned oldLimit = OZImageDecoder::GetMaxTextureSide();
+    OZImageDecoder::SetMaxTextureSide(8192);
     const struct {
         float version;
         uint32_t w, h, format, byteSize;
@@ -218,6 +220,7 @@ TEST_F(OZPixelCacheTest, HeaderChecks)
         EXPECT_EQ(OZImageDecoder::IsPixelCacheHeaderValid(header, c.fileLength), c.valid)
             << c.w << "x" << c.h << " format " << c.format << " size " << c.byteSize << " file " << c.fileLength;
     }
+    OZImageDecoder::SetMaxTextureSide(oldLimit);
 }
 
 TEST_F(OZPixelCacheTest, DeleteAndClear)

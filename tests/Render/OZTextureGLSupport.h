@@ -6,6 +6,7 @@
 
 #include "Code/Core/OZObject.h"
 #include "Code/Render/OZGLCalls.h"
+#include "Code/Render/OZImageDecoder.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
 #include "tests/Render/OZGLTestHarness.h"
@@ -39,6 +40,7 @@ protected:
         gPlatformSettings.mResolutionFolder = "100";
         gPlatformSettings.mResolutionScale = 1.0f;
         PutImage("Images/missing.png", "missing.png");
+        mOldLimit = OZImageDecoder::GetMaxTextureSide();
         mpOldCache = gpTextureCache;
         mpCache.reset(new OZTextureCache());
         gpTextureCache = mpCache.get();
@@ -49,6 +51,7 @@ protected:
         OZObject::ProcessDeferredReleases();
         mpCache.reset();
         gpTextureCache = mpOldCache;
+        OZImageDecoder::SetMaxTextureSide(mOldLimit);
         mpHarness.reset();
     }
 
@@ -106,6 +109,7 @@ protected:
     std::unique_ptr<GLHarness> mpHarness;
     std::unique_ptr<OZTextureCache> mpCache;
     OZTextureCache* mpOldCache = nullptr;
+    unsigned mOldLimit = 0;
 };
 
 /// Red, green, blue and alpha bytes of a pixel.

@@ -314,3 +314,39 @@ TEST_F(OZTextureTest, EveryPathDrawsTheSameWayUp)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZTextureTest, TheGLTextureLimitBoundsTheDecoders)
+{
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    EXPECT_EQ(OZImageDecoder::GetMaxTextureSide(), static_cast<unsigned>(maxSide));
+}
+
+TEST_F(OZTextureTest, MemoryUsageCountsEveryTextureByFormat)
+{
+    PutImage("Images/Rect.png", "rect100x60.png");
+    PutImage("Images/Rgb.png", "rgb.png");
+    OZTexture* rect = OZTexture::CreateWithName("Rect");
+    OZTexture* rgb = OZTexture::CreateWithName("Rgb");
+    OZTexture* glyphs = new OZTexture();
+    glyphs->InitWithPixels(256, 256, OZTextureFormat::Alpha8, "Glyphs", nullptr);
+    const auto buckets = mpCache->ComputeMemoryUsage();
+    // "Rect" is the one RGBA texture; "missing" is an RGB image.
+    const OZTextureCache::TexBucket rgba = buckets.Get(3, OZTextureCache::TexBucket());
+    EXPECT_EQ(rgba.mCount, 1u);
+    EXPECT_EQ(rgba.mBytes, 128u * 64u * 4u);
+    EXPECT_EQ(rgba.mPaddingBytes, (128u * 64u - 100u * 60u) * 4u);
+    const OZTextureCache::TexBucket rgb565 = buckets.Get(6, OZTextureCache::TexBucket());
+    EXPECT_EQ(rgb565.mCount, 2u); // "Rgb" (4 x 2) and "missing" (2 x 2)
+    EXPECT_EQ(rgb565.mBytes, (4u * 2u + 2u * 2u) * 2u);
+    const OZTextureCache::TexBucket alpha = buckets.Get(0, OZTextureCache::TexBucket());
+    EXPECT_GE(alpha.mCount, 1u);
+    EXPECT_GE(alpha.mBytes, 256u * 256u);
+    glyphs->Release();
+    (void)rect;
+    (void)rgb;
+}
+
+} // namespace
