@@ -5,6 +5,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZSet.h"
+#include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZIRenderAsset.h"
 
 #include <mutex>
@@ -95,6 +96,7 @@ OZRenderer::OZRenderer() : mpStates(new OZRenderStateMgr(true))
 {
     mpStates->SetDelegate(this);
     gpTransformRenderer = this;
+    gpDebugDrawer = OZDebugDraw::GetDrawer();
 }
 
 OZRenderer::~OZRenderer()
@@ -104,6 +106,9 @@ OZRenderer::~OZRenderer()
     }
     if (gpTransformRenderer == this) {
         gpTransformRenderer = nullptr;
+    }
+    if (gpDebugDrawer == OZDebugDraw::GetDrawer()) {
+        gpDebugDrawer = nullptr;
     }
     // The assets belong to their owners, who delete them.
     mRenderAssets.Clear();

@@ -19,8 +19,9 @@ class OZVector2;
 /// graphics API only when a value changes), the matrix stacks, the list of
 /// objects owning GL names (forgotten and re-made when the context is replaced)
 /// and the process-wide registry of shader names. Abstract; OZRenderer::Create
-/// makes the OpenGL ES 2.0 renderer. A renderer publishes itself as the
-/// transforms' renderer (gpTransformRenderer) for its lifetime. Main thread,
+/// makes the OpenGL ES 2.0 renderer. For its lifetime a renderer publishes itself
+/// as the transforms' renderer (gpTransformRenderer) and the debug drawing as the
+/// debug drawer of areas and volumes (gpDebugDrawer). Main thread,
 /// except where a member says.
 class OZRenderer : public OZRenderStateMgr::Delegate, public OZITransformRenderer {
 public:

@@ -693,3 +693,53 @@ TEST(OZRendererOpenGLTest, DebugBuildsLogGLErrorsWithTheOperationName)
 #endif
 
 } // namespace
+
+namespace {
+
+TEST(OZRendererOpenGLTest, TexturesMadeOnTheLoadingContextLeaveTheMainTableAlone)
+{
+    GLHarness gl(8, 8);
+    ASSERT_TRUE(gl.Ok());
+    OZRendererOpenGL& renderer = gl.Renderer();
+    EXPECT_TRUE(renderer.HasLoadingContext());
+    EXPECT_FALSE(renderer.IsLoadingContextCurrent());
+    const OZArray<unsigned> before = gl.States().GetValues();
+
+    renderer.UseLoadingContext();
+    ASSERT_TRUE(renderer.IsLoadingContextCurrent());
+    const unsigned char texel[4] = {1, 2, 3, 4};
+    unsigned texture = renderer.CreateTexture(1, 1, OZTextureFormat::RGBA8888, true, true, texel);
+    // The loading context got its own reset at construction: byte-aligned rows.
+    EXPECT_EQ(GetInt(GL_UNPACK_ALIGNMENT), 1);
+    renderer.Flush();
+    renderer.UseMainContext();
+
+    EXPECT_FALSE(renderer.IsLoadingContextCurrent());
+    EXPECT_EQ(gl.States().GetValues(), before);
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    renderer.DeleteTexture(texture);
+}
+
+TEST(OZRendererOpenGLTest, MaterialStatesAreWrittenThroughTheRenderersTable)
+{
+    GLHarness gl(8, 8);
+    ASSERT_TRUE(gl.Ok());
+    OZRenderStateMgr material(false);
+    material.SetBlend(true);
+    material.SetDepthFunc(1); // the renderer's value already
+    material.SetPixelShader("SolidColor");
+    OZGLCallCounter::Reset();
+    material.ApplyToRenderer();
+    EXPECT_EQ(gl.States().GetState(RS::Blend), 1u);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(Count(OZGLCall::DepthFunc), 0u);
+    EXPECT_EQ(gl.Renderer().GetPixelShader(), OZRenderer::GetShaderIndex("SolidColor"));
+    EXPECT_EQ(gl.States().GetPixelShaderIndex(), static_cast<unsigned>(OZRenderer::GetShaderIndex("SolidColor")));
+    // Unset entries are not applied; a second application changes nothing.
+    EXPECT_EQ(gl.States().GetState(RS::ColorMask), kUnset);
+    OZGLCallCounter::Reset();
+    material.ApplyToRenderer();
+    EXPECT_EQ(OZGLCallCounter::GetTotal(), 0u);
+}
+
+} // namespace
