@@ -30,10 +30,13 @@ OZString JoinPath(const OZString& folder, const char* name)
 
 enum class EntryKind { File, Folder, Other };
 
+// The entry's own kind: a symbolic link is neither a file nor a folder, so a
+// listing never goes round a link back to a parent and a recursive delete never
+// reaches through a link into another folder.
 EntryKind KindOf(const OZString& path)
 {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
+    if (lstat(path.c_str(), &info) != 0) {
         return EntryKind::Other;
     }
     if (S_ISREG(info.st_mode)) {

@@ -33,7 +33,8 @@ public:
     /// Fills the array with the whole file; empty when it cannot be read.
     void ReadFile(OZArray<unsigned char>& bytes, const OZString& fullPath) const;
     /// Appends the full paths of the folder's regular files, skipping names that
-    /// begin with "."; with the recursive flag sub-folders are listed in place.
+    /// begin with "." and symbolic links (never followed); with the recursive flag
+    /// sub-folders are listed in place.
     void ListFiles(OZArray<OZString>& paths, const OZString& folder, bool recursive) const;
     /// Appends the names of the folder's regular files relative to the folder
     /// ("Sub/File.json" for files of sub-folders when recursive), skipping names

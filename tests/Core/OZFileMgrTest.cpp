@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -122,6 +123,30 @@ TEST_F(OZFileMgrTest, ListingSkipsDotFilesAndDescendsOnlyWhenRecursive)
     OZArray<OZString> none;
     mMgr.ListFiles(none, mBundle / "NoSuchFolder", true);
     EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(OZFileMgrTest, ListingAndDeletingNeverFollowSymbolicLinks)
+{
+    // A link is neither a regular file nor a folder: a link back to the folder
+    // must not make the listing go round, and a link to a folder elsewhere must
+    // not let a recursive delete remove what lies there.
+    const std::string folder = mDocuments / "Saves";
+    oztest::WriteFile(folder + "/One.json", "1");
+    oztest::WriteFile(mDocuments / "Keep/Precious.json", "keep");
+    ASSERT_EQ(symlink(".", (folder + "/Loop").c_str()), 0);
+    ASSERT_EQ(symlink((mDocuments / "Keep").c_str(), (folder + "/Outside").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "/One.json").c_str(), (folder + "/Alias.json").c_str()), 0);
+
+    OZArray<OZString> paths;
+    mMgr.ListFiles(paths, folder, true);
+    EXPECT_EQ(Sorted(paths), std::vector<std::string>{folder + "/One.json"});
+    OZArray<OZString> names;
+    mMgr.ListFileNames(names, folder, true);
+    EXPECT_EQ(Sorted(names), std::vector<std::string>{"One.json"});
+
+    mMgr.DeleteFolderFiles(folder, true);
+    EXPECT_FALSE(mMgr.FileExists(folder + "/One.json"));
+    EXPECT_TRUE(mMgr.FileExists(mDocuments / "Keep/Precious.json"));
 }
 
 TEST_F(OZFileMgrTest, CreateDirectoryMakesParentsAndLogsFailures)
