@@ -166,6 +166,10 @@ OZInfo* OZBaseInfoMgr::FindInfoById(int id) const
 
 void OZBaseInfoMgr::SaveJson(Json::Value& json) const
 {
+    if (!json.isNull() && !json.isObject()) {
+        OZLogError("Infos can only be written into a JSON object");
+        return;
+    }
     for (const auto& entry : mInfosByName) {
         entry.second->SaveJson(json[entry.first]);
     }

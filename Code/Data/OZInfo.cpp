@@ -370,6 +370,10 @@ void OZInfo::ReadClassSchema()
 
 void OZInfo::SaveJson(Json::Value& json) const
 {
+    if (!json.isNull() && !json.isObject()) {
+        OZLogError("The info %s can only be written into a JSON object", mName.c_str());
+        return;
+    }
     if (mpValues != nullptr) {
         for (const auto& entry : *mpValues) {
             const OZString& name = entry.first;

@@ -299,6 +299,14 @@ TEST_F(OZBaseInfoMgrTest, SaveJsonWritesEveryInfoByName)
     Json::Value json;
     manager.SaveJson(json);
     EXPECT_EQ(json, ParseJsonText(R"({"Orc": {"Health": 12}, "1_Big_Orc": {"Health": 1}, "Goblin": {"Health": 2}})"));
+
+    // A target that is not an object is left alone.
+    oztest::LogCapture log;
+    Json::Value number(5);
+    manager.SaveJson(number);
+    manager.FindInfoByName("Orc")->SaveJson(number);
+    EXPECT_EQ(number, Json::Value(5));
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST_F(OZBaseInfoMgrTest, ValueTypeManagersMakeObjects)
