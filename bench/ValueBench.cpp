@@ -143,7 +143,7 @@ private:
     std::map<std::string, double> mTimes;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Json::Value root("untouched");
     if (!OZBinaryJson::Decode(data, size, root)) {
         if (root != Json::Value("untouched")) {
-            abort();  // a refused file changed its target
+            abort(); // a refused file changed its target
         }
         return 0;
     }
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Json::Value again;
     if (!OZBinaryJson::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), again)) {
-        abort();  // the writer's own output must read
+        abort(); // the writer's own output must read
     }
     Json::FastWriter writer;
     if (writer.write(again) != writer.write(root)) {

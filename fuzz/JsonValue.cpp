@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         }
     } catch (const std::exception&) {
-        return 0;  // nesting past the reader's limit
+        return 0; // nesting past the reader's limit
     }
 
     std::unique_ptr<OZValue> value(OZValue::FromJson(root));
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)again;
         value->AsVector4();
     }
-    for (const char* type : {"OZColor", "OZRect", "OZSize", "OZVector2", "OZVector3", "OZPolygon", "Array",
-                             "LocalizedString", "Enum"}) {
+    for (const char* type :
+         {"OZColor", "OZRect", "OZSize", "OZVector2", "OZVector3", "OZPolygon", "Array", "LocalizedString", "Enum"}) {
         std::unique_ptr<OZValue> typed(OZValue::FromJsonTypeName(root, type, nullptr));
         if (typed != nullptr) {
             Json::Value written;

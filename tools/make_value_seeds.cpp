@@ -34,7 +34,7 @@ bool WriteFile(const std::string& path, const std::string& bytes)
     return fclose(file) == 0 && ok;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

@@ -19,7 +19,7 @@ StringTable& GetTable()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 void OZLoadStringTable(const OZString& path)
 {

@@ -15,7 +15,7 @@ constexpr size_t kMinMemberBytes = 5;
 constexpr size_t kMinElementBytes = 1;
 constexpr size_t kMinEntryBytes = 9;
 constexpr size_t kHeaderBytes = 8;
-constexpr uint32_t kHeaderWord = 0x3F800000u;  // the float 1.0
+constexpr uint32_t kHeaderWord = 0x3F800000u; // the float 1.0
 
 enum TypeByte : uint8_t {
     kObject = 0,
@@ -41,7 +41,7 @@ bool FileText(OZBinaryJson::StringTable& table, const char* text, size_t length,
     return it->second.size() == length && memcmp(it->second.data(), text, length) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void OZBinaryJson::OutStream::WriteU32(uint32_t value)
 {

@@ -5,8 +5,7 @@
 
 /// The name of class T as written in the source ("OZColor"), taken from the
 /// compiler's signature of this function (GCC and clang). Made once per class.
-template <typename T>
-const OZString& OZClassNameOf()
+template <typename T> const OZString& OZClassNameOf()
 {
     // GCC: "... OZClassNameOf() [with T = OZColor; ...]"; clang: "... [T = OZColor]".
     static const OZString name = [](const OZString& signature) {
@@ -23,8 +22,7 @@ const OZString& OZClassNameOf()
 
 /// The class key of T, built from its name once, on first use (thread-safe), and
 /// kept for the whole process.
-template <typename T>
-const OZHashKey& OZClassKeyOf()
+template <typename T> const OZHashKey& OZClassKeyOf()
 {
     static const OZHashKey key(OZClassNameOf<T>());
     return key;

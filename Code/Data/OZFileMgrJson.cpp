@@ -53,7 +53,7 @@ bool ReadText(const OZFileMgr& files, const OZString& path, Json::Value& root)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool OZFileMgr::LoadJson(const OZString& fullPath, Json::Value& root, int /*flags*/) const
 {

@@ -71,8 +71,7 @@ public:
     /// Builds a JSON array of the elements (int: integers; unsigned and byte:
     /// unsigned integers; float: reals) and stores it as the member. Empty name:
     /// the value itself.
-    template <typename T>
-    static void SetArray(Json::Value& value, const OZString& name, const OZArray<T>& items)
+    template <typename T> static void SetArray(Json::Value& value, const OZString& name, const OZArray<T>& items)
     {
         Json::Value* target = MemberToSet(value, name, true);
         if (target == nullptr) {
@@ -89,8 +88,7 @@ public:
     /// the low 8 bits of its integer; a non-number element gives 0); the array
     /// is not cleared first. Nothing when the member is missing, null or not an
     /// array. Empty name: the value itself.
-    template <typename T>
-    static void GetArray(const Json::Value& value, const OZString& name, OZArray<T>& items)
+    template <typename T> static void GetArray(const Json::Value& value, const OZString& name, OZArray<T>& items)
     {
         const Json::Value* array = FindMemberOrSelf(value, name);
         if (array == nullptr || !array->isArray()) {
@@ -171,8 +169,7 @@ public:
     /// its reader, filed under the member name (an earlier entry of that name is
     /// deleted and replaced). Empty name: the value itself.
     template <typename T>
-    static void GetObjectDictionary(const Json::Value& value, const OZString& name,
-                                    OZDictionary<OZString, T*>& objects,
+    static void GetObjectDictionary(const Json::Value& value, const OZString& name, OZDictionary<OZString, T*>& objects,
                                     void (T::*reader)(const Json::Value&) = &T::ReadJson)
     {
         const Json::Value* object = FindMemberOrSelf(value, name);

@@ -23,11 +23,7 @@ public:
     /// Stores a new value made from `value` (a text, an int, or a registered
     /// value type such as OZColor, held as an object value), deletes the old one,
     /// then tells the delegate.
-    template <typename T>
-    void SetValue(const OZHashKey& key, const T& value)
-    {
-        StoreValue(key, new OZValue(value));
-    }
+    template <typename T> void SetValue(const OZHashKey& key, const T& value) { StoreValue(key, new OZValue(value)); }
     /// The value of a key, or null.
     OZValue* GetValue(const OZHashKey& key) const { return Get(key, nullptr); }
 

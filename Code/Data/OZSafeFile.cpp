@@ -48,7 +48,7 @@ void SyncFolder(const OZString& folder)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
 {

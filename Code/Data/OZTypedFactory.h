@@ -20,8 +20,7 @@ class Value;
 /// value types with a default constructor, a copy, ReadJson(const Json::Value&),
 /// WriteJson(Json::Value&) and ==. Factories, creators and records live until the
 /// process ends; registration happens at start-up, one at a time; no lock.
-template <typename Base>
-class OZTypedFactory : public OZBaseFactory {
+template <typename Base> class OZTypedFactory : public OZBaseFactory {
 public:
     using BasePtr = std::conditional_t<std::is_void<Base>::value, void*, Base*>;
     using ConstBasePtr = std::conditional_t<std::is_void<Base>::value, const void*, const Base*>;
@@ -49,8 +48,7 @@ public:
     };
 
     /// The creator of class T.
-    template <typename T>
-    class TypedCreator : public Creator {
+    template <typename T> class TypedCreator : public Creator {
     public:
         BasePtr Create() const override { return new T(); }
         BasePtr Clone(ConstBasePtr source) const override
@@ -121,8 +119,7 @@ public:
     /// Registers T under its class key, replacing an earlier registration of the
     /// key in this factory and in the global class-record map. Register parents
     /// before their subclasses (the schema falls back to the parent's).
-    template <typename T>
-    void RegisterClass()
+    template <typename T> void RegisterClass()
     {
         const OZHashKey& key = OZClassKeyOf<T>();
         delete mCreators.Remove(key);
@@ -182,14 +179,12 @@ private:
 };
 
 /// The concrete factory of the actor, scene and view classes.
-template <typename Base>
-class OZClassFactory : public OZTypedFactory<Base> {
+template <typename Base> class OZClassFactory : public OZTypedFactory<Base> {
 public:
     using OZTypedFactory<Base>::OZTypedFactory;
 };
 
-template <typename T>
-bool OZTypedClassInfo<T>::ValuesEqual(const OZValue& a, const OZValue& b) const
+template <typename T> bool OZTypedClassInfo<T>::ValuesEqual(const OZValue& a, const OZValue& b) const
 {
     if constexpr (HasEquality<T>::value) {
         if (a.GetClassKey() != OZClassKeyOf<T>() || b.GetClassKey() != a.GetClassKey() ||

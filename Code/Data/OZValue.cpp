@@ -71,7 +71,7 @@ OZInfoSchema* ChooseSchema(const Json::Value& object, OZBaseInfoMgr* mgr)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 OZValueArray::~OZValueArray()
 {
@@ -428,8 +428,7 @@ OZValue* OZValue::FromJsonTypeName(const Json::Value& json, const OZString& type
         return new OZValue(OZLocalize(json.isString() ? OZString(json.asString()) : OZString()));
     }
     if (typeName == "Enum") {
-        if (subType == nullptr || gSchemaHooks.mpTypeName == nullptr || !json.isString() ||
-            gpEnumRegistry == nullptr) {
+        if (subType == nullptr || gSchemaHooks.mpTypeName == nullptr || !json.isString() || gpEnumRegistry == nullptr) {
             return new OZValue(0);
         }
         return new OZValue(gpEnumRegistry->GetValue(gSchemaHooks.mpTypeName(*subType), OZString(json.asString())));

@@ -88,8 +88,9 @@ public:
                       "not a value-type class");
     }
     /// Type 9: holds a heap copy of an object of a registered value-type class.
-    template <typename T, typename = std::enable_if_t<std::is_class<T>::value && !std::is_base_of<std::string, T>::value &&
-                                                      !std::is_base_of<OZValue, T>::value>>
+    template <typename T,
+              typename = std::enable_if_t<std::is_class<T>::value && !std::is_base_of<std::string, T>::value &&
+                                          !std::is_base_of<OZValue, T>::value>>
     explicit OZValue(const T& object) : OZValue(new T(object))
     {
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-template <typename Base>
-class OZTypedFactory;
+template <typename Base> class OZTypedFactory;
 
 /// Registers the engine's value types into the value-type factory, in the
 /// engine's order (each key replaces an earlier registration of it). The game

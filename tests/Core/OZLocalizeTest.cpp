@@ -23,7 +23,7 @@ protected:
     oztest::TempDir mDir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OZLocalizeTest, MissingKeysShowThemselves)
 {
@@ -43,7 +43,7 @@ TEST_F(OZLocalizeTest, ReloadReplacesTheTexts)
     EXPECT_EQ(OZLocalize("Later"), "Later");
     OZLoadStringTable(mDir / "en/StringTable.json");
     EXPECT_EQ(OZLocalize("Play"), "Play!");
-    EXPECT_EQ(OZLocalize("Count"), "Count");  // not a string: no text
+    EXPECT_EQ(OZLocalize("Count"), "Count"); // not a string: no text
     EXPECT_EQ(OZLocalize("Later"), "Later");
 
     OZLoadStringTable(mDir / "fr/StringTable.json");

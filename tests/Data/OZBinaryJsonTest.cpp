@@ -55,16 +55,15 @@ uint32_t GetU32(const std::vector<unsigned char>& bytes, size_t offset)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 TEST(OZBinaryJson, OneIntegerMemberIsThirtySixBytes)
 {
     Json::Value root;
     root["A"] = 1;
-    const std::vector<unsigned char> expected =
-        Bytes({0x00, 0x00, 0x80, 0x3F, 0x16, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xCC, 0xF6, 0x0B,
-               0xC4, 0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xCC, 0xF6, 0x0B, 0xC4, 0x02, 0x00,
-               0x00, 0x00, 0x41, 0x00});
+    const std::vector<unsigned char> expected = Bytes(
+        {0x00, 0x00, 0x80, 0x3F, 0x16, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xCC, 0xF6, 0x0B, 0xC4, 0x02,
+         0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xCC, 0xF6, 0x0B, 0xC4, 0x02, 0x00, 0x00, 0x00, 0x41, 0x00});
     EXPECT_EQ(Encode(root), expected);
 
     Json::Value back;
@@ -79,8 +78,8 @@ TEST(OZBinaryJson, TableIsInAscendingIdOrder)
     const std::vector<unsigned char> bytes = Encode(root);
     const uint32_t table = GetU32(bytes, 4);
     ASSERT_EQ(GetU32(bytes, table), 2u);
-    EXPECT_EQ(GetU32(bytes, table + 4), 0x67EB44BAu);  // "Hi"
-    EXPECT_EQ(GetU32(bytes, table + 4 + 4 + 4 + 3), 0xC40BF6CCu);  // "A"
+    EXPECT_EQ(GetU32(bytes, table + 4), 0x67EB44BAu);             // "Hi"
+    EXPECT_EQ(GetU32(bytes, table + 4 + 4 + 4 + 3), 0xC40BF6CCu); // "A"
 }
 
 TEST(OZBinaryJson, TextSharedByNameAndValueIsStoredOnce)
@@ -265,14 +264,14 @@ TEST_F(OZBinaryJsonCorrupt, DamagedFieldsAreRefused)
         {"header word", 0, 0x3F800001u},
         {"table offset past the end", 4, 0x7FFFFFF0u},
         {"table offset inside the header", 4, 4},
-        {"table offset at the very end", 4, 0},  // patched below to the file size
+        {"table offset at the very end", 4, 0}, // patched below to the file size
         {"root member count 0x7FFFFFFF", 9, 0x7FFFFFFFu},
         {"root member count negative", 9, 0x80000000u},
         {"array count 0x7FFFFFFF", 18, 0x7FFFFFFFu},
         {"member name id missing", 13, 0x12345678u},
-        {"table count 0x7FFFFFFF", 0, 0x7FFFFFFFu},  // at the table
-        {"table entry length 0xFFFFFFFF", 8, 0xFFFFFFFFu},  // at the table
-        {"table entry length 0", 8, 0},  // at the table
+        {"table count 0x7FFFFFFF", 0, 0x7FFFFFFFu},        // at the table
+        {"table entry length 0xFFFFFFFF", 8, 0xFFFFFFFFu}, // at the table
+        {"table entry length 0", 8, 0},                    // at the table
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> bytes = mGood;

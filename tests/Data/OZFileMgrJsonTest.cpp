@@ -52,7 +52,7 @@ protected:
     oztest::TempDir mDir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OZFileMgrJson, BinarySaveWritesOnlyTheBinaryFile)
 {
@@ -60,9 +60,10 @@ TEST_F(OZFileMgrJson, BinarySaveWritesOnlyTheBinaryFile)
     Json::Value root;
     root["A"] = 1;
     ASSERT_TRUE(mFiles.SaveJson(mDir / "Options.json", root, 1));
-    const std::string expected("\x00\x00\x80\x3F\x16\x00\x00\x00\x00\x01\x00\x00\x00\xCC\xF6\x0B\xC4\x02\x01\x00\x00\x00"
-                               "\x01\x00\x00\x00\xCC\xF6\x0B\xC4\x02\x00\x00\x00\x41\x00",
-                               36);
+    const std::string expected(
+        "\x00\x00\x80\x3F\x16\x00\x00\x00\x00\x01\x00\x00\x00\xCC\xF6\x0B\xC4\x02\x01\x00\x00\x00"
+        "\x01\x00\x00\x00\xCC\xF6\x0B\xC4\x02\x00\x00\x00\x41\x00",
+        36);
     EXPECT_EQ(oztest::ReadFile(mDir / "Options.ozbin"), expected);
     EXPECT_EQ(oztest::ReadFile(mDir / "Options.json"), R"({"Text": true})");
     EXPECT_FALSE(Exists(mDir / "Options.ozbin.tmp"));
@@ -110,8 +111,8 @@ TEST_F(OZFileMgrJson, MissingAndUnreadableFilesLeaveTheRootAlone)
         const char* name;
         std::string text;
     };
-    for (const Case& c : {Case{"Syntax", R"({"A": )"}, Case{"Trailing", R"({"A": 1,})"}, Case{"Deep", deep},
-                          Case{"Empty", ""}}) {
+    for (const Case& c :
+         {Case{"Syntax", R"({"A": )"}, Case{"Trailing", R"({"A": 1,})"}, Case{"Deep", deep}, Case{"Empty", ""}}) {
         log.Clear();
         const std::string path = mDir / (std::string(c.name) + ".json");
         ASSERT_TRUE(oztest::WriteFile(path, c.text));

@@ -34,7 +34,7 @@ struct Pair {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(OZJsonUtils, GettersOfWellTypedMembers)
 {
@@ -234,4 +234,25 @@ TEST(OZEnumRegistry, NamesAndNumbers)
     // A name registered again takes the new number.
     registry.AddValue("E", "X", 5);
     EXPECT_EQ(registry.GetValue("E", "X"), 5);
+}
+
+TEST(OZJsonUtils, Vector3)
+{
+    const Json::Value json = Parse(R"({"Short": [1, 2], "Long": [1, 2, 3, 4], "Number": 5, "Null": null,
+                                       "Mixed": ["x", 2.5, true]})");
+    const OZVector3 fallback(7, 8, 9);
+    struct Case {
+        const char* name;
+        OZVector3 expected;
+    };
+    const Case cases[] = {
+        {"Short", OZVector3(1, 2, 0)}, {"Long", OZVector3(1, 2, 3)},     {"Number", OZVector3(0, 0, 0)},
+        {"Null", OZVector3(0, 0, 0)},  {"Mixed", OZVector3(0, 2.5f, 1)}, {"Absent", fallback},
+    };
+    for (const Case& c : cases) {
+        const OZVector3 v = OZJsonUtils::GetVector3(json, c.name, fallback);
+        EXPECT_EQ(v.x, c.expected.x) << c.name;
+        EXPECT_EQ(v.y, c.expected.y) << c.name;
+        EXPECT_EQ(v.z, c.expected.z) << c.name;
+    }
 }

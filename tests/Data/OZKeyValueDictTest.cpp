@@ -21,7 +21,7 @@ struct Recorder : OZKeyValueDict::Delegate {
     OZValue* seen = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST(OZKeyValueDict, SetTellsTheDelegateEveryTime)
 {

@@ -35,10 +35,9 @@ Json::Value Parse(const std::string& text)
     return root;
 }
 
-}  // namespace
+} // namespace
 
-template <>
-struct OZParentClassOf<OZTestTriangle> {
+template <> struct OZParentClassOf<OZTestTriangle> {
     using Type = OZTestShape;
 };
 
@@ -84,7 +83,7 @@ TEST(OZTypedFactory, EveryValueTypeMakesCopiesWritesAndDestroys)
         creator->Destroy(object);
         creator->Destroy(nullptr);
     }
-    const char* const order[] = {"OZColor", "OZRect",  "OZSize",     "OZVector2",
+    const char* const order[] = {"OZColor",   "OZRect",  "OZSize",     "OZVector2",
                                  "OZVector3", "OZFlags", "OZBitArray", "OZPolygon"};
     ASSERT_EQ(factory.GetClassNames().Size(), std::size(order));
     for (size_t i = 0; i < std::size(order); ++i) {

@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<OZTypedFactory<void>> mFactory;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OZValueTest, ConstructorsMakeTheirTypes)
 {
