@@ -21,6 +21,7 @@ OZBaseFactory* OZBaseFactory::FindFactoryByKey(const OZHashKey& key)
 
 OZDictionary<OZHashKey, OZBaseFactory*>& OZBaseFactory::GetFactories()
 {
-    static OZDictionary<OZHashKey, OZBaseFactory*> factories;
-    return factories;
+    // Never destroyed, so that factories destroyed at exit can still unfile themselves.
+    static auto* factories = new OZDictionary<OZHashKey, OZBaseFactory*>();
+    return *factories;
 }

@@ -56,8 +56,10 @@ OZClassInfo* OZClassInfo::FindClassInfo(const OZHashKey& classKey)
 
 OZDictionary<OZHashKey, OZClassInfo*>& OZClassInfo::GetClassInfos()
 {
-    static OZDictionary<OZHashKey, OZClassInfo*> infos;
-    return infos;
+    // Never destroyed: records and factories that outlive static destruction
+    // (a factory held in a static) still unfile themselves from it at exit.
+    static auto* infos = new OZDictionary<OZHashKey, OZClassInfo*>();
+    return *infos;
 }
 
 OZClassInfo::SchemaLookup OZClassInfo::SetSchemaLookup(SchemaLookup lookup)
