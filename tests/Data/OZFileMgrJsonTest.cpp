@@ -190,6 +190,13 @@ TEST_F(OZFileMgrJson, DamagedSaveFallsBackToThePreviousOne)
     ASSERT_TRUE(mFiles.LoadJson(path, previous));
     EXPECT_EQ(previous["XP"], Json::Value(1));
     EXPECT_EQ(log.Lines().size(), 1u);
+
+    // A save stopped between keeping the backup and putting the new file in
+    // place (where hard links are refused) leaves only the backup: it is read.
+    ASSERT_EQ(unlink((mDir / "PlayerData.ozbin").c_str()), 0);
+    Json::Value backup;
+    ASSERT_TRUE(mFiles.LoadJson(path, backup));
+    EXPECT_EQ(backup["XP"], Json::Value(1));
 }
 
 TEST_F(OZFileMgrJson, InterruptedSaveKeepsThePreviousFile)
