@@ -6,6 +6,7 @@
 #include "Code/Data/OZBinaryJson.h"
 
 #include <benchmark/benchmark.h>
+#include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -103,6 +104,31 @@ void BM_LoadText(benchmark::State& state)
 }
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 
+// The same without the file system: the format alone against the text parser.
+void BM_DecodeMemory(benchmark::State& state)
+{
+    std::string bytes;
+    OZBinaryJson::Encode(GetFiles().document, bytes);
+    for (auto _ : state) {
+        Json::Value root;
+        OZBinaryJson::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), root);
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_DecodeMemory)->Unit(benchmark::kMillisecond);
+
+void BM_ParseMemory(benchmark::State& state)
+{
+    const std::string text = GetFiles().document.toStyledString();
+    for (auto _ : state) {
+        Json::Value root;
+        Json::Reader reader;
+        reader.parse(text.data(), text.data() + text.size(), root, false);
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_ParseMemory)->Unit(benchmark::kMillisecond);
+
 void BM_SaveBinary(benchmark::State& state)
 {
     Files& files = GetFiles();
@@ -171,6 +197,7 @@ int main(int argc, char** argv)
         return fastTime > 0 ? reporter.Time(slow) / fastTime : 0.0;
     };
     printf("load: .ozbin is %.2fx as fast as parsing .json\n", ratio("BM_LoadText", "BM_LoadBinary"));
+    printf("in memory: decoding is %.2fx as fast as parsing\n", ratio("BM_ParseMemory", "BM_DecodeMemory"));
     printf("save: .ozbin is %.2fx as fast as writing .json\n", ratio("BM_SaveText", "BM_SaveBinary"));
     benchmark::Shutdown();
     return 0;

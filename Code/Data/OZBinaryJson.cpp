@@ -305,14 +305,16 @@ bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& 
                     return false;
                 }
             }
-            Json::Value child;
-            if (!Read(child, table, in, depth + 1)) {
-                return false;
-            }
+            // Read straight into the new slot; a repeated name starts again from null.
+            Json::Value* slot = nullptr;
             if (name != nullptr) {
-                value[*name] = std::move(child);
+                slot = &value[*name];
+                *slot = Json::Value();
             } else {
-                value.append(std::move(child));
+                slot = &value.append(Json::Value());
+            }
+            if (!Read(*slot, table, in, depth + 1)) {
+                return false;
             }
         }
         return true;

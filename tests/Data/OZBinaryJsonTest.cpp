@@ -334,3 +334,14 @@ TEST(OZBinaryJson, NullRootIsThirteenBytes)
     ASSERT_TRUE(Decode(bytes, back));
     EXPECT_TRUE(back.isNull());
 }
+
+TEST(OZBinaryJson, RepeatedMemberNameKeepsTheLastValue)
+{
+    // {"A": {"B": 1}, "C": {"C": 2}} with the second name's id changed to A's.
+    std::vector<unsigned char> bytes = Encode(Parse(R"({"A": {"B": 1}, "C": {"C": 2}})"));
+    ASSERT_EQ(GetU32(bytes, 31), OZBinaryJson::TextId("C", 1));
+    PutU32(bytes, 31, OZBinaryJson::TextId("A", 1));
+    Json::Value back;
+    ASSERT_TRUE(Decode(bytes, back));
+    EXPECT_EQ(back, Parse(R"({"A": {"C": 2}})"));
+}
