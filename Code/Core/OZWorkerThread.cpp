@@ -2,7 +2,10 @@
 
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZJob.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMutex.h"
+
+#include <exception>
 
 OZWorkerThread* gpWorkerThread = nullptr;
 
@@ -69,7 +72,17 @@ void OZWorkerThread::ThreadBody(const OZCallbackData*)
                 cancelled.Append(job);
                 continue;
             }
-            job->Run();
+            // A job that throws must not end the worker: the rest of the batch
+            // would be lost and, with the worker still marked as running, no
+            // later job would ever start. It is completed like any other, so its
+            // owner hears back (with whatever the job left unset).
+            try {
+                job->Run();
+            } catch (const std::exception& e) {
+                OZLogError("Background job failed: %s", e.what());
+            } catch (...) {
+                OZLogError("Background job failed with an unknown exception");
+            }
             OZMutex::ScopedLock guard(*mpDoneMutex);
             mDoneJobs.Append(job);
         }

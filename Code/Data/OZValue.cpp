@@ -53,18 +53,24 @@ bool SlotsEqual(const OZValue* a, const OZValue* b)
     return a->Equals(*b);
 }
 
+// The member of an object by name, or null; never throws for a non-object.
+const Json::Value* FindMember(const Json::Value& object, const char* name)
+{
+    return object.isObject() ? object.find(name, name + strlen(name)) : nullptr;
+}
+
 OZInfoSchema* ChooseSchema(const Json::Value& object, OZBaseInfoMgr* mgr)
 {
     // The prototype's class goes before the object's own "Class".
     if (mgr != nullptr && gSchemaHooks.mpInstanceSchema != nullptr) {
-        const Json::Value* instanceOf = object.find("InstanceOf", "InstanceOf" + strlen("InstanceOf"));
+        const Json::Value* instanceOf = FindMember(object, "InstanceOf");
         if (instanceOf != nullptr && instanceOf->isString()) {
             if (OZInfoSchema* schema = gSchemaHooks.mpInstanceSchema(*mgr, OZString(instanceOf->asString()))) {
                 return schema;
             }
         }
     }
-    const Json::Value* className = object.find("Class", "Class" + strlen("Class"));
+    const Json::Value* className = FindMember(object, "Class");
     if (className != nullptr && className->isString()) {
         return OZClassInfo::FindSchemaByClassName(OZString(className->asString()));
     }

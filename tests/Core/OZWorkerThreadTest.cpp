@@ -1,6 +1,7 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZJob.h"
 #include "Code/Core/OZWorkerThread.h"
+#include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,3 +281,37 @@ TEST(OZWorkerThread, NoJobIsLostWhileTheWorkerKeepsGoingIdle)
 }
 
 } // namespace
+
+namespace {
+
+class ThrowingJob : public TestJob {
+public:
+    using TestJob::TestJob;
+    void Run() override
+    {
+        TestJob::Run();
+        throw std::runtime_error("decode failed");
+    }
+};
+
+}  // namespace
+
+TEST(OZWorkerThread, AJobThatThrowsDoesNotStopTheWorker)
+{
+    Journal journal;
+    oztest::LogCapture log;
+    OZWorkerThread worker;
+    worker.AddJob(new ThrowingJob("bad", journal));
+    worker.AddJob(new TestJob("same batch", journal));
+    RunToDone(worker, 2);
+    worker.ProcessCompletedJobs();
+    EXPECT_TRUE(log.Contains("decode failed"));
+
+    // The worker went idle as usual, so a later job starts a new run.
+    ASSERT_TRUE(WaitFor([&] { return !worker.IsWorking(); }));
+    worker.AddJob(new TestJob("later", journal));
+    RunToDone(worker, 1);
+    worker.ProcessCompletedJobs();
+    EXPECT_EQ(journal.mCompletes, 3);
+    EXPECT_EQ(journal.mDeletes.load(), 3);
+}
