@@ -233,9 +233,10 @@ TEST(OZWorkerThread, DestructionDeletesJobsStillListed)
         worker.AddJob(new TestJob("hold", journal, false, &gate));
         gate.WaitReached();
         worker.AddJob(new TestJob("pending", journal));
-        // Let the held job finish while the worker is being destroyed.
+        // Let the held job finish only once the stop has been asked for, so the
+        // worker never goes on to the pending job, however the threads are scheduled.
         std::thread opener([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            WaitFor([&] { return worker.IsStopRequested(); });
             gate.Open();
         });
         worker.Stop();

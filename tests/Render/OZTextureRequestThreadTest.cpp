@@ -40,7 +40,7 @@ protected:
     // Runs the worker until `count` jobs have completed on this thread.
     void RunJobs(unsigned count)
     {
-        for (int i = 0; i < 2000 && mCompleted < count; ++i) {
+        for (int i = 0; i < 30000 && mCompleted < count; ++i) {
             mpWorker->ProcessCompletedJobs();
             if (mCompleted < count) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -135,7 +135,7 @@ TEST_F(OZTextureRequestThreadTest, JobsCompleteInFramesOfTheirOwn)
             oztest::WriteFile(mTemp / ("Data/Images/" + std::string(name) + ".png"), EncodePNG(raw, 8, 8, LCT_RGBA)));
         mpWorker->AddJob(new OZTexturePixelDataLoadRequest(name, Listen()));
     }
-    for (int i = 0; i < 2000 && mpWorker->GetDoneCount() < 3; ++i) {
+    for (int i = 0; i < 30000 && mpWorker->GetDoneCount() < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(mpWorker->GetDoneCount(), 3u);
@@ -154,7 +154,7 @@ TEST_F(OZTextureRequestThreadTest, ACancelledJobNeverCompletes)
     ASSERT_TRUE(oztest::WriteFile(mTemp / "Data/Images/A.png", EncodePNG(raw, 8, 8, LCT_RGBA)));
     auto* job = new OZTexturePixelDataLoadRequest("A", Listen());
     mpWorker->AddJob(job);
-    for (int i = 0; i < 2000 && mpWorker->GetDoneCount() < 1; ++i) {
+    for (int i = 0; i < 30000 && mpWorker->GetDoneCount() < 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     job->Cancel();

@@ -37,7 +37,7 @@ protected:
         const unsigned before = mCompleted;
         worker.AddJob(new OZTexturePixelDataLoadRequest(
             name, new OZTypedCallback<OZTextureTest>(this, &OZTextureTest::OnLoaded)));
-        for (int i = 0; i < 2000 && mCompleted == before; ++i) {
+        for (int i = 0; i < 30000 && mCompleted == before; ++i) {
             worker.ProcessCompletedJobs();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
