@@ -2,6 +2,7 @@
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
+#include "Code/Data/OZContentMgr.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZJPEGImageDecoder.h"
 #include "Code/Render/OZPNGImageDecoder.h"
@@ -26,12 +27,18 @@ OZTextureCache::OZTextureCache() : OZResourceCache<OZTextureCacheInfo>(OZString(
     AddSearchPaths();
     // The default is an ordinary image; without its file the cache has none.
     SetDefault(Acquire("missing"));
-    // Downloaded content (OnContentUpdated) is reported by the content manager once
-    // it exists; it registers this cache as one of its handlers.
+    // Downloaded images replace bundled ones: their decoded pixels must go.
+    if (gpContentMgr != nullptr) {
+        gpContentMgr->AddHandler(this);
+    }
 }
 
 OZTextureCache::~OZTextureCache()
 {
+    // A deleted cache must never be told of updated content.
+    if (gpContentMgr != nullptr) {
+        gpContentMgr->RemoveHandler(this);
+    }
     // Entries are deleted by the base destructor, after the decoders: no entry
     // loads anything then.
     mDecoders.DeleteAll();

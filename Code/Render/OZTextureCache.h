@@ -3,6 +3,7 @@
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZResourceCache.h"
 #include "Code/Core/OZString.h"
+#include "Code/Data/OZIUpdatedContentHandler.h"
 #include "Code/Render/OZTextureCacheInfo.h"
 #include "Code/Render/OZTextureFormat.h"
 
@@ -15,7 +16,7 @@ class OZImageDecoder;
 /// "Images/", then JPEG the same way, then PVR under the resolution folder's
 /// "Textures/" then "Textures/". A name no file supplies gives the entry of
 /// "missing". Locked, because texture jobs acquire entries on the worker thread.
-class OZTextureCache : public OZResourceCache<OZTextureCacheInfo> {
+class OZTextureCache : public OZResourceCache<OZTextureCacheInfo>, public OZIUpdatedContentHandler {
 public:
     /// The per-format totals of ComputeMemoryUsage.
     struct TexBucket {
@@ -26,10 +27,12 @@ public:
     };
 
     /// Locking on, the "png" and "jpg" decoders, the search locations of the
-    /// current resolution folder and the default entry "missing". Make it after the
+    /// current resolution folder, the default entry "missing", and registration with
+    /// the content manager (gpContentMgr) when there is one. Make it after the
     /// renderer, with its GL context current: the GL's largest texture side becomes
     /// the limit of the decoders (OZImageDecoder::SetMaxTextureSide).
     OZTextureCache();
+    /// Leaves the content manager's handlers; deletes the decoders.
     ~OZTextureCache() override;
 
     /// The decoder of a file extension ("png", "jpg"), or null. Owned by the cache.
@@ -43,7 +46,7 @@ public:
     void ClearPixelDataCaches();
     /// Downloaded content replaced the file at `path` (relative to a search folder,
     /// "Images/Hero.png"): its decoded pixels are dropped from the decoder's cache.
-    void OnContentUpdated(const OZString& path);
+    void OnContentUpdated(const OZString& path) override;
     /// Totals of the textures made from pixels and of the cached entries, per format.
     OZDictionary<int, TexBucket> ComputeMemoryUsage() const;
 

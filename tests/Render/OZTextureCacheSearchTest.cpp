@@ -1,3 +1,4 @@
+#include "Code/Data/OZContentMgr.h"
 #include "Code/Render/OZImageDecoder.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
@@ -134,6 +135,28 @@ TEST_F(OZTextureCacheSearchTest, ContentUpdatesDropTheDecodedPixels)
     mFileMgr.ListFiles(left, png->GetCacheFolder(), false);
     mFileMgr.ListFiles(left, jpg->GetCacheFolder(), false);
     EXPECT_TRUE(left.IsEmpty());
+}
+
+TEST_F(OZTextureCacheSearchTest, TheCacheHearsOfUpdatedContentWhileItLives)
+{
+    OZContentMgr contentMgr;
+    struct Installed {
+        OZContentMgr* mpOld;
+        explicit Installed(OZContentMgr* mgr) : mpOld(gpContentMgr) { gpContentMgr = mgr; }
+        ~Installed() { gpContentMgr = mpOld; }
+    } installed(&contentMgr);
+    std::string heroCache;
+    {
+        OZTextureCache cache;
+        ASSERT_EQ(contentMgr.GetHandlers().Size(), 1u);
+        heroCache = cache.FindImageDecoder("png")->GetPixelCachePath(OZHashName("Hero"));
+        ASSERT_TRUE(oztest::WriteFile(heroCache, "x"));
+        contentMgr.NotifyContentUpdated("Images/Hero.png");
+        EXPECT_FALSE(mFileMgr.FileExists(heroCache));
+    }
+    // A deleted cache is never told again.
+    EXPECT_TRUE(contentMgr.GetHandlers().IsEmpty());
+    contentMgr.NotifyContentUpdated("Images/Hero.png");
 }
 
 } // namespace
