@@ -3,6 +3,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZRect.h"
+#include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZJPEGImageDecoder.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCacheInfo.h"
@@ -30,19 +31,15 @@ void ApplyCamera2D(OZRenderer& renderer, float width, float height)
     renderer.LoadMatrix(OZMatrix4::Identity);
 }
 
-// The texture as one quad of width x height at the origin, its UV rectangle mapped
-// onto it (v = 0 at the top).
+// The whole texture as one quad of width x height at the origin, through the debug
+// drawing's full-texture UVs: the texture's first row lands on the quad's bottom
+// edge, which the camera above puts on the framebuffer's first row, so the target
+// holds the texture's texels one to one, in their own row order.
 void DrawTextureQuad(OZRenderer& renderer, OZTexture& texture, float width, float height)
 {
-    const OZRect uv = texture.GetUVRect();
-    const float positions[8] = {0.0f, 0.0f, 0.0f, height, width, 0.0f, width, height};
-    const float coords[8] = {
-        uv.x, uv.y, uv.x, uv.y + uv.height, uv.x + uv.width, uv.y, uv.x + uv.width, uv.y + uv.height};
-    texture.Bind();
-    renderer.SetVertexArray(OZRenderer::Position2, 0, positions);
-    renderer.SetVertexArray(OZRenderer::TexCoords, 0, coords);
+    // A colour array left on by earlier drawing would be read for this quad.
     renderer.DisableVertexArray(OZRenderer::Colors);
-    renderer.DrawArrays(OZRenderer::TriangleStrip, 0, 4);
+    OZDebugDraw::DrawTexture(OZVector2(0.0f, 0.0f), &texture, nullptr, width, height);
 }
 
 } // namespace

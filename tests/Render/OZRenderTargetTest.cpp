@@ -91,38 +91,76 @@ TEST_F(OZRenderTargetTest, ATargetAllocatesPowerOfTwoSidesAndDrawsIntoItsUsedPar
     EXPECT_FALSE(glIsTexture(name));
 }
 
-TEST_F(OZRenderTargetTest, ACopyOfATextureWrittenWithFlippedRowsIsUpright)
+// A copy made from a named texture holds that texture's texels as they are: texel
+// row r of the copy is texel row r of the texture (the image's top row first), over
+// the whole allocated size, padding included.
+TEST_F(OZRenderTargetTest, ACopyOfATextureHoldsItsTexelsAsTheyAre)
+{
+    struct Case {
+        const char* fixture;
+        unsigned width, height;
+        // Texels (x, texture row) and their colours.
+        std::vector<std::pair<std::pair<unsigned, unsigned>, oztest::RGBA8>> texels;
+    };
+    const oztest::RGBA8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
+        none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"quadrants.png", 64, 64, {{{16, 16}, red}, {{48, 16}, green}, {{16, 48}, blue}, {{48, 48}, white}}},
+        // 100 x 60 in the corner of 128 x 64: copied one to one, not stretched.
+        {"rect100x60.png",
+         128,
+         64,
+         {{{10, 10}, red},
+          {{90, 10}, green},
+          {{10, 50}, blue},
+          {{90, 50}, white},
+          {{110, 10}, none},
+          {{10, 62}, none}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        PutImage(std::string("Images/") + c.fixture, c.fixture);
+        OZRenderTarget* target = new OZRenderTarget();
+        target->InitWithTextureName(OZString(c.fixture).RemoveExtension(), OZTextureFormat::RGBA8888, false);
+        ASSERT_EQ(target->GetWidth(), c.width);
+        ASSERT_EQ(target->GetHeight(), c.height);
+        EXPECT_EQ(target->mDepthBuffer, 0u);
+        unsigned char* pixels = target->ReadBack();
+        ASSERT_NE(pixels, nullptr);
+        for (const auto& texel : c.texels) {
+            const unsigned x = texel.first.first;
+            const unsigned row = texel.first.second;
+            const unsigned char* p = pixels + (row * c.width + x) * 4;
+            EXPECT_TRUE(Near(static_cast<unsigned>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24), texel.second, 0))
+                << "texel " << x << ", " << row;
+        }
+        free(pixels);
+        target->Release();
+    }
+}
+
+// The copy's rows are the image's, top first, so the file keeps them as they are;
+// flipping them turns the picture upside down.
+TEST_F(OZRenderTargetTest, ACopyOfATextureWritesUprightWithoutFlipping)
 {
     PutImage("Images/Quadrants.png", "quadrants.png");
     OZRenderTarget* target = new OZRenderTarget();
     target->InitWithTextureName("Quadrants", OZTextureFormat::RGBA8888, false);
-    EXPECT_EQ(target->GetWidth(), 64u);
-    EXPECT_EQ(target->GetHeight(), 64u);
-    EXPECT_EQ(target->mDepthBuffer, 0u);
-
-    // Read back as GL rows, bottom first: the picture's bottom (blue, white) first.
-    unsigned char* pixels = target->ReadBack();
-    ASSERT_NE(pixels, nullptr);
-    auto at = [&](unsigned x, unsigned glRow) {
-        const unsigned char* p = pixels + (glRow * 64 + x) * 4;
-        return static_cast<unsigned>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
-    };
-    EXPECT_TRUE(Near(at(16, 16), {0, 0, 255, 255}, 0));
-    EXPECT_TRUE(Near(at(48, 16), {255, 255, 255, 255}, 0));
-    EXPECT_TRUE(Near(at(16, 48), {255, 0, 0, 255}, 0));
-    EXPECT_TRUE(Near(at(48, 48), {0, 255, 0, 255}, 0));
-    free(pixels);
-
-    const std::string flipped = mTemp / "flipped.jpg";
-    ASSERT_TRUE(target->WriteJPEG(flipped, true));
-    const Decoded jpeg = DecodeJPEG(flipped);
-    ASSERT_EQ(jpeg.width, 64u);
-    const unsigned char* topLeft = &jpeg.rgb[(16 * 64 + 16) * 3];
-    const unsigned char* bottomLeft = &jpeg.rgb[(48 * 64 + 16) * 3];
-    EXPECT_GE(topLeft[0], 240);
-    EXPECT_LE(topLeft[2], 16);
-    EXPECT_LE(bottomLeft[0], 16);
-    EXPECT_GE(bottomLeft[2], 240);
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "as read");
+        const std::string path = mTemp / (flip ? "flipped.jpg" : "upright.jpg");
+        ASSERT_TRUE(target->WriteJPEG(path, flip));
+        const Decoded jpeg = DecodeJPEG(path);
+        ASSERT_EQ(jpeg.width, 64u);
+        const unsigned char* topLeft = &jpeg.rgb[(16 * 64 + 16) * 3];
+        const unsigned char* bottomLeft = &jpeg.rgb[(48 * 64 + 16) * 3];
+        const unsigned char* redOne = flip ? bottomLeft : topLeft;
+        const unsigned char* blueOne = flip ? topLeft : bottomLeft;
+        EXPECT_GE(redOne[0], 240);
+        EXPECT_LE(redOne[2], 16);
+        EXPECT_LE(blueOne[0], 16);
+        EXPECT_GE(blueOne[2], 240);
+    }
     target->Release();
 }
 
