@@ -14,7 +14,9 @@ public:
     /// A target of width x height pixels (texture sides rounded up), cleared to
     /// transparent black, with a 16-bit depth buffer when `depth` is set.
     virtual void Init(unsigned width, unsigned height, OZTextureFormat format, bool depth);
-    /// A target of the allocated size of the named texture, holding a copy of it.
+    /// A target of the allocated size of the named texture, holding a copy of its
+    /// whole allocated texture, texel for texel and row for row (so WriteJPEG without
+    /// flipping writes the image the right way up).
     virtual void InitWithTextureName(const OZString& name, OZTextureFormat format, bool depth);
 
     /// Binds the framebuffer and sets the viewport to the used part.
