@@ -331,6 +331,9 @@ OZInfo* OZInfo::Clone() const
     }
     copy->mId = mId;
     copy->mName = mName;
+    // Setting the values made the schema's default children again; the copy's
+    // children are the copies of this info's own, as they stand now.
+    copy->DeleteChildren();
     for (const OZInfo* child : mChildren) {
         OZInfo* childCopy = child->Clone();
         childCopy->mpParent = copy;

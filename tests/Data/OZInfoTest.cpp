@@ -217,6 +217,24 @@ TEST_F(OZInfoTest, CloneIsDeepAndReparentsTheChildren)
     EXPECT_EQ(plainCopy->Get<int>("Speed", 0), 4);
 }
 
+TEST_F(OZInfoTest, CloneOfAnInfoWithDefaultChildrenCopiesThemOnce)
+{
+    // The copy's children are copies of the source's, not the schema default again.
+    PlainInfoMgr manager(OZHashKey::Null);
+    ASSERT_TRUE(manager.LoadFile("Units"));
+    OZInfo* squad = manager.FindInfoByName("Squad");
+    ASSERT_NE(squad, nullptr);
+    ASSERT_EQ(squad->GetChildren().Size(), 2u);
+    squad->GetChildren()[0]->SetValue("Speed", std::unique_ptr<OZValue>(new OZValue(6)).get());
+
+    std::unique_ptr<OZInfo> copy(squad->Clone());
+    ASSERT_EQ(copy->GetChildren().Size(), 2u);
+    EXPECT_EQ(copy->GetChildren()[0]->GetName(), "Left");
+    EXPECT_EQ(copy->GetChildren()[0]->Get<int>("Speed", 0), 6);
+    EXPECT_EQ(copy->GetChildren()[1]->GetName(), "Right");
+    EXPECT_EQ(copy->GetChildren()[1]->GetParent(), copy.get());
+}
+
 TEST_F(OZInfoTest, SetValueAndCopiedDefaults)
 {
     std::unique_ptr<OZInfo> info = MakeInfo(R"({"Class": "TestBase", "Speed": 2})");
