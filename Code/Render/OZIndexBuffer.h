@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Code/Render/OZDrawBuffer.h"
+
+#include <cstdint>
+
+/// The indices of a batch: unsigned 16-bit, so one batch addresses at most
+/// 65,536 vertices. Main thread only.
+class OZIndexBuffer : public OZDrawBuffer {
+public:
+    explicit OZIndexBuffer(int capacity) : OZDrawBuffer(capacity, sizeof(uint16_t), IndexData) {}
+    ~OZIndexBuffer() override = default;
+
+    uint16_t* GetIndices() { return reinterpret_cast<uint16_t*>(GetData()); }
+
+    /// Binds the indices (the GL buffer object, else none) and draws all used
+    /// indices as triangles with the vertex arrays already set.
+    void Bind();
+};
