@@ -45,6 +45,12 @@ struct OZPlatformSettings {
     OZString mCloudFolder;
     /// Whether a cloud account counts as signed in (the local cloud's switch).
     bool mCloudSignedIn = true;
+    /// The analytics application key; empty starts no analytics session. A
+    /// secret of the installation: never logged, shown or written anywhere.
+    OZString mAnalyticsKey;
+    /// The file the opt-in analytics client appends its JSON lines to; empty
+    /// keeps nothing.
+    OZString mAnalyticsFile;
 
     /// Device class, tier and vertex-buffer flag of a machine name ("iPad2,1"); the
     /// first matching row of the table wins, and an unknown name gives class -1, tier 2.

@@ -256,6 +256,12 @@ bool OZLinuxPlatform::FillSettings(OZPlatformSettings& settings, int argc, const
     settings.SetScreen(width, height, 1.0f, true);
 
     settings.mDataFolder = FindDataFolder(argc, argv);
+    // The analytics key comes from the environment only, never the command line,
+    // where every user of the machine could read it.
+    settings.mAnalyticsKey = EnvValue("OZ_ANALYTICS_KEY");
+    if (!FindOption(argc, argv, "--analytics-file", settings.mAnalyticsFile)) {
+        settings.mAnalyticsFile = EnvValue("OZ_ANALYTICS_FILE");
+    }
     settings.mDocumentsFolder = DocumentsFolder();
     settings.mCachesFolder = CachesFolder();
     bool documentsMade = CreatePrivateFolder(settings.mDocumentsFolder);

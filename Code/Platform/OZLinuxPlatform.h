@@ -12,6 +12,8 @@ struct OZPlatformSettings;
 ///                  the build, else the installed share folder)
 ///   --tier N       the quality tier, 0 to 2
 ///   --size WxH     the screen size in pixels before a window exists (1136x640)
+///   --analytics-file PATH  opts in to analytics kept as JSON lines in PATH (else
+///                  OZ_ANALYTICS_FILE); the key is OZ_ANALYTICS_KEY, never an option
 /// Unknown arguments are left for the host. Main thread, before the game object exists.
 class OZLinuxPlatform {
 public:

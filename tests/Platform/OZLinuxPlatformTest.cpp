@@ -226,3 +226,32 @@ TEST(OZLinuxPlatformTest, FillSettingsDefaultsAndFolderFailure)
 }
 
 } // namespace
+
+TEST(OZLinuxPlatformTest, AnalyticsSettingsComeFromTheEnvironmentAndTheFileOption)
+{
+    oztest::TempDir dir;
+    oztest::ScopedEnv data("XDG_DATA_HOME", (dir / "share").c_str());
+    oztest::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
+    oztest::ScopedEnv key("OZ_ANALYTICS_KEY", "ABCDEFGHIJ0123456789");
+    oztest::ScopedEnv file("OZ_ANALYTICS_FILE", "/from/env.jsonl");
+    {
+        const char* argv[] = {"game"};
+        OZPlatformSettings settings;
+        ASSERT_TRUE(OZLinuxPlatform::FillSettings(settings, 1, argv));
+        EXPECT_EQ(settings.mAnalyticsKey, "ABCDEFGHIJ0123456789");
+        EXPECT_EQ(settings.mAnalyticsFile, "/from/env.jsonl");
+    }
+    {
+        const char* argv[] = {"game", "--analytics-file", "/from/flag.jsonl"};
+        OZPlatformSettings settings;
+        ASSERT_TRUE(OZLinuxPlatform::FillSettings(settings, 3, argv));
+        EXPECT_EQ(settings.mAnalyticsFile, "/from/flag.jsonl");
+    }
+    oztest::ScopedEnv noKey("OZ_ANALYTICS_KEY", nullptr);
+    oztest::ScopedEnv noFile("OZ_ANALYTICS_FILE", nullptr);
+    const char* argv[] = {"game"};
+    OZPlatformSettings settings;
+    ASSERT_TRUE(OZLinuxPlatform::FillSettings(settings, 1, argv));
+    EXPECT_TRUE(settings.mAnalyticsKey.empty());
+    EXPECT_TRUE(settings.mAnalyticsFile.empty());
+}
