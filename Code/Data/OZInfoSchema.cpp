@@ -6,6 +6,7 @@
 #include "Code/Data/OZBaseInfoMgr.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Data/OZInfo.h"
+#include "Code/Data/OZJsonUtils.h"
 #include "Code/Data/OZValue.h"
 
 #include <json/json.h>
@@ -14,10 +15,11 @@ OZInfoSchemaRegistry* gpInfoSchemaRegistry = nullptr;
 
 namespace {
 
+// A flag as the JSON getters read one: any non-zero number is set; a text, array
+// or object gives false. Never throws, whatever the number's size.
 bool ReadFlag(const Json::Value& json, const char* name)
 {
-    const Json::Value& member = json[name];
-    return member.isBool() ? member.asBool() : (member.isIntegral() && member.asLargestInt() != 0);
+    return OZJsonUtils::GetBool(json, name, false);
 }
 
 /// Class names come from data and become part of a file path.

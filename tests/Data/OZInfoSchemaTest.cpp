@@ -204,4 +204,27 @@ TEST_F(OZInfoSchemaTest, OddDocumentsReadWithoutFailing)
     EXPECT_EQ(limits.FindValueInfo("E")->GetEditControl()->GetLimits().Size(), 2u);
 }
 
+TEST_F(OZInfoSchemaTest, FlagsReadAsFlagsWhateverTheNumber)
+{
+    // Any non-zero number is a set flag; numbers beyond 64-bit integers never stop the reading.
+    const struct {
+        const char* flag;
+        bool expected;
+    } cases[] = {
+        {"true", true}, {"false", false}, {"1", true}, {"0", false}, {"0.5", true}, {"0.0", false},
+        {"18446744073709551615", true}, {"1e19", true}, {"-1e300", true}, {"null", false}, {"\"yes\"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"Values": {"A": {"Hidden": )") + c.flag + R"(, "UseWidget": )" +
+                                 c.flag + R"(, "InstanceReadOnly": )" + c.flag + "}}}";
+        OZInfoSchema schema;
+        schema.Load(ParseJsonText(text));
+        const OZInfoSchemaValueInfo* info = schema.FindValueInfo("A");
+        ASSERT_NE(info, nullptr) << c.flag;
+        EXPECT_EQ(info->IsHidden(), c.expected) << c.flag;
+        EXPECT_EQ(info->UsesWidget(), c.expected) << c.flag;
+        EXPECT_EQ(info->IsInstanceReadOnly(), c.expected) << c.flag;
+    }
+}
+
 }  // namespace
