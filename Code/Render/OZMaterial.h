@@ -126,7 +126,6 @@ private:
     const OZRenderStateMgr* mpApplied = nullptr;
     bool mChanged[OZRenderState::MaterialCount] = {};
     unsigned mPrevious[OZRenderState::MaterialCount] = {};
-    int mBoundUnits = 0;
 };
 
 /// The override material of the draw layer being drawn (not owned); null when none.
