@@ -10,6 +10,9 @@ int main(int argc, char** argv)
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // No GL driver threads left running at exit, where LeakSanitizer stops the world.
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 
     // No test touches the user's real folders: HOME and the XDG folders point at
     // a throw-away folder that is removed when the run ends.
