@@ -113,7 +113,9 @@ int OZGameStats::SetStat(const OZString& name, int value)
 
 void OZGameStats::BeginSession()
 {
-    ++mSessionCount;
+    // Counted on as the 32-bit counter it is: a stored count at the top of the
+    // range wraps instead of overflowing.
+    mSessionCount = static_cast<int>(static_cast<uint32_t>(mSessionCount) + 1u);
     mSessionBeginTime = CurrentTime();
     mSessionOpen = true;
     Save();

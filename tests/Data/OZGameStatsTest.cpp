@@ -190,6 +190,22 @@ TEST_F(GameStatsTest, SessionTimeCountsOnlyOpenSessions)
     EXPECT_EQ(Make()->GetTotalSessionDuration(), 30u);
 }
 
+TEST_F(GameStatsTest, SessionCountAtTheTopOfItsRangeWraps)
+{
+    // A stored count of 2147483647 (or a real that saturates to it) is counted on
+    // as the 32-bit counter it is, without signed overflow.
+    Json::Value root;
+    root["SessionCount"] = 2147483647;
+    root["GameVersion"] = "1.2";
+    root["BuildVersion"] = "42";
+    Store(root);
+    auto stats = Make();
+    ASSERT_EQ(stats->GetSessionCount(), 2147483647);
+    stats->BeginSession();
+    EXPECT_EQ(stats->GetSessionCount(), -2147483647 - 1);
+    EXPECT_EQ(Stored()["SessionCount"].asInt(), -2147483647 - 1);
+}
+
 TEST_F(GameStatsTest, ResetZeroesEverythingButTheVersionFlag)
 {
     Json::Value root;
