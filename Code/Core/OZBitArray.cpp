@@ -99,7 +99,9 @@ void OZBitArray::WriteJson(Json::Value& value) const
 {
     value = Json::Value(Json::arrayValue);
     for (uint32_t i = 0; i < mByteCount; ++i) {
-        value.append(Json::Value(static_cast<int>(mpBytes[i])));
+        // Bytes are written as unsigned integers, like every array of bytes, so a
+        // save in the binary format holds them with the unsigned type byte.
+        value.append(Json::Value(static_cast<Json::UInt>(mpBytes[i])));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,19 @@ TEST(OZBitArray, ClearToggleAndOutsideIndices)
     EXPECT_EQ(bits.GetByteCount(), 2u);
 }
 
+// The bytes a bit array wrote, checking that each is an unsigned integer (the
+// binary save format keeps that type byte).
+std::vector<unsigned> WrittenBytes(const Json::Value& array)
+{
+    std::vector<unsigned> bytes;
+    EXPECT_TRUE(array.isArray());
+    for (const Json::Value& element : array) {
+        EXPECT_EQ(element.type(), Json::uintValue);
+        bytes.push_back(element.asUInt());
+    }
+    return bytes;
+}
+
 TEST(OZBitArray, JsonBytesRoundTrip)
 {
     OZBitArray bits;
@@ -70,12 +84,12 @@ TEST(OZBitArray, JsonBytesRoundTrip)
     }
     Json::Value written;
     bits.WriteJson(written);
-    EXPECT_EQ(written, Parse("[1, 128, 255]"));
+    EXPECT_EQ(WrittenBytes(written), (std::vector<unsigned>{1, 128, 255}));
 
     // Values are cut to their low 8 bits; non-numbers count as 0.
     bits.ReadJson(Parse("[257, -1, \"x\", 2.0]"));
     bits.WriteJson(written);
-    EXPECT_EQ(written, Parse("[1, 255, 0, 2]"));
+    EXPECT_EQ(WrittenBytes(written), (std::vector<unsigned>{1, 255, 0, 2}));
 }
 
 TEST(OZBitArray, EmptyOrNullJsonGivesNoBytes)
