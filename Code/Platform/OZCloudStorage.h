@@ -2,10 +2,9 @@
 
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZString.h"
+#include "Code/Platform/OZCompletionQueue.h"
 
-#include <deque>
 #include <functional>
-#include <mutex>
 
 /// The platform's cloud document storage: a container of named documents that
 /// belongs to the signed-in account. Every operation but the account test and
@@ -45,17 +44,16 @@ public:
 
     /// Runs the completions queued so far, in order; main thread only. A
     /// completion queued while they run waits for the next Poll.
-    void Poll();
+    void Poll() { mCompletions.Poll(); }
     /// Number of completions waiting for Poll.
-    size_t PendingCount() const;
+    size_t PendingCount() const { return mCompletions.PendingCount(); }
 
 protected:
     /// Queues a completion for the next Poll. Any thread.
-    void Post(std::function<void()> completion);
+    void Post(std::function<void()> completion) { mCompletions.Post(std::move(completion)); }
 
 private:
-    mutable std::mutex mLock;
-    std::deque<std::function<void()>> mQueue;
+    OZCompletionQueue mCompletions;
 };
 
 /// The storage of the process, set by the platform layer (tests set a fake). Not owned.

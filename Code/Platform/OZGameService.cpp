@@ -4,33 +4,6 @@ OZGameService* gpGameService = nullptr;
 
 OZGameService::~OZGameService() = default;
 
-void OZGameService::Post(std::function<void()> completion)
-{
-    std::lock_guard<std::mutex> guard(mLock);
-    mQueue.push_back(std::move(completion));
-}
-
-void OZGameService::Poll()
-{
-    std::deque<std::function<void()>> ready;
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        ready.swap(mQueue);
-    }
-    // Outside the lock: a completion may start the next operation.
-    for (auto& completion : ready) {
-        if (completion) {
-            completion();
-        }
-    }
-}
-
-size_t OZGameService::PendingCount() const
-{
-    std::lock_guard<std::mutex> guard(mLock);
-    return mQueue.size();
-}
-
 const char* OZGameService::ViewName(View view)
 {
     switch (view) {

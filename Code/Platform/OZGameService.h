@@ -2,10 +2,9 @@
 
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZString.h"
+#include "Code/Platform/OZCompletionQueue.h"
 
-#include <deque>
 #include <functional>
-#include <mutex>
 
 /// The platform's game service: a local player who signs in, achievements
 /// reported at a percentage, leaderboard scores and the service's own views.
@@ -56,20 +55,19 @@ public:
 
     /// Runs the completions queued so far, in order; main thread only. A
     /// completion queued while they run waits for the next Poll.
-    void Poll();
+    void Poll() { mCompletions.Poll(); }
     /// Number of completions waiting for Poll.
-    size_t PendingCount() const;
+    size_t PendingCount() const { return mCompletions.PendingCount(); }
 
     /// A readable name of a view ("leaderboards", ...), for log lines.
     static const char* ViewName(View view);
 
 protected:
     /// Queues a completion for the next Poll. Any thread.
-    void Post(std::function<void()> completion);
+    void Post(std::function<void()> completion) { mCompletions.Post(std::move(completion)); }
 
 private:
-    mutable std::mutex mLock;
-    std::deque<std::function<void()>> mQueue;
+    OZCompletionQueue mCompletions;
 };
 
 /// The game service of the process, set by the platform layer (tests set a
