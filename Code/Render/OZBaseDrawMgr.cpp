@@ -1,0 +1,416 @@
+#include "Code/Render/OZBaseDrawMgr.h"
+
+#include "Code/Core/OZCallback.h"
+#include "Code/Core/OZMessageMgr.h"
+#include "Code/Core/OZNames.h"
+#include "Code/Render/OZBaseDrawBatch.h"
+#include "Code/Render/OZCustomDrawObject.h"
+#include "Code/Render/OZDrawLayer.h"
+#include "Code/Render/OZDrawMgr.h"
+#include "Code/Render/OZDrawState.h"
+#include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZRenderer.h"
+#include "Code/Render/OZTypedDrawBatch.h"
+#include "Code/Render/OZVertex.h"
+
+#include <algorithm>
+#include <vector>
+
+struct OZBaseDrawMgr::LayerLists {
+    OZArray<OZDrawObject*> mOpaque;
+    OZArray<OZDrawObject*> mTransparent;
+};
+
+namespace {
+
+// The per-layer lists being drawn or prepared, by any manager. An object removed
+// meanwhile is nulled in them, so that a draw deleting an object (its own or
+// another's) never reaches a deleted object.
+std::vector<OZArray<OZDrawObject*>*>& ActiveLists()
+{
+    static std::vector<OZArray<OZDrawObject*>*> lists;
+    return lists;
+}
+
+class ActiveScope {
+public:
+    explicit ActiveScope(OZArray<OZDrawObject*>& list) : mList(list) { ActiveLists().push_back(&list); }
+    ~ActiveScope()
+    {
+        auto& lists = ActiveLists();
+        lists.erase(std::find(lists.begin(), lists.end(), &mList));
+    }
+    ActiveScope(const ActiveScope&) = delete;
+    ActiveScope& operator=(const ActiveScope&) = delete;
+
+private:
+    OZArray<OZDrawObject*>& mList;
+};
+
+void ForgetWhileActive(OZDrawObject* object)
+{
+    for (OZArray<OZDrawObject*>* list : ActiveLists()) {
+        for (OZDrawObject*& entry : *list) {
+            if (entry == object) {
+                entry = nullptr;
+            }
+        }
+    }
+}
+
+void DropNulls(OZArray<OZDrawObject*>& list)
+{
+    OZArray<OZDrawObject*> kept;
+    for (OZDrawObject* object : list) {
+        if (object != nullptr) {
+            kept.Append(object);
+        }
+    }
+    list = kept;
+}
+
+bool OpaqueFlagOf(const OZDrawObject& object)
+{
+    const OZDrawState* state = object.GetDrawState();
+    return state != nullptr ? state->IsOpaque() : object.IsOpaque();
+}
+
+} // namespace
+
+OZBaseDrawMgr::OZBaseDrawMgr(float depth)
+    : OZDrawObject(nullptr, depth), mpDefaultLayer(new OZDrawLayer(OZDrawObject::DefaultLayer(), nullptr))
+{
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->AddListener(OZMsg::ContextCreationComplete(),
+                                  OZMakeCallback(this, &OZBaseDrawMgr::OnContextCreationComplete));
+        mListening = true;
+    }
+}
+
+OZBaseDrawMgr::~OZBaseDrawMgr()
+{
+    // Told while still whole, so that a parent can drop it from its children.
+    if (OZIDrawObjectOwner* owner = GetOwner()) {
+        SetOwner(nullptr);
+        owner->RemoveDrawObject(this);
+    }
+    if (mListening && gpMessageMgr != nullptr) {
+        gpMessageMgr->RemoveListener(OZMsg::ContextCreationComplete(), this);
+    }
+    OZArray<OZBaseDrawBatch*> batches;
+    for (auto& entry : mBatches) {
+        if (entry.second != nullptr) {
+            batches.Append(entry.second);
+        }
+    }
+    mBatches.Clear();
+    batches.AppendAll(mUnfiledBatches);
+    mUnfiledBatches.Clear();
+    for (OZBaseDrawBatch* batch : batches) {
+        RemoveDrawObject(batch);
+        delete batch;
+    }
+    OZArray<OZBaseDrawMgr*> children;
+    std::swap(children, mChildMgrs);
+    for (OZBaseDrawMgr* child : children) {
+        child->SetOwner(nullptr);
+        delete child;
+    }
+    mLayers.DeleteAll();
+    delete mpDefaultLayer;
+    mpDefaultLayer = nullptr;
+    // Objects outliving their manager must not tell it about their end.
+    for (OZArray<OZDrawObject*>* list : {&mOpaqueObjects, &mTransparentObjects}) {
+        for (OZDrawObject* object : *list) {
+            ForgetWhileActive(object);
+            object->SetOwner(nullptr);
+        }
+        list->Clear();
+    }
+}
+
+void OZBaseDrawMgr::AddDrawObject(OZDrawObject* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    object->SetOwner(this);
+    (OpaqueFlagOf(*object) ? mOpaqueObjects : mTransparentObjects).Append(object);
+}
+
+void OZBaseDrawMgr::RemoveDrawObject(OZDrawObject* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    // The list of its flag first; the other too, so that an object whose flag
+    // changed while registered is never left behind as a dangling entry.
+    const bool opaque = OpaqueFlagOf(*object);
+    if (!(opaque ? mOpaqueObjects : mTransparentObjects).Remove(object)) {
+        (opaque ? mTransparentObjects : mOpaqueObjects).Remove(object);
+    }
+    for (size_t i = 0; i < mChildMgrs.Size(); ++i) {
+        if (static_cast<OZDrawObject*>(mChildMgrs[i]) == object) {
+            mChildMgrs.Erase(i);
+            break;
+        }
+    }
+    ForgetWhileActive(object);
+    if (object->GetOwner() == this) {
+        object->SetOwner(nullptr);
+    }
+}
+
+OZBaseDrawBatch* OZBaseDrawMgr::GetBatchForState(OZDrawState* state)
+{
+    if (state == nullptr) {
+        return nullptr;
+    }
+    const int key = static_cast<int>(state->GetHash());
+    if (OZBaseDrawBatch* batch = mBatches.Get(key, nullptr)) {
+        return batch;
+    }
+    OZBaseDrawBatch* batch = new OZTypedDrawBatch<OZVertex>(state);
+    mBatches.Set(key, batch);
+    AddDrawObject(batch);
+    return batch;
+}
+
+void OZBaseDrawMgr::AddDrawLayer(OZDrawLayer* layer)
+{
+    if (layer != nullptr) {
+        mLayers.Append(layer);
+    }
+}
+
+OZDrawLayer* OZBaseDrawMgr::FindDrawLayer(const OZHashKey& key) const
+{
+    if (key.GetHash() == OZDrawObject::DefaultLayer().GetHash()) {
+        return mpDefaultLayer;
+    }
+    for (OZDrawLayer* layer : mLayers) {
+        if (layer->GetKey().GetHash() == key.GetHash()) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+void OZBaseDrawMgr::CollectLayer(const OZDrawLayer& layer, bool ownOpaque, LayerLists& lists) const
+{
+    const OZHashKey& key = layer.GetKey();
+    for (const OZBaseDrawMgr* child : mChildMgrs) {
+        if (!child->IsVisible()) {
+            continue;
+        }
+        for (OZDrawObject* object : child->mOpaqueObjects) {
+            if (object->IsInLayer(key) && object->IsVisible()) {
+                lists.mOpaque.Append(object);
+            }
+        }
+        for (OZDrawObject* object : child->mTransparentObjects) {
+            if (object->IsInLayer(key) && object->IsVisible()) {
+                lists.mTransparent.Append(object);
+            }
+        }
+    }
+    if (ownOpaque) {
+        for (OZDrawObject* object : mOpaqueObjects) {
+            if (object->IsInLayer(key) && object->IsVisible()) {
+                lists.mOpaque.Append(object);
+            }
+        }
+    }
+    for (OZDrawObject* object : mTransparentObjects) {
+        if (object->IsInLayer(key) && object->IsVisible()) {
+            lists.mTransparent.Append(object);
+        }
+    }
+}
+
+void OZBaseDrawMgr::Render(int clearMode)
+{
+    RemoveEmptyBatches(true);
+    // Copied: a draw may add layers; they take part from the next render.
+    const OZArray<OZDrawLayer*> layers = mLayers;
+    for (OZDrawLayer* layer : layers) {
+        RenderLayer(*layer, clearMode);
+    }
+    RenderLayer(*mpDefaultLayer, clearMode);
+}
+
+void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)
+{
+    OZDrawTarget* target = layer.GetTarget();
+    OZDrawTarget::NoteUsed(target);
+    layer.Begin();
+    OZDrawTarget::Clear(target, layer.GetClearMode() != nullptr ? *layer.GetClearMode() : clearMode);
+
+    // The manager's own opaque objects are collected with the children's; they
+    // draw after them, as the registration lists are never walked while drawing.
+    LayerLists lists;
+    CollectLayer(layer, true, lists);
+    ActiveScope opaqueScope(lists.mOpaque);
+    ActiveScope transparentScope(lists.mTransparent);
+    if (!mOpaqueObjects.IsEmpty() || !lists.mOpaque.IsEmpty()) {
+        if (gpRenderer != nullptr) {
+            gpRenderer->SetBlendPass(0);
+        }
+        for (size_t i = 0; i < lists.mOpaque.Size(); ++i) {
+            if (OZDrawObject* object = lists.mOpaque[i]) {
+                object->Draw();
+            }
+        }
+    }
+    DropNulls(lists.mTransparent);
+    if (!lists.mTransparent.IsEmpty()) {
+        if (gpRenderer != nullptr) {
+            gpRenderer->SetBlendPass(1);
+        }
+        SortTransparent(lists.mTransparent);
+        for (size_t i = 0; i < lists.mTransparent.Size(); ++i) {
+            if (OZDrawObject* object = lists.mTransparent[i]) {
+                object->Draw();
+            }
+        }
+    }
+    layer.End();
+}
+
+void OZBaseDrawMgr::PrepareDraw()
+{
+    const OZArray<OZDrawLayer*> layers = mLayers;
+    for (OZDrawLayer* layer : layers) {
+        PrepareLayer(layer);
+    }
+    PrepareLayer(mpDefaultLayer);
+}
+
+int OZBaseDrawMgr::PrepareLayer(OZDrawLayer* layer)
+{
+    if (layer == nullptr) {
+        return 0;
+    }
+    LayerLists lists;
+    CollectLayer(*layer, true, lists);
+    ActiveScope opaqueScope(lists.mOpaque);
+    ActiveScope transparentScope(lists.mTransparent);
+    int prepared = 0;
+    for (size_t i = 0; i < lists.mOpaque.Size(); ++i) {
+        if (OZDrawObject* object = lists.mOpaque[i]) {
+            object->PrepareDraw();
+            ++prepared;
+        }
+    }
+    DropNulls(lists.mTransparent);
+    if (!lists.mTransparent.IsEmpty()) {
+        SortTransparent(lists.mTransparent);
+        for (size_t i = 0; i < lists.mTransparent.Size(); ++i) {
+            if (OZDrawObject* object = lists.mTransparent[i]) {
+                object->PrepareDraw();
+                ++prepared;
+            }
+        }
+    }
+    return prepared;
+}
+
+void OZBaseDrawMgr::SortTransparent(OZArray<OZDrawObject*>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const OZDrawObject* a, const OZDrawObject* b) { return a->SortsBefore(*b); });
+}
+
+void OZBaseDrawMgr::RemoveEmptyBatches(bool visibleChildrenOnly)
+{
+    for (OZBaseDrawMgr* child : mChildMgrs) {
+        if (!visibleChildrenOnly || child->IsVisible()) {
+            child->RemoveEmptyBatches(true);
+        }
+    }
+    OZArray<OZBaseDrawBatch*> empty;
+    for (auto& entry : mBatches) {
+        OZBaseDrawBatch* batch = entry.second;
+        if (batch == nullptr) {
+            continue;
+        }
+        if (batch->IsEmpty()) {
+            empty.Append(batch);
+        } else {
+            batch->ZeroFreedSpace();
+        }
+    }
+    for (size_t i = 0; i < mUnfiledBatches.Size();) {
+        if (mUnfiledBatches[i]->IsEmpty()) {
+            OZBaseDrawBatch* batch = mUnfiledBatches[i];
+            mUnfiledBatches.Erase(i);
+            RemoveDrawObject(batch);
+            delete batch;
+        } else {
+            mUnfiledBatches[i++]->ZeroFreedSpace();
+        }
+    }
+    for (OZBaseDrawBatch* batch : empty) {
+        // Filed under the state's current key; an entry found elsewhere (the key
+        // was reset and recomputed differently) is removed by address instead.
+        const int key = static_cast<int>(batch->GetDrawState()->GetHash());
+        if (mBatches.Get(key, nullptr) == batch) {
+            mBatches.Remove(key);
+        } else {
+            for (auto it = mBatches.begin(); it != mBatches.end(); ++it) {
+                if (it->second == batch) {
+                    mBatches.Erase(it);
+                    break;
+                }
+            }
+        }
+        RemoveDrawObject(batch);
+        delete batch;
+    }
+}
+
+OZDrawMgr* OZBaseDrawMgr::CreateChildDrawMgr(float depth)
+{
+    OZDrawMgr* child = new OZDrawMgr(OZString(), depth);
+    child->SetOwner(this);
+    mChildMgrs.Append(child);
+    return child;
+}
+
+OZCustomDrawObject* OZBaseDrawMgr::CreateCustomDrawObject(OZCallback* callback, bool forceTransparent,
+                                                          OZTransform* transform, float depth)
+{
+    OZDrawState* state = OZDrawState::CreateWithTexture(nullptr, transform, forceTransparent, depth);
+    state->AddLayerKey(OZDrawObject::DefaultLayer());
+    OZCustomDrawObject* object = new OZCustomDrawObject(callback, state, depth);
+    AddDrawObject(object);
+    return object;
+}
+
+void OZBaseDrawMgr::OnContextCreationComplete(const OZCallbackData* data)
+{
+    (void)data;
+    for (OZArray<OZDrawObject*>* list : {&mOpaqueObjects, &mTransparentObjects}) {
+        for (OZDrawObject* object : *list) {
+            if (OZDrawState* state = object->GetDrawState()) {
+                state->ResetHash();
+            }
+        }
+    }
+    OZArray<OZBaseDrawBatch*> batches;
+    for (auto& entry : mBatches) {
+        if (entry.second != nullptr) {
+            batches.Append(entry.second);
+        }
+    }
+    mBatches.Clear();
+    for (OZBaseDrawBatch* batch : batches) {
+        // Two batches yielding one key: the later keeps the entry; the earlier
+        // stays registered and drawn, kept aside so that it is still deleted.
+        const int key = static_cast<int>(batch->GetDrawState()->GetHash());
+        if (OZBaseDrawBatch* earlier = mBatches.Get(key, nullptr)) {
+            mUnfiledBatches.Append(earlier);
+        }
+        mBatches.Set(key, batch);
+    }
+}

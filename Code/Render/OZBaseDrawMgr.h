@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Code/Core/OZArray.h"
+#include "Code/Core/OZDictionary.h"
+#include "Code/Core/OZString.h"
+#include "Code/Render/OZDrawObject.h"
+#include "Code/Render/OZIDrawObjectOwner.h"
+
+class OZBaseDrawBatch;
+class OZCallback;
+class OZCallbackData;
+class OZCustomDrawObject;
+class OZDrawLayer;
+class OZDrawMgr;
+class OZHashKey;
+class OZTransform;
+
+/// Collects the draw objects of a scene (or of the UI) and renders them once a
+/// frame: layer by layer in the order added, then the layer "Default"; in each,
+/// the opaque objects in registration order, then the transparent ones sorted
+/// by depth. Owns one batch per draw-state key (deleted once empty, at the next
+/// render), its layers and its child managers; registered objects belong to
+/// their creators. Objects may be removed, even deleted, while the manager
+/// draws: a removed object is not drawn afterwards. Main thread only.
+class OZBaseDrawMgr : public OZDrawObject, public OZIDrawObjectOwner {
+public:
+    /// No state, at `depth`; listens for "ContextCreationComplete" to re-key its batches.
+    explicit OZBaseDrawMgr(float depth = 0.0f);
+    /// Deletes the batches, child managers and layers; objects still registered
+    /// are forgotten (their owner cleared), not deleted.
+    ~OZBaseDrawMgr() override;
+
+    /// Registers the object (not owned) in the opaque or transparent list by its
+    /// opaque flag (its state's when it has one) and becomes its owner.
+    void AddDrawObject(OZDrawObject* object);
+    /// Forgets the object and clears its owner; nothing else when it is not registered.
+    void RemoveDrawObject(OZDrawObject* object) override;
+    /// The batch of the state's key, made and registered on first use. Null for a null state.
+    OZBaseDrawBatch* GetBatchForState(OZDrawState* state);
+
+    /// Appends a layer (owned from now on; null is ignored).
+    void AddDrawLayer(OZDrawLayer* layer);
+    /// The default layer for "Default", else the first layer of the key; null when none.
+    OZDrawLayer* FindDrawLayer(const OZHashKey& key) const;
+    OZDrawLayer* GetDefaultLayer() const { return mpDefaultLayer; }
+
+    /// Renders every layer with the clear mode (a layer's own mode wins), then
+    /// the default layer; empty batches are removed first.
+    virtual void Render(int clearMode);
+    /// Calls PrepareDraw on the objects of each layer, in the order they draw.
+    void PrepareDraw() override;
+    /// Stable sort by OZDrawObject::SortsBefore (ascending depth).
+    virtual void SortTransparent(OZArray<OZDrawObject*>& list);
+    /// Deletes the empty batches (and those of the child managers; of the visible
+    /// ones only when the flag is set) and zeroes the freed space of the others.
+    void RemoveEmptyBatches(bool visibleChildrenOnly);
+    /// PrepareDraw of the layer's objects; the number prepared.
+    int PrepareLayer(OZDrawLayer* layer);
+
+    /// A child manager (owned, not registered in the object lists) drawn in this
+    /// manager's layers while it is visible.
+    OZDrawMgr* CreateChildDrawMgr(float depth);
+    /// A registered object over a new state (texture "white", in "Default") that
+    /// runs the callback (owned by the object) when drawn. Owned by the caller.
+    OZCustomDrawObject* CreateCustomDrawObject(OZCallback* callback, bool forceTransparent, OZTransform* transform,
+                                               float depth);
+
+    /// Re-keys the batches after the GL context was re-made.
+    void OnContextCreationComplete(const OZCallbackData* data);
+
+    const OZString& GetName() const { return mName; }
+    const OZArray<OZDrawObject*>& GetOpaqueObjects() const { return mOpaqueObjects; }
+    const OZArray<OZDrawObject*>& GetTransparentObjects() const { return mTransparentObjects; }
+    const OZArray<OZBaseDrawMgr*>& GetChildMgrs() const { return mChildMgrs; }
+    const OZDictionary<int, OZBaseDrawBatch*>& GetBatches() const { return mBatches; }
+    const OZArray<OZDrawLayer*>& GetLayers() const { return mLayers; }
+
+protected:
+    OZString mName;
+
+private:
+    /// The objects of a layer, in draw order before the transparent sort.
+    struct LayerLists;
+    void CollectLayer(const OZDrawLayer& layer, bool ownOpaque, LayerLists& lists) const;
+    void RenderLayer(OZDrawLayer& layer, int clearMode);
+
+    OZArray<OZDrawObject*> mOpaqueObjects;
+    OZArray<OZDrawObject*> mTransparentObjects;
+    OZArray<OZBaseDrawMgr*> mChildMgrs;
+    OZDictionary<int, OZBaseDrawBatch*> mBatches;
+    OZArray<OZDrawLayer*> mLayers;
+    /// Batches that lost their entry to another of the same key when re-keyed:
+    /// still drawn, deleted once empty or with the manager.
+    OZArray<OZBaseDrawBatch*> mUnfiledBatches;
+    OZDrawLayer* mpDefaultLayer;
+    bool mListening = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Code/Core/OZHashKey.h"
+
+#include <memory>
+
+class OZDrawTarget;
+class OZMaterial;
+class OZMatrix4;
+
+/// A named pass of a draw manager: the objects whose layer keys hold its key,
+/// drawn into its own target (or the main target), optionally through an
+/// override material, a clear mode of its own and a camera-like source of the
+/// projection and view matrices. Main thread only.
+class OZDrawLayer {
+public:
+    /// Supplies a layer's matrices (a camera). Neither pointer may be null.
+    class TransformDelegate {
+    public:
+        virtual ~TransformDelegate() = default;
+        virtual const OZMatrix4* GetProjectionMatrix() = 0;
+        virtual const OZMatrix4* GetViewMatrix() = 0;
+    };
+
+    /// Owns the target (null: the main target).
+    OZDrawLayer(const OZHashKey& key, OZDrawTarget* target);
+    /// Deletes the target and releases the material.
+    ~OZDrawLayer();
+    OZDrawLayer(const OZDrawLayer&) = delete;
+    OZDrawLayer& operator=(const OZDrawLayer&) = delete;
+
+    const OZHashKey& GetKey() const { return mKey; }
+
+    /// Retains the new material (null allowed) and releases the old one.
+    void SetMaterial(OZMaterial* material);
+    OZMaterial* GetMaterial() const { return mpMaterial; }
+    /// The clear mode used instead of the one the manager renders with.
+    void SetClearMode(int mode);
+    /// Null until SetClearMode.
+    const int* GetClearMode() const { return mpClearMode.get(); }
+    /// The layer's own target, or the main target when it has none; never null.
+    OZDrawTarget* GetTarget() const;
+    /// Deletes the old target and owns the new one (null allowed).
+    void SetTarget(OZDrawTarget* target);
+    /// Not owned; null for none.
+    void SetTransformDelegate(TransformDelegate* delegate) { mpTransformDelegate = delegate; }
+    TransformDelegate* GetTransformDelegate() const { return mpTransformDelegate; }
+
+    /// Pushes and loads the delegate's matrices (model-view stays selected),
+    /// begins the target and makes the material the current layer material.
+    void Begin();
+    /// Unbinds the element and array buffers, clears the current layer material
+    /// (when this layer set it) and pops the delegate's matrices. The target is
+    /// ended at the end of the frame.
+    void End();
+
+private:
+    OZHashKey mKey;
+    OZDrawTarget* mpTarget;
+    OZMaterial* mpMaterial = nullptr;
+    std::unique_ptr<int> mpClearMode;
+    TransformDelegate* mpTransformDelegate = nullptr;
+};
