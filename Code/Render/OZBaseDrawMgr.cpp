@@ -10,6 +10,7 @@
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZRenderer.h"
+#include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZVertex.h"
 
@@ -367,6 +368,33 @@ void OZBaseDrawMgr::RemoveEmptyBatches(bool visibleChildrenOnly)
         RemoveDrawObject(batch);
         delete batch;
     }
+}
+
+OZSprite* OZBaseDrawMgr::CreateSpriteForState(OZDrawState* state)
+{
+    if (state == nullptr) {
+        return nullptr;
+    }
+    // Every batch the manager makes holds OZVertex vertices.
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    return new OZSprite(OZSprite::ZFromDepth(state->GetDepth()), batch);
+}
+
+OZSprite* OZBaseDrawMgr::CreateSprite(OZTexture* texture, OZTransform* transform, bool forceTransparent,
+                                      const OZHashKey& layer, float depth)
+{
+    OZDrawState* state = OZDrawState::CreateWithTexture(texture, transform, forceTransparent, depth);
+    state->AddLayerKey(layer);
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    return new OZSprite(OZSprite::ZFromDepth(depth), batch);
+}
+
+OZSprite* OZBaseDrawMgr::CreateQuadSprite(OZMaterial* material, int quadCount, bool forceTransparent, float depth)
+{
+    OZDrawState* state = OZDrawState::CreateWithMaterial(material, nullptr, forceTransparent, depth);
+    state->AddLayerKey(OZDrawObject::DefaultLayer());
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    return new OZSprite(OZSprite::ZFromDepth(depth), batch, quadCount);
 }
 
 OZDrawMgr* OZBaseDrawMgr::CreateChildDrawMgr(float depth)

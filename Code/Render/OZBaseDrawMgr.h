@@ -13,6 +13,9 @@ class OZCustomDrawObject;
 class OZDrawLayer;
 class OZDrawMgr;
 class OZHashKey;
+class OZMaterial;
+class OZSprite;
+class OZTexture;
 class OZTransform;
 
 /// Collects the draw objects of a scene (or of the UI) and renders them once a
@@ -56,6 +59,17 @@ public:
     void RemoveEmptyBatches(bool visibleChildrenOnly);
     /// PrepareDraw of the layer's objects; the number prepared.
     int PrepareLayer(OZDrawLayer* layer);
+
+    /// A one-quad sprite (owned by the caller) in the state's batch, at the
+    /// state's depth truncated to a whole number. Null for a null state.
+    OZSprite* CreateSpriteForState(OZDrawState* state);
+    /// A one-quad sprite over a new state of the texture ("white" when null) in
+    /// the layer, at the depth truncated to a whole number. Owned by the caller.
+    OZSprite* CreateSprite(OZTexture* texture, OZTransform* transform, bool forceTransparent,
+                           const OZHashKey& layer, float depth);
+    /// A sprite of `quadCount` quads over a new state of the material in
+    /// "Default"; it holds nothing for a count below 1. Owned by the caller.
+    OZSprite* CreateQuadSprite(OZMaterial* material, int quadCount, bool forceTransparent, float depth);
 
     /// A child manager (owned, not registered in the object lists) drawn in this
     /// manager's layers while it is visible.

@@ -11,6 +11,7 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZOffScreenDrawTarget.h"
 #include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZVertex.h"
 #include "tests/Render/OZDrawTestSupport.h"
@@ -375,6 +376,43 @@ TEST_F(OZDrawLayerTest, ACustomDrawObjectRunsItsCallbackInsideItsStateAndOwnsIt)
     EXPECT_EQ(calls, 1);
     OZCustomDrawObject empty(nullptr, nullptr);
     empty.Draw();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OZDrawLayerTest, SpritesOfOneLookShareABatchWhichGoesAtTheRenderAfterTheLastSpriteIsDeleted)
+{
+    OZDrawMgr mgr;
+    std::unique_ptr<OZSprite> a(mgr.CreateSprite(nullptr, nullptr, true, "Hud", 2.7f));
+    std::unique_ptr<OZSprite> b(mgr.CreateSprite(nullptr, nullptr, true, "Hud", 2.7f));
+    ASSERT_NE(a->GetBatch(), nullptr);
+    EXPECT_EQ(a->GetBatch(), b->GetBatch());
+    EXPECT_EQ(a->GetZ(), 2.0f);
+    EXPECT_TRUE(a->GetBatch()->IsInLayer("Hud"));
+    EXPECT_EQ(mgr.GetTransparentObjects().Size(), 1u);
+
+    OZDrawState* state = MakeState(true, -3.5f);
+    std::unique_ptr<OZSprite> c(mgr.CreateSpriteForState(state));
+    EXPECT_EQ(c->GetZ(), -3.0f);
+    EXPECT_EQ(mgr.GetOpaqueObjects().Size(), 1u);
+    EXPECT_EQ(mgr.CreateSpriteForState(nullptr), nullptr);
+
+    std::unique_ptr<OZSprite> strip(mgr.CreateQuadSprite(state->GetMaterial(), 3, true, 1.0f));
+    EXPECT_EQ(strip->GetQuadCount(), 3);
+    EXPECT_TRUE(strip->GetBatch()->IsInLayer(OZDrawObject::DefaultLayer()));
+    EXPECT_EQ(mgr.GetBatches().Size(), 3u);
+
+    a.reset();
+    mgr.Render(-1);
+    EXPECT_EQ(mgr.GetBatches().Size(), 3u);
+    b.reset();
+    c.reset();
+    EXPECT_EQ(mgr.GetBatches().Size(), 3u);
+    mgr.Render(-1);
+    EXPECT_EQ(mgr.GetBatches().Size(), 1u);
+    EXPECT_TRUE(mgr.GetOpaqueObjects().IsEmpty());
 }
 
 } // namespace
