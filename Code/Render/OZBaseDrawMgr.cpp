@@ -9,6 +9,7 @@
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
@@ -118,6 +119,10 @@ OZBaseDrawMgr::~OZBaseDrawMgr()
         delete child;
     }
     mLayers.DeleteAll();
+    for (OZMaterial* material : mPostProcessMaterials) {
+        material->Release();
+    }
+    mPostProcessMaterials.Clear();
     delete mpDefaultLayer;
     mpDefaultLayer = nullptr;
     // Objects outliving their manager must not tell it about their end.
@@ -238,6 +243,18 @@ void OZBaseDrawMgr::Render(int clearMode)
         RenderLayer(*layer, clearMode);
     }
     RenderLayer(*mpDefaultLayer, clearMode);
+    if (!mPostProcessMaterials.IsEmpty()) {
+        const OZArray<OZMaterial*> materials = mPostProcessMaterials;
+        OZDrawTarget::RunPostProcess(mpDefaultLayer->GetTarget(), &materials[0], materials.Size());
+    }
+}
+
+void OZBaseDrawMgr::AddPostProcessMaterial(OZMaterial* material)
+{
+    if (material != nullptr) {
+        material->Retain();
+        mPostProcessMaterials.Append(material);
+    }
 }
 
 void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)

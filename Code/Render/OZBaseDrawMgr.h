@@ -79,6 +79,11 @@ public:
     OZCustomDrawObject* CreateCustomDrawObject(OZCallback* callback, bool forceTransparent, OZTransform* transform,
                                                float depth);
 
+    /// Appends a full-screen material (retained; null is ignored) run after the
+    /// layers on the default layer's image (OZDrawTarget::RunPostProcess).
+    void AddPostProcessMaterial(OZMaterial* material);
+    const OZArray<OZMaterial*>& GetPostProcessMaterials() const { return mPostProcessMaterials; }
+
     /// Re-keys the batches after the GL context was re-made.
     void OnContextCreationComplete(const OZCallbackData* data);
 
@@ -106,6 +111,7 @@ private:
     /// Batches that lost their entry to another of the same key when re-keyed:
     /// still drawn, deleted once empty or with the manager.
     OZArray<OZBaseDrawBatch*> mUnfiledBatches;
+    OZArray<OZMaterial*> mPostProcessMaterials;
     OZDrawLayer* mpDefaultLayer;
     bool mListening = false;
 };

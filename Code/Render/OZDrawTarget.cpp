@@ -1,8 +1,12 @@
 #include "Code/Render/OZDrawTarget.h"
 
+#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Render/OZDebugDraw.h"
+#include "Code/Render/OZMaterial.h"
+#include "Code/Render/OZOffScreenDrawTarget.h"
 #include "Code/Render/OZRenderTarget.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZScreenDrawTarget.h"
@@ -13,6 +17,9 @@
 namespace {
 
 OZDrawTarget* sMainTarget = nullptr;
+OZDrawTarget* sPostTarget = nullptr;
+// The post-process target made here, which ResetPostProcessTarget deletes.
+OZDrawTarget* sMadePostTarget = nullptr;
 bool sFrameActive = false;
 // Every target drawn into during the frame, ended at its end in address order.
 std::set<OZDrawTarget*>& UsedTargets()
@@ -34,6 +41,64 @@ OZDrawTarget::~OZDrawTarget()
     UsedTargets().erase(this);
     if (sMainTarget == this) {
         sMainTarget = nullptr;
+    }
+    if (sPostTarget == this) {
+        sPostTarget = nullptr;
+    }
+    if (sMadePostTarget == this) {
+        sMadePostTarget = nullptr;
+    }
+}
+
+OZDrawTarget* OZDrawTarget::GetPostProcessTarget()
+{
+    return sPostTarget;
+}
+
+void OZDrawTarget::ResetPostProcessTarget()
+{
+    delete sMadePostTarget;
+}
+
+void OZDrawTarget::RunPostProcess(OZDrawTarget* source, OZMaterial* const* materials, size_t count)
+{
+    if (count == 0 || source == nullptr || gpRenderer == nullptr) {
+        return;
+    }
+    if (source->GetRenderTarget() == nullptr) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            OZLogError("Post-processing needs an offscreen image to read; the screen has none, so no pass runs");
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        OZMaterial* material = materials[i];
+        if (material == nullptr) {
+            continue;
+        }
+        if (sPostTarget == nullptr) {
+            OZRenderTarget* image = new OZRenderTarget();
+            image->Init(static_cast<unsigned>(gPlatformSettings.mScreenWidth),
+                        static_cast<unsigned>(gPlatformSettings.mScreenHeight), OZTextureFormat::RGB565, true);
+            sPostTarget = new OZOffScreenDrawTarget(image, nullptr, source->mClearColor, 1.0f);
+            sMadePostTarget = sPostTarget;
+            image->Release();
+            sPostTarget->Begin();
+            Clear(sPostTarget, OZRenderer::ClearColorDepth);
+        }
+        OZRenderTarget* sourceImage = source->GetRenderTarget();
+        if (sourceImage == nullptr) {
+            return;
+        }
+        material->AppendTexture(sourceImage);
+        OZDrawTarget* drawn = sPostTarget;
+        drawn->DrawFullScreen(material);
+        material->RemoveTexture(sourceImage);
+        sPostTarget = source;
+        source = drawn;
+        SetMainTarget(drawn);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "Code/Core/OZColor.h"
 
+#include <cstddef>
+
 class OZMaterial;
 class OZRenderTarget;
 class OZTexture;
@@ -50,6 +52,18 @@ public:
     static OZDrawTarget* GetMainTarget();
     /// Not owned; null puts the screen target back.
     static void SetMainTarget(OZDrawTarget* target);
+
+    /// Runs full-screen materials one after the other, each reading the image
+    /// of the source target and drawing into the post-process target (made on
+    /// first use at the screen's size), the two swapping after each pass; the
+    /// last image drawn becomes the main target. A source without a render
+    /// target (the screen) has no image to read: the passes are skipped (logged).
+    static void RunPostProcess(OZDrawTarget* source, OZMaterial* const* materials, size_t count);
+    /// The other side of the post-process ping-pong; null until first used.
+    static OZDrawTarget* GetPostProcessTarget();
+    /// Deletes the post-process target this code made (at shutdown, and in tests)
+    /// and puts the screen back as the main target when it was that one.
+    static void ResetPostProcessTarget();
 
     OZColor mClearColor;
     float mClearDepth;

@@ -141,6 +141,23 @@ void OZMaterial::ReleaseTextures()
     }
 }
 
+void OZMaterial::AppendTexture(OZTexture* texture)
+{
+    if (texture != nullptr) {
+        texture->Retain();
+        mTextures.Append(texture);
+    }
+}
+
+bool OZMaterial::RemoveTexture(OZTexture* texture)
+{
+    if (texture == nullptr || !mTextures.Remove(texture)) {
+        return false;
+    }
+    texture->Release();
+    return true;
+}
+
 OZTexture* OZMaterial::GetTexture(size_t index) const
 {
     if (mTextures.IsEmpty()) {

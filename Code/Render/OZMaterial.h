@@ -51,6 +51,12 @@ public:
     void AddTexture(OZTexture* texture);
     /// Releases every texture.
     void ReleaseTextures();
+    /// Retains the texture and appends it to the others (null is ignored); the
+    /// opaque flag and the identity stay as they are. For passes that lend a
+    /// material a texture for one draw.
+    void AppendTexture(OZTexture* texture);
+    /// Removes the first occurrence of the texture and releases it; false when absent.
+    bool RemoveTexture(OZTexture* texture);
     /// Null without textures; the last texture for an index past the end.
     OZTexture* GetTexture(size_t index) const;
     size_t GetTextureCount() const { return mTextures.Size(); }

@@ -60,6 +60,7 @@ protected:
     void TearDown() override
     {
         OZDrawTarget::SetMainTarget(nullptr);
+        OZDrawTarget::ResetPostProcessTarget();
         DrawGLTest::TearDown();
     }
 
@@ -413,6 +414,64 @@ TEST_F(OZDrawLayerTest, SpritesOfOneLookShareABatchWhichGoesAtTheRenderAfterTheL
     mgr.Render(-1);
     EXPECT_EQ(mgr.GetBatches().Size(), 1u);
     EXPECT_TRUE(mgr.GetOpaqueObjects().IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OZDrawLayerTest, PostProcessPassesReadTheFramesImageAndTheirResultBecomesTheMainTarget)
+{
+    std::unique_ptr<OZOffScreenDrawTarget> main(MakeOffScreen(OZColor(0, 0, 255)));
+    OZDrawTarget::SetMainTarget(main.get());
+    OZDrawMgr mgr;
+    AddQuad(mgr.GetBatchForState(MakeState(true, 0.0f)), 0, 0, 64, 64, Rgba(255, 0, 0));
+    OZMaterial* pass = OZMaterial::Create();
+    mgr.AddPostProcessMaterial(pass);
+    pass->Release();
+    mgr.AddPostProcessMaterial(nullptr);
+    EXPECT_EQ(mgr.GetPostProcessMaterials().Size(), 1u);
+
+    OZDrawTarget::BeginFrame();
+    mgr.Render(-1);
+    OZDrawTarget* processed = OZDrawTarget::GetMainTarget();
+    ASSERT_NE(processed, main.get());
+    ASSERT_NE(processed, OZDrawTarget::GetScreenTarget());
+    EXPECT_EQ(OZDrawTarget::GetPostProcessTarget(), main.get());
+    // The material holds no borrowed image after the pass.
+    EXPECT_EQ(pass->GetTextureCount(), 0u);
+    OZDrawTarget::EndFrame();
+    OZRenderTarget* image = processed->GetRenderTarget();
+    EXPECT_TRUE(Near(TargetPixel(*image, 10, 10), {255, 0, 0, 255}, 8));
+    EXPECT_TRUE(Near(TargetPixel(*image, 100, 100), {0, 0, 255, 255}, 8));
+    gpRenderer->BindFramebuffer(0);
+    mpHarness->ReadScreen();
+    EXPECT_TRUE(Near(mpHarness->PixelUp(10, 10), {255, 0, 0, 255}, 8));
+    EXPECT_TRUE(Near(mpHarness->PixelUp(100, 100), {0, 0, 255, 255}, 8));
+
+    // The next frame draws into the processed image's target and the two swap back.
+    mpHarness->UsePixelProjection();
+    OZDrawTarget::BeginFrame();
+    mgr.Render(-1);
+    OZDrawTarget::EndFrame();
+    EXPECT_EQ(OZDrawTarget::GetMainTarget(), main.get());
+    EXPECT_EQ(OZDrawTarget::GetPostProcessTarget(), processed);
+    EXPECT_TRUE(Near(TargetPixel(*processed->GetRenderTarget(), 10, 10), {255, 0, 0, 255}, 8));
+    EXPECT_TRUE(Near(TargetPixel(*main->GetRenderTarget(), 10, 10), {255, 0, 0, 255}, 8));
+    EXPECT_TRUE(Near(TargetPixel(*main->GetRenderTarget(), 100, 100), {0, 0, 255, 255}, 8));
+}
+
+TEST_F(OZDrawLayerTest, PostProcessingTheScreenHasNoImageToReadAndRunsNoPass)
+{
+    oztest::LogCapture log;
+    OZDrawMgr mgr;
+    OZMaterial* pass = OZMaterial::Create();
+    mgr.AddPostProcessMaterial(pass);
+    pass->Release();
+    mgr.Render(-1);
+    EXPECT_EQ(OZDrawTarget::GetMainTarget(), OZDrawTarget::GetScreenTarget());
+    EXPECT_EQ(OZDrawTarget::GetPostProcessTarget(), nullptr);
+    EXPECT_EQ(pass->GetTextureCount(), 0u);
 }
 
 } // namespace
