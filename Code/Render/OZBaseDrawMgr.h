@@ -65,8 +65,8 @@ public:
     OZSprite* CreateSpriteForState(OZDrawState* state);
     /// A one-quad sprite over a new state of the texture ("white" when null) in
     /// the layer, at the depth truncated to a whole number. Owned by the caller.
-    OZSprite* CreateSprite(OZTexture* texture, OZTransform* transform, bool forceTransparent,
-                           const OZHashKey& layer, float depth);
+    OZSprite* CreateSprite(OZTexture* texture, OZTransform* transform, bool forceTransparent, const OZHashKey& layer,
+                           float depth);
     /// A sprite of `quadCount` quads over a new state of the material in
     /// "Default"; it holds nothing for a count below 1. Owned by the caller.
     OZSprite* CreateQuadSprite(OZMaterial* material, int quadCount, bool forceTransparent, float depth);

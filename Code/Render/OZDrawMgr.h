@@ -5,8 +5,5 @@
 /// The concrete draw manager of a scene.
 class OZDrawMgr : public OZBaseDrawMgr {
 public:
-    explicit OZDrawMgr(const OZString& name = OZString(), float depth = 0.0f) : OZBaseDrawMgr(depth)
-    {
-        mName = name;
-    }
+    explicit OZDrawMgr(const OZString& name = OZString(), float depth = 0.0f) : OZBaseDrawMgr(depth) { mName = name; }
 };

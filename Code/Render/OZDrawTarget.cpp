@@ -30,8 +30,8 @@ std::set<OZDrawTarget*>& UsedTargets()
 
 unsigned PackColor(const OZColor& color)
 {
-    return static_cast<unsigned>(color.r) | static_cast<unsigned>(color.g) << 8 |
-           static_cast<unsigned>(color.b) << 16 | static_cast<unsigned>(color.a) << 24;
+    return static_cast<unsigned>(color.r) | static_cast<unsigned>(color.g) << 8 | static_cast<unsigned>(color.b) << 16 |
+           static_cast<unsigned>(color.a) << 24;
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderTarget.h"
 
-OZOffScreenDrawTarget::OZOffScreenDrawTarget(OZRenderTarget* first, OZRenderTarget* second,
-                                             const OZColor& clearColor, float clearDepth)
+OZOffScreenDrawTarget::OZOffScreenDrawTarget(OZRenderTarget* first, OZRenderTarget* second, const OZColor& clearColor,
+                                             float clearDepth)
     : OZDrawTarget(clearColor, clearDepth)
 {
     for (OZRenderTarget* target : {first, second}) {

@@ -10,8 +10,7 @@ class OZOffScreenDrawTarget : public OZDrawTarget {
 public:
     /// Retains the targets (a null first target leaves the ring empty; a null
     /// second one is skipped).
-    OZOffScreenDrawTarget(OZRenderTarget* first, OZRenderTarget* second, const OZColor& clearColor,
-                          float clearDepth);
+    OZOffScreenDrawTarget(OZRenderTarget* first, OZRenderTarget* second, const OZColor& clearColor, float clearDepth);
     /// Releases every render target of the ring.
     ~OZOffScreenDrawTarget() override;
 

@@ -294,16 +294,17 @@ TEST_F(OZDrawLayerTest, ALayerDrawsIntoItsOffscreenTargetThroughItsMaterialAndCa
     layer->SetTransformDelegate(&camera);
 
     OZMaterial* seen = nullptr;
-    OZCustomDrawObject* object = mgr.CreateCustomDrawObject(new FunctionCallback([&] {
-        seen = gpLayerMaterial;
-        mpHarness->States().SetGlobalColor(Rgba(255, 0, 255));
-        const float positions[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-        gpRenderer->DisableVertexArray(OZRenderer::Colors);
-        gpRenderer->DisableVertexArray(OZRenderer::TexCoords);
-        gpRenderer->SetVertexArray(OZRenderer::Position2, 0, positions);
-        gpRenderer->DrawArrays(OZRenderer::TriangleStrip, 0, 4);
-    }),
-                                                                true, nullptr, 0.0f);
+    OZCustomDrawObject* object =
+        mgr.CreateCustomDrawObject(new FunctionCallback([&] {
+                                       seen = gpLayerMaterial;
+                                       mpHarness->States().SetGlobalColor(Rgba(255, 0, 255));
+                                       const float positions[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+                                       gpRenderer->DisableVertexArray(OZRenderer::Colors);
+                                       gpRenderer->DisableVertexArray(OZRenderer::TexCoords);
+                                       gpRenderer->SetVertexArray(OZRenderer::Position2, 0, positions);
+                                       gpRenderer->DrawArrays(OZRenderer::TriangleStrip, 0, 4);
+                                   }),
+                                   true, nullptr, 0.0f);
     object->SetDrawLayer("Offscreen");
     EXPECT_EQ(mgr.GetTransparentObjects().Size(), 1u);
 
