@@ -1,7 +1,7 @@
 /* Linked into the sanitizer test executables only. Mesa and SDL unload their
  * drivers at exit; LeakSanitizer then cannot name what those drivers allocated
  * and reports it as leaks of unknown origin. Keeping every library loaded lets
- * it attribute (and the suppressions file filter) those allocations. */
+ * it attribute (and suppress) those allocations. */
 int dlclose(void* handle)
 {
     (void)handle;

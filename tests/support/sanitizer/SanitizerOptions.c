@@ -1,0 +1,29 @@
+/* Linked into the sanitizer test executables. The sanitizer runtimes read these
+ * before main, so the options hold however a test is started (ctest, by hand,
+ * under a debugger) without depending on the environment. */
+
+const char* __asan_default_options(void)
+{
+    return "detect_leaks=1:strict_string_checks=1";
+}
+
+const char* __lsan_default_options(void)
+{
+    return "print_suppressions=0";
+}
+
+/* D-Bus keeps process-lifetime allocations that it never frees. */
+const char* __lsan_default_suppressions(void)
+{
+    return "leak:libdbus-1.so\n";
+}
+
+const char* __ubsan_default_options(void)
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+const char* __tsan_default_options(void)
+{
+    return "halt_on_error=1:second_deadlock_stack=1";
+}
