@@ -2,9 +2,13 @@
  * before main, so the options hold however a test is started (ctest, by hand,
  * under a debugger) without depending on the environment. */
 
+/* intercept_tls_get_addr=0: the runtime's record of dynamically allocated
+ * thread-local blocks goes wrong for the GL driver's modules on this glibc, and
+ * the exit-time leak check then crashes reading a block that is not there.
+ * Static TLS and every stack are still scanned. */
 const char* __asan_default_options(void)
 {
-    return "detect_leaks=1:strict_string_checks=1";
+    return "detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0";
 }
 
 const char* __lsan_default_options(void)
