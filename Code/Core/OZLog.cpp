@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -30,15 +31,16 @@ const char* LevelName(OZLogLevel level)
     }
 }
 
-} // namespace
+std::unordered_set<std::string>& SeenKeys()
+{
+    static auto* keys = new std::unordered_set<std::string>;
+    return *keys;
+}
 
-void OZLog(OZLogLevel level, const char* format, ...)
+void Write(OZLogLevel level, const char* format, va_list args)
 {
     char buffer[1024];
-    va_list args;
-    va_start(args, format);
     vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
 
     std::lock_guard<std::mutex> guard(LogLock());
     if (Sink()) {
@@ -46,6 +48,37 @@ void OZLog(OZLogLevel level, const char* format, ...)
     } else {
         fprintf(stderr, "[oz %s] %s\n", LevelName(level), buffer);
     }
+}
+
+} // namespace
+
+void OZLog(OZLogLevel level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Write(level, format, args);
+    va_end(args);
+}
+
+bool OZLogOnce(OZLogLevel level, const std::string& key, const char* format, ...)
+{
+    {
+        std::lock_guard<std::mutex> guard(LogLock());
+        if (!SeenKeys().insert(key).second) {
+            return false;
+        }
+    }
+    va_list args;
+    va_start(args, format);
+    Write(level, format, args);
+    va_end(args);
+    return true;
+}
+
+void OZResetLogOnce()
+{
+    std::lock_guard<std::mutex> guard(LogLock());
+    SeenKeys().clear();
 }
 
 OZLogSink OZSetLogSink(OZLogSink sink)

@@ -42,7 +42,7 @@ bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 /// Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
-}  // namespace oztest
+} // namespace oztest
 
 #include "Code/Core/OZLog.h"
 
@@ -67,4 +67,23 @@ private:
     OZLogSink mOld;
 };
 
-}  // namespace oztest
+} // namespace oztest
+
+namespace oztest {
+
+/// Points a global service pointer at `value` for the life of the object and puts
+/// the old value back. Declare them in set-up order; the compiler restores them in
+/// reverse:  oztest::ScopedGlobal<OZMessageMgr> mSetMessages{gpMessageMgr, &mMessages};
+template <typename T> class ScopedGlobal {
+public:
+    ScopedGlobal(T*& global, T* value) : mGlobal(global), mOld(global) { mGlobal = value; }
+    ~ScopedGlobal() { mGlobal = mOld; }
+    ScopedGlobal(const ScopedGlobal&) = delete;
+    ScopedGlobal& operator=(const ScopedGlobal&) = delete;
+
+private:
+    T*& mGlobal;
+    T* mOld;
+};
+
+} // namespace oztest
