@@ -148,9 +148,8 @@ void OZGame::SetLanguage(const OZString& code)
         mStringsFolder.Format("Strings/%s/", kFallbackLanguage);
         mLanguage = kFallbackLanguage;
         if (gpFileMgr == nullptr || !gpFileMgr->FindFile(mStringsFolder + kStringTableName, tablePath)) {
-            OZLogOnce(OZLogLevel::Error, "Strings:NoEnglishTable",
-                      "Strings: no \"%s%s\" in the search folders; every text shows its key", mStringsFolder.c_str(),
-                      kStringTableName);
+            OZLogError("Strings: no \"%s%s\" in the search folders; every text shows its key", mStringsFolder.c_str(),
+                       kStringTableName);
             tablePath.clear();
         }
     }
