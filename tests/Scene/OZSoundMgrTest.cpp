@@ -358,6 +358,7 @@ TEST_F(SoundMgrTest, SoundsThatCannotPlayLeaveNoEffect)
 
 TEST_F(SoundMgrTest, FilesThatDoNotDecodePlayNothingWithOneLogLine)
 {
+    OZResetLogOnce();
     for (const char* name : {"Junk", "Truncated", "Empty"}) {
         oztest::LogCapture log;
         const uint32_t first = mMgr->PlayEffect(name, true);
