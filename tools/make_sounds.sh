@@ -7,6 +7,7 @@
 #   tools/make_sounds.sh            both sets
 #   tools/make_sounds.sh data       only the bundle's
 #   tools/make_sounds.sh fixtures   only the tests'
+#   tools/make_sounds.sh seeds      only the seeds of fuzz/SoundLoad.cpp
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 what=${1:-all}
@@ -134,9 +135,40 @@ make_fixtures() {
     : >"$tracks/Empty.mp3"
 }
 
+# seed OUT SELECTOR FILE: the fuzz target's reader byte, then the file.
+seed() {
+    { printf "\\$(printf '%03o' "$2")"; cat "$3"; } >"$1"
+}
+
+make_seeds() {
+    local seeds="$root/fuzz/corpus/SoundLoad"
+    rm -rf "$seeds"
+    mkdir -p "$seeds"
+    # Reader 0: sound infos.
+    seed "$seeds/InfoFixtures" 0 "$root/tests/fixtures/sounds/Info/Sounds.json"
+    seed "$seeds/InfoBundle" 0 "$root/Data/Info/Sounds.json"
+    # Reader 1: short sample files of each kind the reader meets.
+    effect "$work/mono.caf" 44100 1 synth 0.005 sine 441
+    effect "$work/stereo.caf" 22050 2 synth 0.005 sine 441 sine 882
+    sox -R -D -n -r 8000 -c 1 -b 32 -e floating-point "$work/float.caf" synth 0.01 sine 300
+    sox -R -D -n -r 11025 -c 2 -b 16 "$work/stereo.wav" synth 0.005 square 500
+    sox -R -D -n -r 8000 -c 1 -b 8 -e unsigned-integer "$work/byte.wav" synth 0.01 sine 300
+    seed "$seeds/CafMono" 1 "$work/mono.caf"
+    seed "$seeds/CafStereo" 1 "$work/stereo.caf"
+    seed "$seeds/CafFloat" 1 "$work/float.caf"
+    seed "$seeds/WavStereo" 1 "$work/stereo.wav"
+    seed "$seeds/WavByte" 1 "$work/byte.wav"
+    # Reader 2: short MP3 streams, stereo and mono, with their gapless headers.
+    music "$work/stereo.mp3" 44100 2 64 "synth 0.1 sine 441 vol 0.5"
+    music "$work/mono.mp3" 32000 1 32 "synth 0.1 triangle 300 vol 0.5"
+    seed "$seeds/Mp3Stereo" 2 "$work/stereo.mp3"
+    seed "$seeds/Mp3Mono" 2 "$work/mono.mp3"
+}
+
 case "$what" in
     data) make_data ;;
     fixtures) make_fixtures ;;
-    all) make_data; make_fixtures ;;
-    *) echo "usage: $0 [data|fixtures|all]" >&2; exit 2 ;;
+    seeds) make_seeds ;;
+    all) make_data; make_fixtures; make_seeds ;;
+    *) echo "usage: $0 [data|fixtures|seeds|all]" >&2; exit 2 ;;
 esac

@@ -57,7 +57,7 @@ std::unique_ptr<OZAudioDevice> OZAudioDevice::OpenDefault()
 {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
-        OZLogError("Could not open the default sound output device");
+        OZLogOnce(OZLogLevel::Error, "OpenAL:default-device", "Could not open the default sound output device");
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);

@@ -129,9 +129,11 @@ TEST_F(SoundMgrTest, HigherPriorityTakesTheFirstSourceOfTheLowest)
     // Equal priority takes nothing.
     EXPECT_EQ(mMgr->PlayEffect("Beep"), 0u);
 
+    const OZOpenALSource* first = mMgr->FindEffect(loops[0])->GetSource();
     const uint32_t urgent = mMgr->PlayEffect("Urgent");
     ASSERT_NE(urgent, 0u);
     EXPECT_EQ(mMgr->FindEffect(loops[0]), nullptr);
+    EXPECT_EQ(mMgr->FindEffect(urgent)->GetSource(), first);
     for (size_t i = 1; i < loops.size(); ++i) {
         EXPECT_NE(mMgr->FindEffect(loops[i]), nullptr) << i;
     }
