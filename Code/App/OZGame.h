@@ -134,7 +134,7 @@ public:
     OZGameModeMgr* GetModeMgr() const { return mpModeMgr.get(); }
     /// The root of the UI tree, which the default responder hands every event
     /// to first; null until the root views are made.
-    OZResponder* GetRootView() const { return mpRootView; }
+    OZView* GetRootView() const { return mpRootView; }
 
 protected:
     // The calls into the sound manager, the particle emitters and the font
@@ -149,8 +149,8 @@ protected:
     virtual void ClearFonts();
     virtual void LoadFontInit();
 
-    /// The root view (an OZView of the UI toolkit).
-    OZResponder* mpRootView = nullptr;
+    /// The root view of the UI toolkit.
+    OZView* mpRootView = nullptr;
     std::unique_ptr<OZGameModeMgr> mpModeMgr;
     float mSoundVolume = 1.0f;
     bool mSoundMuted = false;

@@ -176,10 +176,15 @@ OZBaseDrawBatch* OZBaseDrawMgr::GetBatchForState(OZDrawState* state)
     if (OZBaseDrawBatch* batch = mBatches.Get(key, nullptr)) {
         return batch;
     }
-    OZBaseDrawBatch* batch = new OZTypedDrawBatch<OZVertex>(state);
+    OZBaseDrawBatch* batch = CreateBatch(state);
     mBatches.Set(key, batch);
     AddDrawObject(batch);
     return batch;
+}
+
+OZBaseDrawBatch* OZBaseDrawMgr::CreateBatch(OZDrawState* state)
+{
+    return new OZTypedDrawBatch<OZVertex>(state);
 }
 
 void OZBaseDrawMgr::AddDrawLayer(OZDrawLayer* layer)
