@@ -1,5 +1,6 @@
 // Writes the POD test fixtures into tests/fixtures/meshes/ and the sample mesh
-// into Data/Meshes/, through our own POD writer. Each scene is small and drawn in
+// into Data/Meshes/, through our own POD writer, with a copy of each among the
+// seeds of the fuzz target PodRead. Each scene is small and drawn in
 // pixels (1 unit = 1 pixel under the tests' projection); the tests state what
 // they expect of each.
 #include "Code/Core/OZArray.h"
@@ -8,14 +9,13 @@
 #include "Code/Platform/OZPODWriter.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
 
-bool Save(const std::string& path, const OZPODScene& scene,
-          OZPODWriter::Layout layout = OZPODWriter::Layout::Interleaved)
+bool SaveBytes(const std::string& path, const OZArray<uint8_t>& bytes)
 {
-    const OZArray<uint8_t> bytes = OZPODWriter::Write(scene, layout);
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
         fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -25,6 +25,15 @@ bool Save(const std::string& path, const OZPODScene& scene,
     fclose(file);
     printf("%s: %zu bytes\n", path.c_str(), bytes.Size());
     return ok;
+}
+
+// The file under its name, and a copy among the POD reader's fuzz seeds.
+bool Save(const std::string& path, const OZPODScene& scene,
+          OZPODWriter::Layout layout = OZPODWriter::Layout::Interleaved)
+{
+    const OZArray<uint8_t> bytes = OZPODWriter::Write(scene, layout);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return SaveBytes(path, bytes) && SaveBytes(std::string(OZ_FUZZ_POD_SEEDS) + name, bytes);
 }
 
 // Root at (10, 10), Arm 20 to its right, Hand 20 to the right of that, each an
@@ -151,6 +160,7 @@ int main()
 {
     const std::string fixtures = OZ_FIXTURE_MESHES;
     const std::string data = OZ_DATA_MESHES;
+    mkdir(OZ_FUZZ_POD_SEEDS, 0755);
     bool ok = Save(fixtures + "parent_chain.pod", ParentChain());
     ok = Save(fixtures + "material_without_texture.pod", MaterialWithoutTexture()) && ok;
     ok = Save(fixtures + "mesh_without_uvs.pod", MeshWithoutUVs()) && ok;
