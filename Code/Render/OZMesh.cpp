@@ -345,9 +345,13 @@ void OZMesh::UpdateNodeMatrix(int node)
     if (!IsNode(node)) {
         return;
     }
+    if (mOnlyDirtyNodes && mNodeDirty[static_cast<size_t>(node)] == 0) {
+        return;
+    }
     // The node and the ancestors that need it, topmost last; computed from the
     // top down, without recursion (the reader has refused parent cycles).
-    std::vector<int> chain;
+    std::vector<int>& chain = mChainScratch;
+    chain.clear();
     for (int n = node; n != -1; n = mPod.mNodes[static_cast<size_t>(n)].mParentIndex) {
         if (mOnlyDirtyNodes && mNodeDirty[static_cast<size_t>(n)] == 0) {
             break;

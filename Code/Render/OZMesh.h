@@ -191,5 +191,8 @@ protected:
     bool mDrawDebug = false;
 
 private:
+    /// The chain of nodes UpdateNodeMatrix works through (kept to spare allocations).
+    std::vector<int> mChainScratch;
+
     static OZMeshCacheInfo* AcquireEntry(OZMeshCache* cache, const OZString& fileName);
 };
