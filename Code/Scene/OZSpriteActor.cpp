@@ -64,6 +64,11 @@ void OZSpriteActor::HoldTexture(OZTexture* texture)
     mpTexture = texture;
 }
 
+void OZSpriteActor::DestroySprite()
+{
+    mpSprite.reset();
+}
+
 void OZSpriteActor::LoadFromInfo(OZInfo* info)
 {
     OZActor::LoadFromInfo(info);

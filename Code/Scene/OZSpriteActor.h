@@ -92,7 +92,7 @@ public:
 protected:
     /// Retains the new texture and releases the old one.
     void HoldTexture(OZTexture* texture);
-    void DestroySprite() { mpSprite.reset(); }
+    void DestroySprite();
 
     OZColor mColor{255, 255, 255, 255};
     bool mForceTransparent = false;
