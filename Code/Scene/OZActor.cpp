@@ -1,6 +1,7 @@
 #include "Code/Scene/OZActor.h"
 
 #include "Code/App/OZInputEvent.h"
+#include "Code/App/OZInputMgr.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
@@ -36,6 +37,9 @@ OZActor::OZActor()
 
 OZActor::~OZActor()
 {
+    if (IsFirstResponder(gpInputMgr)) {
+        gpInputMgr->SetFirstResponder(nullptr);
+    }
     // An actor is deleted after it left its scene; one deleted while still in a
     // tree leaves it first, so that no parent or scene list keeps it.
     if (mpParent != nullptr) {
@@ -107,12 +111,18 @@ bool OZActor::OnTouchEnded(OZInputEvent* event)
     }
     const bool handled = mpCurrentBehavior->OnTouchEnded(TouchToWorld(*event));
     mTouchCaptured = false;
+    if (IsFirstResponder(event->mpInputMgr)) {
+        event->mpInputMgr->SetFirstResponder(nullptr);
+    }
     return handled;
 }
 
 bool OZActor::OnTouchCancelled(OZInputEvent* event)
 {
-    if (event == nullptr || event->mTouchId != mCapturedTouchId) {
+    // Only a touch still captured: giving up the first-responder role when the
+    // touch ends cancels the live touches, the ending one among them, and the
+    // behaviour must not hear of its end twice.
+    if (event == nullptr || !mTouchCaptured || event->mTouchId != mCapturedTouchId) {
         return false;
     }
     if (mpCurrentBehavior != nullptr) {
@@ -195,11 +205,15 @@ void OZActor::OnAddedToScene(OZScene* scene)
 void OZActor::OnRemovedFromScene(OZScene* scene)
 {
     if (mTouchCaptured) {
-        // The blank event carries no touch id: the captured touch is cancelled
-        // under its own id, so that the behaviour learns that it ended.
-        OZInputEvent cancel = OZInputEvent::Blank();
+        // The captured touch is cancelled under its own id (the blank event has
+        // none), at its live position when the input manager still has it.
+        OZInputEvent* live = gpInputMgr != nullptr ? gpInputMgr->FindTouch(mCapturedTouchId) : nullptr;
+        OZInputEvent cancel = live != nullptr ? *live : OZInputEvent::Blank();
         cancel.mTouchId = mCapturedTouchId;
         OnTouchCancelled(&cancel);
+    }
+    if (IsFirstResponder(gpInputMgr)) {
+        gpInputMgr->SetFirstResponder(nullptr);
     }
     // By index over the live children: a child's departure may add or detach
     // children, and the second pass reaches any that a detachment moved past.

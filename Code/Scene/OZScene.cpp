@@ -1,5 +1,10 @@
 #include "Code/Scene/OZScene.h"
 
+#include "Code/App/OZGame.h"
+#include "Code/App/OZGameMode.h"
+#include "Code/App/OZGameModeMgr.h"
+#include "Code/App/OZInputEvent.h"
+#include "Code/App/OZInputMgr.h"
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
@@ -48,6 +53,9 @@ OZScene::OZScene()
 
 OZScene::~OZScene()
 {
+    if (IsFirstResponder(gpInputMgr)) {
+        gpInputMgr->SetFirstResponder(nullptr);
+    }
     if (mActive) {
         OZScene::Deactivate();
     }
@@ -73,7 +81,72 @@ OZScene::~OZScene()
 
 OZResponder* OZScene::GetNextResponder()
 {
-    return nullptr;
+    return gpGame != nullptr ? gpGame->GetGameMode(OZGameModeMgr::NoRequest) : nullptr;
+}
+
+class OZScene::CameraBehaviorCall {
+public:
+    explicit CameraBehaviorCall(OZScene& scene) : mScene(scene) { ++mScene.mCameraBehaviorCalls; }
+    ~CameraBehaviorCall()
+    {
+        if (--mScene.mCameraBehaviorCalls == 0) {
+            mScene.mRetiredCameraBehaviors.DeleteAll();
+        }
+    }
+    CameraBehaviorCall(const CameraBehaviorCall&) = delete;
+    CameraBehaviorCall& operator=(const CameraBehaviorCall&) = delete;
+
+private:
+    OZScene& mScene;
+};
+
+bool OZScene::HandleInputEvent(OZInputEvent* event)
+{
+    if (event != nullptr && event->mType == OZInputEvent::TouchBegan) {
+        OZActor* actor = PickActor(OZVector2(static_cast<float>(event->mX), static_cast<float>(event->mY)));
+        if (actor != nullptr && actor->HandleInputEvent(event)) {
+            return event->mpInputMgr != nullptr && event->mpInputMgr->SetFirstResponder(actor);
+        }
+    }
+    return OZResponder::HandleInputEvent(event);
+}
+
+bool OZScene::OnTouchBegan(OZInputEvent* event)
+{
+    if (mpCurrentCameraBehavior == nullptr || event == nullptr || event->mpInputMgr == nullptr ||
+        !event->mpInputMgr->SetFirstResponder(this) || mpCurrentCameraBehavior == nullptr) {
+        return false;
+    }
+    CameraBehaviorCall call(*this);
+    return mpCurrentCameraBehavior->OnTouchBegan(event);
+}
+
+bool OZScene::OnTouchMoved(OZInputEvent* event)
+{
+    if (mpCurrentCameraBehavior == nullptr || event == nullptr || event->mpInputMgr == nullptr ||
+        !event->mpInputMgr->SetFirstResponder(this) || mpCurrentCameraBehavior == nullptr) {
+        return false;
+    }
+    CameraBehaviorCall call(*this);
+    return mpCurrentCameraBehavior->OnTouchMoved(event);
+}
+
+bool OZScene::OnTouchEnded(OZInputEvent* event)
+{
+    OZInputMgr* inputMgr = event != nullptr ? event->mpInputMgr : nullptr;
+    if (mpCurrentCameraBehavior == nullptr) {
+        if (IsFirstResponder(inputMgr)) {
+            inputMgr->SetFirstResponder(nullptr);
+        }
+        return false;
+    }
+    CameraBehaviorCall call(*this);
+    OZCameraBehavior* behavior = mpCurrentCameraBehavior;
+    const bool handled = behavior->OnTouchEnded(event);
+    if (IsFirstResponder(inputMgr) && behavior->IsActive()) {
+        inputMgr->SetFirstResponder(nullptr);
+    }
+    return handled;
 }
 
 void OZScene::Activate()
@@ -326,11 +399,8 @@ void OZScene::UpdateCameraBehavior()
     if (mpCurrentCameraBehavior == nullptr) {
         return;
     }
-    OZCameraBehavior* behavior = mpCurrentCameraBehavior;
-    mpCallingCameraBehavior = behavior;
-    behavior->Update();
-    mpCallingCameraBehavior = nullptr;
-    mRetiredCameraBehaviors.DeleteAll();
+    CameraBehaviorCall call(*this);
+    mpCurrentCameraBehavior->Update();
 }
 
 void OZScene::StepPhysics()
@@ -504,7 +574,7 @@ void OZScene::SetCamera(OZCamera* camera)
 
 void OZScene::RetireCameraBehavior(OZCameraBehavior* behavior)
 {
-    if (behavior == mpCallingCameraBehavior) {
+    if (mCameraBehaviorCalls > 0) {
         mRetiredCameraBehaviors.Append(behavior);
     } else {
         delete behavior;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZResponder.h"
+#include "Code/App/OZIModeScene.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZHashKey.h"
@@ -42,7 +42,7 @@ class OZVolume;
 /// frame walks keeps its indices while it is walked, so no entry is skipped or
 /// visited twice, and an actor is deleted only at the deletion step, after all
 /// updates. Main thread only.
-class OZScene : public OZResponder {
+class OZScene : public OZIModeScene {
 public:
     /// One draw group: a rectangle tested against the camera each frame; while
     /// off camera its draw manager is not drawn and its members' world-transform
@@ -99,6 +99,21 @@ public:
     bool CanBecomeFirstResponder() override { return true; }
     /// The game's current top-level mode.
     OZResponder* GetNextResponder() override;
+    /// A touch that begins goes to the actor the pick mode chooses, which then
+    /// becomes the first responder (the answer of that request is the result);
+    /// every other event, and a touch no actor takes, takes the scene's own route.
+    bool HandleInputEvent(OZInputEvent* event) override;
+    /// The camera behaviour's route: the scene takes the first-responder role
+    /// and hands the touch to the current camera behaviour (false without one).
+    bool OnTouchBegan(OZInputEvent* event) override;
+    bool OnTouchMoved(OZInputEvent* event) override;
+    /// Gives up the role after the camera behaviour (when it says it is active)
+    /// or without one.
+    bool OnTouchEnded(OZInputEvent* event) override;
+
+    /// The game mode updates, draws and offers input to an enabled scene only.
+    bool IsEnabled() const override { return mEnabled; }
+    void SetEnabled(bool enabled) { mEnabled = enabled; }
 
     /// Files a new list per tracked class, makes the default camera and
     /// registers the tree.
@@ -268,8 +283,12 @@ protected:
     void RemovePhysicsBody(OZActor* actor);
     /// Whether the one-shot effect actor's effect exists and has stopped.
     virtual bool IsOneShotEffectStopped(OZActor* effectActor);
-    /// Deletes a camera behaviour now, or after the call of it that is running.
+    /// Deletes a camera behaviour now, or once the camera-behaviour calls running
+    /// have returned.
     void RetireCameraBehavior(OZCameraBehavior* behavior);
+    /// Marks a call into the camera behaviours for the life of the guard, so that
+    /// one replaced meanwhile is deleted only after it.
+    class CameraBehaviorCall;
 
     bool mEnding = false;
     OZCamera* mpCamera = nullptr;
@@ -298,8 +317,9 @@ protected:
     OZArray<OZActor*> mDeletionQueue;
 
 private:
-    /// The camera behaviour whose call is running, and those replaced meanwhile.
-    OZCameraBehavior* mpCallingCameraBehavior = nullptr;
+    /// Camera-behaviour calls running, and the behaviours replaced meanwhile.
+    int mCameraBehaviorCalls = 0;
     OZArray<OZCameraBehavior*> mRetiredCameraBehaviors;
     bool mActive = false;
+    bool mEnabled = true;
 };
