@@ -345,6 +345,25 @@ TEST_F(OZActorTest, IsKindOfFollowsTheActorFactorysClassRecords)
     EXPECT_FALSE(keyless.IsKindOf(OZClassKeyOf<OZActor>(), true));
 }
 
+TEST_F(OZActorTest, EveryRegisteredActorClassIsAKindOfOZActor)
+{
+    const OZTypedFactory<OZActor>* factory = OZTypedFactory<OZActor>::FindFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_GE(factory->GetClassNames().Size(), 4u);
+    for (const OZHashKey& key : factory->GetClassNames()) {
+        const auto* creator = factory->FindCreator(key);
+        ASSERT_NE(creator, nullptr) << key.GetName();
+        OZActor* actor = creator->Create();
+        actor->SetClassKey(key);
+        EXPECT_TRUE(actor->IsKindOf(OZClassKeyOf<OZActor>(), true)) << key.GetName();
+        EXPECT_TRUE(actor->IsKindOf(key, false)) << key.GetName();
+        EXPECT_EQ(creator->Clone(actor), nullptr) << "an actor is never shared by a copy";
+        creator->Destroy(actor);
+    }
+    EXPECT_EQ(factory->FindClassInfo(OZClassKeyOf<OZSpriteActor>())->GetParentClassName(), OZClassKeyOf<OZActor>());
+    EXPECT_EQ(factory->FindClassInfo(OZClassKeyOf<OZActor>())->GetParentClassName(), OZHashKey::Null);
+}
+
 TEST_F(OZActorTest, LoadFromInfoReadsPositionRotationAndStatic)
 {
     OZTypedFactory<void> values(OZHashKey::Null);

@@ -1,4 +1,5 @@
 #include "Code/Scene/OZActorTouchChooser.h"
+#include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZScene.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 
@@ -104,19 +105,53 @@ TEST_F(OZActorTouchChooserTest, Modes1And3WithNothingHitPickNothingAndLeaveThePo
     }
 }
 
-TEST_F(OZActorTouchChooserTest, Mode3PicksTheHitFarthestAlongThePickRay)
+/// A camera looking down z from z = 100 through every screen point.
+class LookingDownCamera : public OZCamera2D {
+public:
+    LookingDownCamera() : OZCamera2D(OZRect(0.0f, 640.0f, 1136.0f, -640.0f), OZRect(0.0f, 0.0f, 1136.0f, 640.0f)) {}
+    OZRay GetPickRay(const OZVector2& pixels) override
+    {
+        OZRay ray;
+        ray.mOrigin = OZVector3(ScreenToWorld(OZVector3(pixels, 0.0f)).XY(), 100.0f);
+        ray.mDirection = OZVector3(0.0f, 0.0f, -1.0f);
+        return ray;
+    }
+};
+
+/// An actor that is the plane z = mZ: the ray hits it where it crosses.
+class PlaneActor : public OZActor {
+public:
+    explicit PlaneActor(float z) : mZ(z) {}
+    bool IntersectRay(const OZRay& ray, float* distance) override
+    {
+        if (ray.mDirection.z == 0.0f) {
+            return false;
+        }
+        const float t = (mZ - ray.mOrigin.z) / ray.mDirection.z;
+        if (t < 0.0f) {
+            return false;
+        }
+        *distance = t;
+        return true;
+    }
+    float mZ;
+};
+
+TEST_F(OZActorTouchChooserTest, Mode1PicksTheNearestHitAndMode3TheOneFarthestAlongThePickRay)
 {
-    // The 2-D camera's pick ray is all zero; mode 3 then starts at the origin
-    // too, and the actor whose reported hit is nearest that start wins.
-    LogActor* a = Touchable("a", 0.0f);
-    LogActor* b = Touchable("b", 0.0f);
-    a->mRayDistance = 4.0f;
-    b->mRayDistance = 2.0f;
+    mScene.SetCamera(new LookingDownCamera());
+    PlaneActor* high = new PlaneActor(10.0f);
+    PlaneActor* low = new PlaneActor(-10.0f);
+    mScene.AddActor(low);
+    mScene.AddActor(high);
     mScene.Activate();
-    mScene.SetPickMode(OZScene::PickFarthest3D);
-    EXPECT_EQ(mScene.PickActor(Over()), b);
     mScene.SetPickMode(OZScene::PickClosest3D);
-    EXPECT_EQ(mScene.PickActor(Over()), b);
+    EXPECT_EQ(mScene.PickActor(Over()), high);
+    EXPECT_EQ(mScene.GetLastPickPoint(), OZVector3(50.0f, 50.0f, 10.0f));
+    // From 1000 units along the ray, looking back: the low plane is met first.
+    mScene.SetPickMode(OZScene::PickFarthest3D);
+    EXPECT_EQ(mScene.PickActor(Over()), low);
+    EXPECT_EQ(mScene.GetLastPickPoint(), OZVector3(50.0f, 50.0f, -10.0f));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 // What scene tests run against: a message manager, a frame clock stepped by hand
 // (binary-exact steps), the screen size, and the actor factory with the engine's
-// actor kinds registered, so that IsKindOf follows their parents. Everything is
+// actor classes registered as the game registers them, so that IsKindOf
+// follows their parents. Everything is
 // put back afterwards.
 
 #include "Code/App/OZPlatformSettings.h"
@@ -11,6 +12,7 @@
 #include "Code/Core/OZObject.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Registration/OZRegisterEngineClasses.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZGroupActor.h"
 #include "Code/Scene/OZScene.h"
@@ -35,11 +37,8 @@ public:
         gPlatformSettings.mScreenWidth = screenWidth;
         gPlatformSettings.mScreenHeight = screenHeight;
         mOldLookup = OZClassInfo::SetSchemaLookup(nullptr);
-        mActors.reset(new OZTypedFactory<OZActor>(OZClassKeyOf<OZActor>()));
-        mActors->RegisterClass<OZActor>();
-        mActors->RegisterClass<OZSpriteActor>();
-        mActors->RegisterClass<OZSceneActor>();
-        mActors->RegisterClass<OZGroupActor>();
+        mActors.reset(new OZClassFactory<OZActor>(OZClassKeyOf<OZActor>()));
+        OZRegisterActorClasses(*mActors);
     }
     ~SceneEnv()
     {
@@ -73,7 +72,7 @@ public:
 private:
     OZPlatformSettings mOldSettings;
     OZClassInfo::SchemaLookup mOldLookup = nullptr;
-    std::unique_ptr<OZTypedFactory<OZActor>> mActors;
+    std::unique_ptr<OZClassFactory<OZActor>> mActors;
 };
 
 /// The calls a test wants to see, in order.
