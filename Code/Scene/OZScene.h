@@ -117,11 +117,11 @@ public:
 
     /// Files a new list per tracked class, makes the default camera and
     /// registers the tree.
-    virtual void Activate();
+    void Activate() override;
     /// Refuses timed callbacks from now on and deletes the scheduled ones,
     /// deletes the actors destroyed and not yet deleted, unregisters the tree
     /// and deletes the per-class lists. The tree stays the scene's.
-    virtual void Deactivate();
+    void Deactivate() override;
     /// Appends the actor under the root.
     virtual void AddActor(OZActor* actor);
     /// Detaches the actor from its parent (it leaves the scene); not deleted.
@@ -129,9 +129,9 @@ public:
     /// One frame: timed callbacks, draw-group and group-actor camera tests,
     /// finished one-shot effects, physics, actor updates, deletions, the camera
     /// behaviour, transforms with the area-overlap test, bounds visibility.
-    virtual void Update();
+    void Update() override;
     /// Applies the camera and renders the draw manager, clearing colour and depth.
-    virtual void Draw();
+    void Draw() override;
     virtual OZVector2 GetOffset() { return OZVector2(); }
     /// The draw group covering a world rectangle; -1 (none) here.
     virtual int GetDrawGroupForRect(const OZRect& rect);
