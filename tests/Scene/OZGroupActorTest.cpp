@@ -83,6 +83,36 @@ TEST_F(OZGroupActorTest, MembersOfAHiddenGroupAreNeitherUpdatedNorTransformedAnd
     EXPECT_EQ(mMember->mUpdates, 1) << "the frame that hides the group does not update its members";
 }
 
+TEST_F(OZGroupActorTest, AMemberTakingALaterOneAwayAsTheGroupComesIntoViewLeavesNoDanglingEntry)
+{
+    struct Taker : LogActor {
+        using LogActor::LogActor;
+        void OnGroupEnteredView() override
+        {
+            LogActor::OnGroupEnteredView();
+            if (mpVictim != nullptr) {
+                mpVictim->GetParent()->RemoveChild(mpVictim);
+                delete mpVictim;
+                mpVictim = nullptr;
+            }
+        }
+        OZActor* mpVictim = nullptr;
+    };
+    mGroup->SetPosition(OZVector2(1000.0f, 0.0f));
+    mScene.Activate();
+    Taker* taker = new Taker(&mLog, "taker");
+    mGroup->AddChild(taker);
+    LogActor* victim = new LogActor(&mLog, "victim");
+    mGroup->AddChild(victim);
+    taker->mpVictim = victim;
+    mLog.clear();
+    mGroup->SetPosition(OZVector2(0.0f, 0.0f));
+    mEnv.Frame(mScene);
+    EXPECT_EQ(mLog, (CallLog{"entered view member", "entered view taker", "delete victim", "update member",
+                             "update taker", "transform member", "transform taker"}));
+    EXPECT_FALSE(mGroup->GetMemberUpdateActors().Contains(victim));
+}
+
 TEST_F(OZGroupActorTest, AGroupWithoutAParentNeverChangesItsVisibility)
 {
     OZScene scene;
