@@ -11,6 +11,7 @@
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderer.h"
+#include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZVertex.h"
@@ -417,6 +418,18 @@ OZSprite* OZBaseDrawMgr::CreateQuadSprite(OZMaterial* material, int quadCount, b
     state->AddLayerKey(OZDrawObject::DefaultLayer());
     auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
     return new OZSprite(OZSprite::ZFromDepth(depth), batch, quadCount);
+}
+
+OZSkinnedMesh* OZBaseDrawMgr::CreateSkinnedMesh(const OZString& filePath, bool forceTransparent, float depth)
+{
+    OZSkinnedMesh* mesh = new OZSkinnedMesh(filePath);
+    // Meshes have no draw state: their own flag picks the pass.
+    if (forceTransparent) {
+        mesh->SetOpaque(false);
+    }
+    mesh->SetDepth(depth);
+    AddDrawObject(mesh);
+    return mesh;
 }
 
 OZDrawMgr* OZBaseDrawMgr::CreateChildDrawMgr(float depth)

@@ -14,6 +14,7 @@ class OZDrawLayer;
 class OZDrawMgr;
 class OZHashKey;
 class OZMaterial;
+class OZSkinnedMesh;
 class OZSprite;
 class OZTexture;
 class OZTransform;
@@ -70,6 +71,11 @@ public:
     /// A sprite of `quadCount` quads over a new state of the material in
     /// "Default"; it holds nothing for a count below 1. Owned by the caller.
     OZSprite* CreateQuadSprite(OZMaterial* material, int quadCount, bool forceTransparent, float depth);
+
+    /// A skinned mesh of the POD file ("Meshes/" + path + ".pod"), at the depth,
+    /// transparent when forced, registered. Owned by the caller; an empty mesh that
+    /// draws nothing when the file does not load.
+    OZSkinnedMesh* CreateSkinnedMesh(const OZString& filePath, bool forceTransparent, float depth);
 
     /// A child manager (owned, not registered in the object lists) drawn in this
     /// manager's layers while it is visible.

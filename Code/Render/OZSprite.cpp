@@ -4,6 +4,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZPolygon.h"
 #include "Code/Core/OZRect.h"
+#include "Code/Platform/OZPODScene.h"
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZTexture.h"
@@ -77,6 +78,11 @@ OZSprite::OZSprite(int z, Batch* batch, int quadCount) : mZ(static_cast<float>(z
 
 OZSprite::OZSprite(int z, Batch* batch, const Mesh& mesh) : mZ(static_cast<float>(z))
 {
+    CopyMesh(batch, mesh);
+}
+
+void OZSprite::CopyMesh(Batch* batch, const Mesh& mesh)
+{
     if (mesh.vertexCount < 1 || mesh.vertexCount > kMaxBatchVertices || mesh.indexCount < 0 ||
         mesh.positions == nullptr || mesh.texCoords == nullptr || (mesh.indexCount > 0 && mesh.indices == nullptr)) {
         OZLogError("A sprite cannot hold a mesh of %d vertices and %d indices", mesh.vertexCount, mesh.indexCount);
@@ -122,6 +128,34 @@ OZSprite::OZSprite(int z, Batch* batch, const Mesh& mesh) : mZ(static_cast<float
     for (int i = 0; i < mesh.indexCount; ++i) {
         indices[i] = static_cast<uint16_t>(mFirstVertex + mesh.indices[i]);
     }
+}
+
+OZSprite::Mesh OZSprite::MeshOfNode(const OZPODScene& scene, int node)
+{
+    Mesh mesh;
+    const OZPODMesh* pod = scene.GetNodeMesh(node);
+    if (pod == nullptr || !pod->HasUVs()) {
+        return mesh;
+    }
+    mesh.vertexCount = static_cast<int>(pod->mVertexCount);
+    mesh.positions = pod->mInterleaved.Data() + pod->mPositions.mOffset;
+    mesh.positionStride = static_cast<int>(pod->mStride);
+    mesh.texCoords = pod->mInterleaved.Data() + pod->mUVs.mOffset;
+    mesh.texCoordStride = static_cast<int>(pod->mStride);
+    mesh.indexCount = static_cast<int>(pod->mIndices.Size());
+    mesh.indices = pod->mIndices.Data();
+    return mesh;
+}
+
+OZSprite::OZSprite(int z, Batch* batch, const OZPODScene& scene, int node) : mZ(static_cast<float>(z))
+{
+    const OZPODMesh* pod = scene.GetNodeMesh(node);
+    if (pod == nullptr || !pod->HasUVs()) {
+        OZLogError("A sprite cannot be made from scene node %d: %s", node,
+                   pod == nullptr ? "it has no mesh" : "its mesh has no texture coordinates");
+        return;
+    }
+    CopyMesh(batch, MeshOfNode(scene, node));
 }
 
 OZSprite::~OZSprite()
