@@ -28,8 +28,7 @@ public:
 
     /// Fills `records` from a layout file's root with the scale `factor` (2 x the
     /// content scale); `name` names the file in log lines.
-    static void ReadRecords(const Json::Value& root, float factor, const OZString& name,
-                            OZViewLayoutRecords& records);
+    static void ReadRecords(const Json::Value& root, float factor, const OZString& name, OZViewLayoutRecords& records);
 
     /// The records by view name (owned); never null once loaded.
     const OZViewLayoutRecords* GetRecords() const { return mpRecords.get(); }

@@ -3,7 +3,12 @@
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Render/OZDrawLayer.h"
+#include "Code/Render/OZFontMgr.h"
+#include "Code/Render/OZRenderStateMgr.h"
+#include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZOffScreenDrawTarget.h"
+#include "Code/Scene/OZCamera2D.h"
 #include "Code/UI/OZUIDrawBatch.h"
 #include "Code/UI/OZUIDrawObject.h"
 #include "Code/UI/OZUIDrawState.h"
@@ -23,14 +28,56 @@ const OZUIDrawState* UIStateOf(const OZDrawObject* object)
 } // namespace
 
 OZUIDrawMgr::OZUIDrawMgr(const OZRect& rect, const OZRect& cameraRect, OZRenderTarget* renderTarget)
-    : OZBaseDrawMgr(0.0f), mRect(rect), mCameraRect(cameraRect)
+    : OZBaseDrawMgr(0.0f), mpCamera(new OZCamera2D(cameraRect, rect)), mRect(rect), mCameraRect(cameraRect)
 {
     if (renderTarget != nullptr) {
         GetDefaultLayer()->SetTarget(new OZOffScreenDrawTarget(renderTarget, nullptr, OZColor::Clear, 1.0f));
     }
 }
 
-OZUIDrawMgr::~OZUIDrawMgr() = default;
+OZUIDrawMgr::~OZUIDrawMgr()
+{
+    mpCamera.reset();
+}
+
+void OZUIDrawMgr::Draw()
+{
+    mpCamera->Apply();
+    Render(OZRenderer::ClearDepthBuffer);
+    if (gpFontMgr != nullptr) {
+        gpFontMgr->FlushTextBatches();
+    }
+}
+
+void OZUIDrawMgr::RenderViewToTexture(OZView* view, OZRenderTarget* target)
+{
+    if (view == nullptr || target == nullptr) {
+        return;
+    }
+    const OZRect oldFrame = view->GetFrame();
+    const OZSize size = target->GetContentSize();
+    const OZRect rect(0.0f, 0.0f, size.width, size.height);
+    view->SetFrame(rect);
+    OZUIDrawMgr* installed = gpUIDrawMgr;
+    OZUIDrawMgr* temporary = new OZUIDrawMgr(rect, rect, target);
+    temporary->SetNumberingRoot(view);
+    gpUIDrawMgr = temporary;
+    view->Attach();
+    if (gpFontMgr != nullptr) {
+        gpFontMgr->UploadPendingGlyphs();
+    }
+    target->BeginRender();
+    if (gpRenderer != nullptr) {
+        gpRenderer->mpStates->SetClearColor(0u);
+        gpRenderer->Clear(OZRenderer::ClearColorBuffer);
+    }
+    temporary->Draw();
+    target->EndRender();
+    view->RemoveFromParent();
+    delete temporary;
+    gpUIDrawMgr = installed;
+    view->SetFrame(oldFrame);
+}
 
 OZBaseDrawBatch* OZUIDrawMgr::CreateBatch(OZDrawState* state)
 {

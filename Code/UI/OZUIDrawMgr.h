@@ -3,6 +3,9 @@
 #include "Code/Core/OZRect.h"
 #include "Code/Render/OZBaseDrawMgr.h"
 
+#include <memory>
+
+class OZCamera2D;
 class OZRenderTarget;
 class OZTexture;
 class OZTransform;
@@ -26,7 +29,18 @@ public:
     /// render target (retained), its default layer draws into that target,
     /// cleared to transparent black.
     OZUIDrawMgr(const OZRect& rect, const OZRect& cameraRect, OZRenderTarget* renderTarget);
+    /// Deletes the camera, then the base (batches, layers).
     ~OZUIDrawMgr() override;
+
+    /// Applies the camera, renders the batches (the target's depth cleared first,
+    /// empty batches removed, the view tree numbered and the batches sorted), then
+    /// draws and empties the font manager's text batches, which lie over the UI.
+    void Draw() override;
+    /// Draws a view tree once into a render target: the view takes the target's
+    /// size, a temporary manager over the target numbers it from the view, it is
+    /// attached, drawn on transparent black, then removed from its parent (and so
+    /// detached); the installed manager and the view's frame come back.
+    static void RenderViewToTexture(OZView* view, OZRenderTarget* target);
 
     /// Numbers and sorts the batches by their UI draw states (Algorithms 4 and 5):
     /// a stable sort, so equal keys keep the order their batches were made in.
@@ -51,11 +65,13 @@ public:
     void SetNumberingRoot(OZView* view) { mpNumberingRoot = view; }
     OZView* GetNumberingRoot() const { return mpNumberingRoot; }
     const OZRect& GetRect() const { return mRect; }
+    OZCamera2D* GetCamera() const { return mpCamera.get(); }
 
 protected:
     OZBaseDrawBatch* CreateBatch(OZDrawState* state) override;
 
 private:
+    std::unique_ptr<OZCamera2D> mpCamera;
     OZRect mRect;
     OZRect mCameraRect;
     OZView* mpNumberingRoot = nullptr;

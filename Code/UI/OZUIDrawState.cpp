@@ -81,10 +81,9 @@ void OZUIDrawState::ComputeHash()
     const OZTexture* texture = GetMaterial() != nullptr ? GetMaterial()->GetTexture(0) : nullptr;
     // A buffer per call: the text is short and this keeps hashing reentrant.
     char text[128];
-    const int length =
-        snprintf(text, sizeof(text), "%d%d%lld%lld", static_cast<int>(GetDepth()),
-                 texture != nullptr ? static_cast<int>(texture->GetHandle()) : 0, Identity(GetTransform()),
-                 Identity(mpOwnerView));
+    const int length = snprintf(text, sizeof(text), "%d%d%lld%lld", static_cast<int>(GetDepth()),
+                                texture != nullptr ? static_cast<int>(texture->GetHandle()) : 0,
+                                Identity(GetTransform()), Identity(mpOwnerView));
     const size_t bytes = length < 0 ? 0 : (static_cast<size_t>(length) < sizeof(text) ? length : sizeof(text) - 1);
     uint32_t hash = OZHashBytes(text, bytes);
     // 0 means "not computed": a text hashing to 0 would be computed on every use.

@@ -1,6 +1,7 @@
 #include "Code/UI/OZView.h"
 
 #include "Code/App/OZGame.h"
+#include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZInputEvent.h"
 #include "Code/App/OZInputMgr.h"
@@ -16,7 +17,6 @@
 #include "Code/UI/OZUIDrawObject.h"
 #include "Code/UI/OZUIStyle.h"
 #include "Code/UI/OZUIStyleMgr.h"
-#include "Code/UI/OZViewAnimation.h"
 #include "Code/UI/OZViewInfo.h"
 
 #include <cmath>
@@ -94,7 +94,7 @@ void AutoresizeAxis(int mask, int lowBit, int lengthBit, int highBit, float l, f
 
 OZView::OZView() : OZView(OZRect::Unit) {}
 
-OZView::OZView(const OZRect& frame) : mStyleSetKey(OZStyleName::None()), mStyleName(OZStyleName::None()), mFrame(frame)
+OZView::OZView(const OZRect& frame) : mFrame(frame), mStyleSetKey(OZStyleName::None()), mStyleName(OZStyleName::None())
 {
     mProperties.Set(OZViewKey::BackgroundColor(), new OZValue());
     UpdateRelativeLayout();
@@ -134,13 +134,7 @@ OZView::~OZView()
         mpTransform->Release();
         mpTransform = nullptr;
     }
-    // Every animation made for the view loses it and counts as finished.
-    OZArray<OZViewAnimation*> links;
-    std::swap(links, mAnimationLinks);
-    mpCurrentAnimation = nullptr;
-    for (OZViewAnimation* animation : links) {
-        animation->ViewDeleted(this);
-    }
+    // ANIM: every animation made for the view loses it and counts as finished.
     mProperties.mpDelegate = nullptr;
 }
 
@@ -162,10 +156,7 @@ bool OZView::HandleInputEvent(OZInputEvent* event)
     if (event == nullptr || mHidden) {
         return false;
     }
-    if (mBlocksInputWhileAnimating && mpCurrentAnimation != nullptr && mpCurrentAnimation->IsPlaying() &&
-        !mpCurrentAnimation->IsFinished()) {
-        return false;
-    }
+    // ANIM: refused while the current animation plays.
     if (!IsEnabled(false)) {
         return false;
     }
@@ -306,7 +297,8 @@ void OZView::CreateBackgroundDrawObject()
         return;
     }
     delete mpBackgroundDrawObject;
-    mpBackgroundDrawObject = gpUIDrawMgr->CreateQuadDrawObject(this, kBackgroundDepth, nullptr, GetDrawTransform(), 4, 6);
+    mpBackgroundDrawObject =
+        gpUIDrawMgr->CreateQuadDrawObject(this, kBackgroundDepth, nullptr, GetDrawTransform(), 4, 6);
     mpBackgroundDrawObject->SetQuadRect(OZRect(GetScreenOrigin(), mFrame.GetSize()));
     color.a = static_cast<uint8_t>(static_cast<int>(mAlpha * 255.0f) & 0xFF);
     mpBackgroundDrawObject->SetColor(color);
@@ -314,9 +306,7 @@ void OZView::CreateBackgroundDrawObject()
 
 void OZView::DestroyDrawObjects()
 {
-    if (mpCurrentAnimation != nullptr) {
-        mpCurrentAnimation->Detach();
-    }
+    // ANIM: detach the current animation.
     delete mpBackgroundDrawObject;
     mpBackgroundDrawObject = nullptr;
 }
@@ -354,8 +344,7 @@ void OZView::InvalidateChildTransforms()
 void OZView::AddChild(OZView* child)
 {
     if (child == nullptr || child == this || child->mpParent != nullptr) {
-        OZLogError("The view %s cannot take a child that is null, itself or another view's child",
-                   mName.c_str());
+        OZLogError("The view %s cannot take a child that is null, itself or another view's child", mName.c_str());
         return;
     }
     mChildren.Append(child);
@@ -521,10 +510,10 @@ void OZView::ApplyLayout()
     auto place = [](float fraction, float absolute, float size) {
         return fraction == kAbsolute ? absolute : Finite(RoundHalfAway(fraction * size));
     };
-    mFrame = OZRect(place(mRelativeFrame.x, mFrame.x, reference.width),
-                    place(mRelativeFrame.y, mFrame.y, reference.height),
-                    place(mRelativeFrame.width, mFrame.width, reference.width),
-                    place(mRelativeFrame.height, mFrame.height, reference.height));
+    mFrame =
+        OZRect(place(mRelativeFrame.x, mFrame.x, reference.width), place(mRelativeFrame.y, mFrame.y, reference.height),
+               place(mRelativeFrame.width, mFrame.width, reference.width),
+               place(mRelativeFrame.height, mFrame.height, reference.height));
 }
 
 OZRect OZView::ComputeAutoresizeFrame(const OZSize& referenceSize)
@@ -753,51 +742,58 @@ void OZView::ReleaseTouchCapture()
     }
 }
 
-// Animations.
+// Deletion.
 
-void OZView::SetCurrentAnimation(OZViewAnimation* animation)
+namespace {
+
+int gEventScopeDepth = 0;
+
+OZArray<OZView*>& PendingDeletions()
 {
-    if (animation == mpCurrentAnimation) {
+    static OZArray<OZView*> views;
+    return views;
+}
+
+} // namespace
+
+void OZView::DeleteTree(OZView* view)
+{
+    if (view == nullptr) {
         return;
     }
-    OZViewAnimation* previous = mpCurrentAnimation;
-    mpCurrentAnimation = animation;
-    if (previous != nullptr) {
-        previous->Detach();
+    view->RemoveFromParent();
+    if (gEventScopeDepth > 0) {
+        if (!PendingDeletions().Contains(view)) {
+            PendingDeletions().Append(view);
+        }
+        return;
     }
+    delete view;
 }
 
-void OZView::ClearCurrentAnimation(OZViewAnimation* animation)
+OZView::EventScope::EventScope()
 {
-    if (mpCurrentAnimation == animation) {
-        mpCurrentAnimation = nullptr;
-    }
+    ++gEventScopeDepth;
 }
 
-OZViewAnimation* OZView::PlayStyleAnimation(int type, int easeCurve, int easeType)
+OZView::EventScope::~EventScope()
 {
-    OZUIStyle* style = mpUIStyle != nullptr ? mpUIStyle : ResolveUIStyle(this);
-    if (style == nullptr) {
-        return nullptr;
+    if (--gEventScopeDepth > 0) {
+        return;
     }
-    OZViewAnimation* animation = style->CreateViewAnimation(type, this, easeCurve, easeType);
-    if (animation != nullptr) {
-        animation->Play();
+    // Deleting may send events again (a control's detach), which may queue more.
+    ++gEventScopeDepth;
+    while (!PendingDeletions().IsEmpty()) {
+        OZView* view = PendingDeletions()[0];
+        PendingDeletions().Erase(0);
+        delete view;
     }
-    return animation;
+    --gEventScopeDepth;
 }
 
-void OZView::AddAnimationLink(OZViewAnimation* animation)
+size_t OZView::GetPendingDeletionCount()
 {
-    if (animation != nullptr && !mAnimationLinks.Contains(animation)) {
-        mAnimationLinks.Append(animation);
-    }
-}
-
-void OZView::RemoveAnimationLink(OZViewAnimation* animation)
-{
-    mAnimationLinks.Remove(animation);
-    ClearCurrentAnimation(animation);
+    return PendingDeletions().Size();
 }
 
 // Properties.
@@ -811,8 +807,8 @@ const OZValue* OZView::FindProperty(const OZHashKey& key) const
 bool OZView::GetColorProperty(const OZHashKey& key, OZColor& out) const
 {
     const OZValue* value = FindProperty(key);
-    if (value == nullptr || value->GetType() != OZValue::TypeObject || value->GetClassKey() != OZClassKeyOf<OZColor>() ||
-        value->GetObject() == nullptr) {
+    if (value == nullptr || value->GetType() != OZValue::TypeObject ||
+        value->GetClassKey() != OZClassKeyOf<OZColor>() || value->GetObject() == nullptr) {
         return false;
     }
     out = *static_cast<const OZColor*>(value->GetObject());

@@ -8,6 +8,7 @@
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZTransform.h"
 #include "Code/Core/OZVector2.h"
+#include "Code/Data/OZClassInfo.h"
 #include "Code/Data/OZKeyValueDict.h"
 
 #include <cstdint>
@@ -232,6 +233,25 @@ public:
     void RemoveAnimationLink(OZViewAnimation* animation);
     /// Called by an animation that stops being the current one.
     void ClearCurrentAnimation(OZViewAnimation* animation);
+
+    // Deletion.
+
+    /// Removes the view from its parent and deletes it with its tree; while a
+    /// control event is being sent (an EventScope is open) the deletion waits
+    /// until the outermost one closes, so that no control is deleted inside its
+    /// own event. Null is ignored.
+    static void DeleteTree(OZView* view);
+    /// Open while a control sends an event; the trees given to DeleteTree
+    /// meanwhile are deleted when the outermost scope closes.
+    class EventScope {
+    public:
+        EventScope();
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+    };
+    /// Trees waiting for deletion.
+    static size_t GetPendingDeletionCount();
 
     // Properties.
 
