@@ -158,8 +158,8 @@ bool OZControl::SendControlEvent(int eventId, const OZInputEvent* event)
     {
         DeletionGuard guard(*this);
         {
-            // Trees deleted by listeners go when the outermost event is over,
-            // which may take this control with them: the guard sees that.
+            // Trees a listener gives to OZView::DeleteTree go later; one the
+            // listener deletes outright is seen by the guard.
             OZView::EventScope scope;
             mpEventCallbacks->Fire(eventId, &data);
         }

@@ -43,8 +43,8 @@ public:
 ///
 /// A listener may delete the control (or a tree holding it) from inside an event:
 /// the control touches nothing of itself afterwards, and its callback table lives
-/// until the firing is over. OZView::DeleteTree defers the deletion of a tree to
-/// the end of the outermost control event. Main thread only.
+/// until the firing is over. Listeners should use OZView::DeleteTree, which
+/// defers the deletion past the input dispatch. Main thread only.
 class OZControl : public OZView {
 public:
     /// Control states.

@@ -778,17 +778,17 @@ OZView::EventScope::EventScope()
 
 OZView::EventScope::~EventScope()
 {
-    if (--gEventScopeDepth > 0) {
-        return;
-    }
-    // Deleting may send events again (a control's detach), which may queue more.
-    ++gEventScopeDepth;
+    --gEventScopeDepth;
+}
+
+void OZView::DeletePendingTrees()
+{
+    // Deleting may queue more (a tree deleted from a detach hook): all go.
     while (!PendingDeletions().IsEmpty()) {
         OZView* view = PendingDeletions()[0];
         PendingDeletions().Erase(0);
         delete view;
     }
-    --gEventScopeDepth;
 }
 
 size_t OZView::GetPendingDeletionCount()

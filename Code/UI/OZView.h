@@ -236,13 +236,16 @@ public:
 
     // Deletion.
 
-    /// Removes the view from its parent and deletes it with its tree; while a
-    /// control event is being sent (an EventScope is open) the deletion waits
-    /// until the outermost one closes, so that no control is deleted inside its
-    /// own event. Null is ignored.
+    /// Removes the view from its parent (detaching it) and deletes it with its
+    /// tree. While a control event is being sent (an EventScope is open) only the
+    /// removal happens at once: the deletion waits for DeletePendingTrees, which
+    /// the game calls once per update, after input. So no control is deleted from
+    /// inside its own event, nor while the input manager still walks past it.
+    /// Null is ignored.
     static void DeleteTree(OZView* view);
-    /// Open while a control sends an event; the trees given to DeleteTree
-    /// meanwhile are deleted when the outermost scope closes.
+    /// Deletes the trees DeleteTree deferred. The game's update calls it; main thread.
+    static void DeletePendingTrees();
+    /// Open while a control sends an event.
     class EventScope {
     public:
         EventScope();

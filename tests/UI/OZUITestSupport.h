@@ -108,6 +108,7 @@ protected:
     {
         // Views first: they give their quads, layout names and captures back.
         mViews.clear();
+        OZView::DeletePendingTrees();
         OZObject::ProcessDeferredReleases();
         mpDrawMgr.reset();
         mpInputMgr.reset();
