@@ -54,7 +54,7 @@ void OZUIDrawMgr::RenderViewToTexture(OZView* view, OZRenderTarget* target)
     if (view == nullptr || target == nullptr) {
         return;
     }
-    const OZRect oldFrame = view->GetFrame();
+    const OZRect oldFrame = view->GetStoredFrame();
     const OZSize size = target->GetContentSize();
     const OZRect rect(0.0f, 0.0f, size.width, size.height);
     view->SetFrame(rect);

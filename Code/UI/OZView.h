@@ -150,6 +150,8 @@ public:
     void SetFrame(const OZRect& frame);
     /// The frame; the unit rectangle while detached with relative components.
     OZRect GetFrame() const;
+    /// The frame as stored (its fractions while detached with relative components).
+    const OZRect& GetStoredFrame() const { return mFrame; }
     /// Hiding an attached view detaches it; showing attaches it under an attached parent.
     void SetHidden(bool hidden);
     bool IsHidden() const { return mHidden; }

@@ -29,6 +29,7 @@
 #include "Code/UI/OZView.h"
 #include "Code/UI/OZViewMgr.h"
 #include "tests/Render/OZGLTestHarness.h"
+#include "tests/Render/OZTextureGLSupport.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,14 @@ class UIGLTest : public UITest {
 protected:
     explicit UIGLTest(int width = 128, int height = 128) : UITest(true, width, height) {}
 };
+
+/// The colour channels of a screen pixel near the expected ones (the screen's
+/// alpha, blended too, says nothing).
+inline ::testing::AssertionResult NearRGB(unsigned actual, RGBA8 expected, int tolerance)
+{
+    expected.a = static_cast<int>(actual >> 24);
+    return Near(actual, expected, tolerance);
+}
 
 /// A touch event at (x, y) (the event's manager is the global one).
 inline OZInputEvent TouchEvent(int type, int x, int y)
