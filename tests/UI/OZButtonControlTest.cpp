@@ -105,10 +105,14 @@ TEST_F(OZButtonControlTest, TouchTable)
     const Case cases[] = {
         {"9 units outside is inside the margin", {{B, 91, 120}, {N, 91, 120}}, {E::TouchDown, E::TouchUpInside}, 1},
         {"11 units outside is not", {{B, 89, 120}, {N, 89, 120}}, {}, 0},
-        {"out and ended outside", {{B, 150, 120}, {M, 150, 145}, {M, 250, 120}, {N, 250, 120}},
-         {E::TouchDown, E::DragInside, E::DragOutside, E::TouchUpOutside}, 1},
-        {"out and back in", {{B, 150, 120}, {M, 300, 300}, {M, 150, 120}, {N, 150, 120}},
-         {E::TouchDown, E::DragOutside, E::DragInside, E::TouchUpInside}, 1},
+        {"out and ended outside",
+         {{B, 150, 120}, {M, 150, 145}, {M, 250, 120}, {N, 250, 120}},
+         {E::TouchDown, E::DragInside, E::DragOutside, E::TouchUpOutside},
+         1},
+        {"out and back in",
+         {{B, 150, 120}, {M, 300, 300}, {M, 150, 120}, {N, 150, 120}},
+         {E::TouchDown, E::DragOutside, E::DragInside, E::TouchUpInside},
+         1},
         {"bottom edge plus margin", {{B, 200, 150}, {N, 210, 150}}, {E::TouchDown, E::TouchUpInside}, 1},
     };
     for (const Case& c : cases) {

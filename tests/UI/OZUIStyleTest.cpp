@@ -19,7 +19,10 @@ using oztest::UITest;
 class OZUIStyleTest : public UITest {
 protected:
     /// Files a set of the folder under "Default" (which loads it) and returns it.
-    OZUIStyle* UseSet(const char* folder) { return mpStyleMgr->AddStyle(new OZUIStyle(folder), OZStyleName::Default()); }
+    OZUIStyle* UseSet(const char* folder)
+    {
+        return mpStyleMgr->AddStyle(new OZUIStyle(folder), OZStyleName::Default());
+    }
     void PutTable(const std::string& folder, const std::string& table, const std::string& text)
     {
         PutFile("Info/ViewStyles/" + folder + "/" + table + ".json", text);
@@ -255,8 +258,8 @@ TEST_F(OZUIStyleTest, DurationsAndNumbers)
         const char* text;
     };
     const Case cases[] = {
-        {59.2, "1m 0s"}, {0, "0s"},        {90061, "1d 1h"}, {3600, "1h 0m"}, {59, "59s"},
-        {61, "1m 1s"},   {86400, "1d 0h"}, {3599.5, "1h 0m"}, {-0.5, "0s"}, {1e300, "104166666666d 16h"},
+        {59.2, "1m 0s"}, {0, "0s"},        {90061, "1d 1h"},  {3600, "1h 0m"}, {59, "59s"},
+        {61, "1m 1s"},   {86400, "1d 0h"}, {3599.5, "1h 0m"}, {-0.5, "0s"},    {1e300, "104166666666d 16h"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(set.FormatDuration(c.seconds), c.text) << c.seconds;

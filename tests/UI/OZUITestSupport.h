@@ -93,6 +93,7 @@ protected:
         if (mWantGL) {
             mpFontMgr.reset(new OZFontMgr());
             gpFontMgr = mpFontMgr.get();
+            mpFontMgr->LoadFontInit();
         } else {
             gpFontMgr = nullptr;
         }
