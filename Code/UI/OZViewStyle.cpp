@@ -20,14 +20,6 @@ const OZString kBaseStyle("BaseStyle");
 const OZString kLayer("Layer");
 const OZString kLayers("Layers");
 
-/// The styles being applied now, outermost first: a base chain that reaches one
-/// of them again loops.
-OZArray<const OZViewStyle*>& ApplyingStyles()
-{
-    static OZArray<const OZViewStyle*> styles;
-    return styles;
-}
-
 template <typename T> const T* ObjectOf(const OZValue* value)
 {
     if (value == nullptr || value->GetType() != OZValue::TypeObject || value->GetClassKey() != OZClassKeyOf<T>()) {
@@ -40,27 +32,33 @@ template <typename T> const T* ObjectOf(const OZValue* value)
 
 void OZViewStyle::Apply(OZView* view)
 {
+    OZArray<const OZViewStyle*> chain;
+    ApplyChain(view, chain);
+}
+
+void OZViewStyle::ApplyChain(OZView* view, OZArray<const OZViewStyle*>& chain)
+{
     if (view == nullptr) {
         return;
     }
-    OZArray<const OZViewStyle*>& applying = ApplyingStyles();
-    if (applying.Contains(this)) {
+    // Only this application's base chain counts: a style applied again while it
+    // is applied (a view rebuilt by one of its values) starts a chain of its own.
+    if (chain.Contains(this)) {
         const OZString name = mpStyleInfo != nullptr ? mpStyleInfo->GetName() : OZString("(built-in)");
         OZLogOnce(OZLogLevel::Error, "Style:loop:" + GetViewClassKey().GetName() + ":" + name,
                   "The %s style %s comes back to itself through \"BaseStyle\"; the chain stops there",
                   GetViewClassKey().GetName().c_str(), name.c_str());
         return;
     }
-    applying.Append(this);
+    chain.Append(this);
     OZString baseName;
     if (mpStyleInfo != nullptr && mpOwner != nullptr && mpStyleInfo->GetValue(baseName, kBaseStyle)) {
         if (OZViewStyle* base = mpOwner->FindStyle(GetViewClassKey(), OZHashKey(baseName))) {
-            base->Apply(view);
+            base->ApplyChain(view, chain);
         }
     }
     ApplyValues(view);
     ApplyToView(view);
-    applying.Remove(this);
 }
 
 void OZViewStyle::ApplyValues(OZView* view)

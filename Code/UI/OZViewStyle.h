@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Code/Core/OZArray.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Data/OZClassKey.h"
 
@@ -30,6 +31,8 @@ public:
     /// The base chain, the values, then ApplyToView. A chain that comes back to a
     /// style already being applied stops there (logged once).
     void Apply(OZView* view);
+    /// Apply within a base chain: `chain` holds the styles of the chain so far.
+    void ApplyChain(OZView* view, OZArray<const OZViewStyle*>& chain);
     /// Copies every own value of the entry into the bag under the hash key of its name.
     void ApplyValues(OZView* view);
     /// What the style's class adds; nothing here.
