@@ -14,9 +14,9 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"--headless", false},   {"--fullscreen", false}, {"--version", false},        {"--help", false},
-    {"--frames", true},      {"--screenshot", true},  {"--data", true},            {"--size", true},
-    {"--log-level", true},   {"--tier", true},        {"--analytics-file", true},
+    {"--headless", false}, {"--fullscreen", false}, {"--version", false},       {"--help", false},
+    {"--frames", true},    {"--screenshot", true},  {"--data", true},           {"--size", true},
+    {"--log-level", true}, {"--tier", true},        {"--analytics-file", true},
 };
 
 const OptionSpec* FindSpec(const OZString& name)

@@ -197,7 +197,8 @@ bool OZLinuxHost::PumpEvents()
             continue;
         }
         OZArray<OZSDLInputAction> lifeCycle;
-        RunGuarded("input", [&] { view->HandleEvent(event, *input, &input->GetTextInputBridge(), mActive, lifeCycle); });
+        RunGuarded("input",
+                   [&] { view->HandleEvent(event, *input, &input->GetTextInputBridge(), mActive, lifeCycle); });
         for (const OZSDLInputAction& action : lifeCycle) {
             switch (action.mKind) {
             case OZSDLInputAction::ResignActive:

@@ -208,7 +208,8 @@ protected:
     /// Copies an image fixture into the data folder's "Images/".
     void AddImage(const std::string& fixture, const std::string& name)
     {
-        WriteFile(mDir / ("Data/Images/" + name + ".png"), ReadFile(std::string(OZ_TEST_FIXTURES) + "images/" + fixture));
+        WriteFile(mDir / ("Data/Images/" + name + ".png"),
+                  ReadFile(std::string(OZ_TEST_FIXTURES) + "images/" + fixture));
     }
     /// One step of the clock, binary exact.
     void Step() { mNow += 1.0 / 64.0; }
