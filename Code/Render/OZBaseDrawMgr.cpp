@@ -10,6 +10,7 @@
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZMaterial.h"
+#include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
@@ -412,6 +413,24 @@ OZSprite* OZBaseDrawMgr::CreateQuadSprite(OZMaterial* material, int quadCount, b
     state->AddLayerKey(OZDrawObject::DefaultLayer());
     auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
     return new OZSprite(OZSprite::ZFromDepth(depth), batch, quadCount);
+}
+
+// Particle effects and frame sprites.
+
+OZParticleEffect* OZBaseDrawMgr::CreateParticleEffect(const OZString& name, bool useDepthAsZ, float depth)
+{
+    OZParticleEffect* effect = new OZParticleEffect(name, useDepthAsZ, depth);
+    AddDrawObject(effect);
+    return effect;
+}
+
+OZSprite* OZBaseDrawMgr::CreateFrameSprite(OZMaterial* material, const OZSprite::Mesh& mesh, OZTransform* transform,
+                                           float depth)
+{
+    OZDrawState* state = OZDrawState::CreateWithMaterial(material, transform, false, depth);
+    state->AddLayerKey(OZDrawObject::DefaultLayer());
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    return new OZSprite(OZSprite::ZFromDepth(depth), batch, mesh);
 }
 
 OZDrawMgr* OZBaseDrawMgr::CreateChildDrawMgr(float depth)
