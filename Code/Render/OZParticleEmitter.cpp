@@ -119,10 +119,11 @@ bool StartsWithNumber(const Json::Value& json)
     return json.isArray() && json.size() > 0 && json[0].isNumeric();
 }
 
-void LogBadSpawnValue(const OZString& name, const char* key, const char* why)
+/// `what` says what is wrong with the key's value and what is used instead.
+void LogBadSpawnValue(const OZString& name, const char* key, const char* what)
 {
-    OZLogOnce(OZLogLevel::Warning, "ParticleEffects/" + name + ":" + key,
-              "Particle effect %s: \"%s\" %s; the default is used", name.c_str(), key, why);
+    OZLogOnce(OZLogLevel::Warning, "ParticleEffects/" + name + ":" + key, "Particle effect %s: \"%s\" %s", name.c_str(),
+              key, what);
 }
 
 /// A spawn value of an emitter object's key: its single, min/max or array form,
@@ -141,7 +142,7 @@ OZParticleSpawnInfo<T>* ReadSpawn(const Json::Value& json, const char* key, cons
         const Json::Value& minJson = (*member)["Min"];
         const Json::Value& maxJson = (*member)["Max"];
         if ((!minJson.isNull() && !ReadSide(minJson, min)) || (!maxJson.isNull() && !ReadSide(maxJson, max))) {
-            LogBadSpawnValue(name, key, "has a \"Min\" or \"Max\" that cannot be read");
+            LogBadSpawnValue(name, key, "has a \"Min\" or \"Max\" that cannot be read; the default stands for it");
             min = minJson.isNull() || !ReadSide(minJson, min) ? fallback : min;
             max = maxJson.isNull() || !ReadSide(maxJson, max) ? fallback : max;
         }
@@ -150,14 +151,14 @@ OZParticleSpawnInfo<T>* ReadSpawn(const Json::Value& json, const char* key, cons
     T value = fallback;
     if (member->isArray()) {
         if (member->size() == 0) {
-            LogBadSpawnValue(name, key, "is an empty array");
+            LogBadSpawnValue(name, key, "is an empty array; the default is used");
             return new OZParticleSpawnValue<T>(fallback);
         }
         if (!std::is_same<T, float>::value && StartsWithNumber(*member)) {
             if (ReadSingle(*member, value)) {
                 return new OZParticleSpawnValue<T>(value);
             }
-            LogBadSpawnValue(name, key, "has too few numbers");
+            LogBadSpawnValue(name, key, "has too few numbers; the default is used");
             return new OZParticleSpawnValue<T>(fallback);
         }
         OZArray<T> values;
@@ -166,18 +167,19 @@ OZParticleSpawnInfo<T>* ReadSpawn(const Json::Value& json, const char* key, cons
                 values.Append(value);
             }
         }
-        if (values.Size() != member->size()) {
-            LogBadSpawnValue(name, key, "has elements that cannot be read; they are left out and");
-        }
         if (values.IsEmpty()) {
+            LogBadSpawnValue(name, key, "has no element that can be read; they are left out and the default is used");
             return new OZParticleSpawnValue<T>(fallback);
+        }
+        if (values.Size() != member->size()) {
+            LogBadSpawnValue(name, key, "has elements that cannot be read; they are left out");
         }
         return new OZParticleSpawnArray<T>(values);
     }
     if (ReadSingle(*member, value)) {
         return new OZParticleSpawnValue<T>(value);
     }
-    LogBadSpawnValue(name, key, "is not a value of its kind");
+    LogBadSpawnValue(name, key, "is not a value of its kind; the default is used");
     return new OZParticleSpawnValue<T>(fallback);
 }
 

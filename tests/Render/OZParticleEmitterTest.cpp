@@ -257,6 +257,19 @@ TEST_F(OZParticleEmitterTest, SpawnValuesTooShortOrOfTheWrongFormFallBackToTheDe
     }
 }
 
+TEST_F(OZParticleEmitterTest, ArraysKeepTheElementsThatCanBeRead)
+{
+    auto effect = MakeEffect(R"("SpawnSize": [2, "x", 2], "SpawnColor": [[1, 2], [9, 8, 7]])");
+    OZParticleEmitter& emitter = Emitter(*effect);
+    ASSERT_EQ(emitter.mpSpawnSize->GetType(), OZParticleEmitter::SpawnInfo<float>::Array);
+    EXPECT_EQ(static_cast<OZParticleEmitter::SpawnArray<float>*>(emitter.mpSpawnSize.get())->mValues.Size(), 2u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(emitter.mpSpawnSize->Pick(), 2.0f);
+        EXPECT_EQ(emitter.mpSpawnColor->Pick(), OZColor(9, 8, 7, 255));
+    }
+    EXPECT_TRUE(mLog.Contains("\"SpawnSize\" has elements that cannot be read; they are left out"));
+}
+
 TEST_F(OZParticleEmitterTest, SpawnPositionAndAngleMoveSingleValuesAndRecentreRanges)
 {
     PutEffect("Two", R"({"Emitters": {
