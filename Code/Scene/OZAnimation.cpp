@@ -29,6 +29,12 @@ void CheckChannel(const OZString& file, const OZString& channelName, const Json:
     const OZAnimKeyData* keys = channel.GetKeyData();
     const int components = OZAnimChannel::GetComponentCount(channel.GetValueType());
     const size_t values = keys != nullptr && keys->mpValues != nullptr ? keys->mpValues->Size() : 0;
+    if (keys != nullptr && !json["KeyData"].isObject()) {
+        OZLogOnce(OZLogLevel::Warning, key + "keys",
+                  "Animation %s: channel \"%s\" has a \"KeyData\" that is not an object; it does nothing", file.c_str(),
+                  channelName.c_str());
+        return;
+    }
     if (keys == nullptr || !json.isMember("KeyData")) {
         OZLogOnce(OZLogLevel::Warning, key + "keys", "Animation %s: channel \"%s\" has no \"KeyData\"; it does nothing",
                   file.c_str(), channelName.c_str());

@@ -127,9 +127,10 @@ TEST_F(OZAnimFileTest, ChannelsWithoutKeysAreAcceptedAndDoNothing)
         "NoKeyData": {"Type": "Vector3"},
         "NoValues": {"KeyData": {"Times": [0, 1]}},
         "Empty": {"KeyData": {"Values": []}},
-        "Strange": {"Type": "Colour", "KeyData": {"Values": [1, 2]}}}})");
-    EXPECT_EQ(anim->GetChannels().Size(), 4u);
-    for (const char* name : {"NoKeyData", "NoValues", "Empty", "Strange"}) {
+        "Strange": {"Type": "Colour", "KeyData": {"Values": [1, 2]}},
+        "Number": {"KeyData": 5}}})");
+    EXPECT_EQ(anim->GetChannels().Size(), 5u);
+    for (const char* name : {"NoKeyData", "NoValues", "Empty", "Strange", "Number"}) {
         SCOPED_TRACE(name);
         OZAnimChannel* channel = anim->GetChannel(Hash(name));
         ASSERT_NE(channel, nullptr);
@@ -144,6 +145,7 @@ TEST_F(OZAnimFileTest, ChannelsWithoutKeysAreAcceptedAndDoNothing)
     EXPECT_EQ(anim->Update(0.25f), 0.0f);
     EXPECT_TRUE(log.Contains("no \"KeyData\""));
     EXPECT_TRUE(log.Contains("unknown type"));
+    EXPECT_TRUE(log.Contains("\"KeyData\" that is not an object"));
 }
 
 TEST_F(OZAnimFileTest, FrameRangesAndUVFramesMakeTheFrameChannel)
