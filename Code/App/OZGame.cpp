@@ -41,10 +41,17 @@
 #include "Code/Platform/OZCloudStorage.h"
 #include "Code/Platform/OZGameService.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
+#include "Code/Scene/OZAnimCache.h"
+#include "Code/Scene/OZSoundMgr.h"
 #include "Code/Registration/OZRegisterEnums.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
 #include "Code/Render/OZDrawObject.h"
 #include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZFont.h"
+#include "Code/Render/OZFontMgr.h"
+#include "Code/Render/OZMeshCache.h"
+#include "Code/Render/OZParticleEffectCache.h"
+#include "Code/Render/OZParticleEmitter.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
@@ -112,9 +119,11 @@ OZGame::OZGame(int ownerValue)
     : mpModeMgr(std::make_unique<OZGameModeMgr>()), mQualityTier(gPlatformSettings.mQualityTier),
       mpWorkerThread(std::make_unique<OZWorkerThread>()), mInputMgr(gpInputMgr), mFrameClock(gpFrameClock),
       mStats(gpStats), mAnalytics(gpAnalytics), mFileMgr(gpFileMgr), mCloudMgr(gpCloudMgr), mContentMgr(gpContentMgr),
-      mMessageMgr(gpMessageMgr), mRenderer(gpRenderer), mTextureCache(gpTextureCache), mGameStats(gpGameStats),
-      mPasteboard(gpPasteboard), mEnumRegistry(gpEnumRegistry), mSessionLogs(gpSessionLogRegistry),
-      mSocialMgr(gpSocialMgr), mPlatformServices(gpPlatformServices), mAdService(gpAdService)
+      mMessageMgr(gpMessageMgr), mRenderer(gpRenderer), mTextureCache(gpTextureCache), mFontMgr(gpFontMgr),
+      mGameStats(gpGameStats), mSoundMgr(gpSoundMgr), mPasteboard(gpPasteboard), mEnumRegistry(gpEnumRegistry),
+      mSessionLogs(gpSessionLogRegistry), mMeshCache(gpMeshCache), mAnimCache(gpAnimCache),
+      mParticleEffectCache(gpParticleEffectCache), mSocialMgr(gpSocialMgr), mPlatformServices(gpPlatformServices),
+      mAdService(gpAdService)
 {
     gpGame = this;
     // The input manager makes the window (and its GL context) through the host,
@@ -186,7 +195,7 @@ void OZGame::Init()
     } else {
         OZLogWarning("Game: no GL context; nothing is drawn and no texture is loaded");
     }
-    // The font manager (OZFontMgr) joins here.
+    mFontMgr.Install(new OZFontMgr());
 
     // The value-type factory lives as long as the process: a factory already
     // there (made by an earlier game, or a test's) is kept.
@@ -209,7 +218,8 @@ void OZGame::Init()
     }
     mAppVersion = gPlatformSettings.mAppVersion;
     mGameStats.Install(new OZGameStats(mAppVersion, mBuildVersion));
-    // The sound manager (OZSoundMgr) and the UI scheduler join here.
+    mSoundMgr.Install(new OZSoundMgr());
+    // The UI scheduler joins here.
 
     CreateRootViews();
     gpContentMgr->LoadManifest();
@@ -260,7 +270,9 @@ void OZGame::LoadingThreadMain(const OZCallbackData* /*data*/)
     try {
         SetLoadState(CreatingManagers);
         CreateManagers();
-        ApplyVolumes();
+        // The sound manager is updated on the main thread meanwhile: the volumes
+        // reach it there, at the next poll.
+        mVolumesPending.store(true, std::memory_order_release);
         SetLoadState(LoadingGameInfos);
         LoadGameInfos();
         SetLoadState(CreatingPlayers);
@@ -282,7 +294,9 @@ void OZGame::CreateManagers()
     mPasteboard.Install(new OZPasteboard());
     mEnumRegistry.Install(new OZEnumRegistry());
     mSessionLogs.Install(new OZSessionLogRegistry());
-    // The mesh, animation and particle-effect caches join here.
+    mMeshCache.Install(new OZMeshCache());
+    mAnimCache.Install(new OZAnimCache());
+    mParticleEffectCache.Install(new OZParticleEffectCache());
     OZSocialMgr* social = mSocialMgr.Install(new OZSocialMgr(gpGameService));
     social->SetHost(&mSocialHost);
     gpAchievementService = social;
@@ -311,6 +325,9 @@ bool OZGame::UpdateLoading()
         mpSplashScreen->Dismiss(OZMakeCallback(this, &OZGame::ShowLoadingScreen));
     }
 
+    if (mVolumesPending.exchange(false, std::memory_order_acq_rel)) {
+        ApplyVolumes();
+    }
     if (gpFrameClock != nullptr) {
         gpFrameClock->Tick();
     }
@@ -486,10 +503,14 @@ void OZGame::DestroyManagers()
     }
     mSocialMgr.Remove();
     gpGameService = nullptr;
-    // The UI scheduler's arrays, the sound manager, the view-info manager, the
-    // list of view animations and the particle-effect cache go here.
+    // The UI scheduler's arrays go here.
+    mSoundMgr.Remove();
+    // The view-info manager and the list of view animations go here.
+    mParticleEffectCache.Remove();
     mTextureCache.Remove();
-    // The animation cache, the mesh cache and the font manager go here.
+    mAnimCache.Remove();
+    mMeshCache.Remove();
+    mFontMgr.Remove();
     OZDrawTarget::ResetPostProcessTarget();
     mRenderer.Remove();
     mInputMgr.Remove();
@@ -898,27 +919,69 @@ OZGameMode* OZGame::GetGameMode(int id) const
     return mpModeMgr->FindMode(id);
 }
 
-void OZGame::SetSoundMgrEffectVolume(float /*volume*/)
+void OZGame::SetSoundMgrEffectVolume(float volume)
 {
-    // OZSoundMgr::SetEffectVolume, once the sound manager exists.
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->SetEffectVolume(volume);
+    }
 }
 
-void OZGame::SetSoundMgrMusicVolume(float /*volume*/)
+void OZGame::SetSoundMgrMusicVolume(float volume)
 {
-    // OZSoundMgr::SetMusicVolume, once the sound manager exists.
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->SetMusicVolume(volume);
+    }
+}
+
+void OZGame::UpdateSoundMgr()
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->Update();
+    }
+}
+
+void OZGame::SuspendSoundMgr()
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->Suspend();
+    }
+}
+
+void OZGame::ResumeSoundMgr()
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->Resume();
+    }
+}
+
+void OZGame::PlayLoadingSound(const OZString& name)
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->PlayEffect(name, false, nullptr);
+    }
 }
 
 void OZGame::ApplyParticleBudget()
 {
-    // OZParticleEmitter::ApplyDeviceQuality, once the particle emitters exist.
+    OZParticleEmitter::ApplyDeviceQuality(mQualityTier);
 }
 
 void OZGame::ClearFonts()
 {
-    // OZFontMgr::Clear, once the font manager exists.
+    if (gpFontMgr != nullptr) {
+        gpFontMgr->Clear();
+    }
 }
 
 void OZGame::LoadFontInit()
 {
-    // OZFontMgr::LoadFontInit, once the font manager exists.
+    if (gpFontMgr != nullptr) {
+        gpFontMgr->SetStringsFolder(mStringsFolder);
+        gpFontMgr->LoadFontInit();
+    }
+}
+
+void OZGame::UploadPendingGlyphs()
+{
+    OZFont::UploadPendingGlyphs();
 }

@@ -18,12 +18,14 @@ class Value;
 class OZActor;
 class OZAdService;
 class OZAnalytics;
+class OZAnimCache;
 class OZCallbackData;
 class OZCloudMgr;
 class OZContentMgr;
 class OZDrawObject;
 class OZEnumRegistry;
 class OZFileMgr;
+class OZFontMgr;
 class OZFrameClock;
 class OZGameMode;
 class OZGameModeMgr;
@@ -33,7 +35,9 @@ class OZInfo;
 class OZInputMgr;
 class OZJob;
 class OZKeyValueDict;
+class OZMeshCache;
 class OZMessageMgr;
+class OZParticleEffectCache;
 class OZPasteboard;
 class OZPlatformServices;
 class OZPlayerInfo;
@@ -41,6 +45,7 @@ class OZRenderer;
 class OZResponder;
 class OZScene;
 class OZSessionLogRegistry;
+class OZSoundMgr;
 class OZStats;
 class OZTexture;
 class OZTextureCache;
@@ -66,11 +71,11 @@ template <typename T> class OZTypedInfoMgr;
 /// CreateGameModes), which run on the loading thread. The main thread touches
 /// none of what the loading thread makes before GetLoadState reads Loaded.
 ///
-/// Services that the engine does not have yet are checked slots: the font,
-/// sound and physics-info managers, the UI toolkit's draw manager, view
-/// manager, style manager, scheduler and view animations, the splash and the
-/// announcements. Their calls go through the virtual members below, empty (or
-/// answering null) until those services exist.
+/// Services that the engine does not have yet are checked slots: the
+/// physics-info manager, the UI toolkit's draw manager, view manager, style
+/// manager, scheduler and view animations, the splash and the announcements.
+/// Their calls go through the virtual members below, empty (or answering null)
+/// until those services exist.
 class OZGame : public OZIUpdatedContentHandler {
 public:
     /// The options file in the documents folder (saved in the binary value format).
@@ -123,7 +128,9 @@ public:
     /// scheduler and the messages, runs one "TexDecode" step, then one "TexCache"
     /// step, and once the thread has reached Loaded dismisses the splash and the
     /// loading screen. True once loading has finished and both screens are gone;
-    /// the platform layer then calls OnLoadComplete once.
+    /// the platform layer then calls OnLoadComplete once. The volumes of the
+    /// options reach the sound manager here, in the first poll after the loading
+    /// thread has made its managers (the sound manager runs on this thread).
     bool UpdateLoading();
     /// Deletes the loading thread, starts the game-service sign-in when
     /// mUseGameCenter is set, creates the ad service. A game's override then
@@ -262,8 +269,8 @@ public:
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
     /// Hands the sound manager the effective effect volume, then the music volume
-    /// (0 when muted); saves nothing. Called once on the loading thread after the
-    /// sound manager exists, while the main thread leaves the volumes alone.
+    /// (0 when muted); saves nothing. Main thread: the loading thread asks for it
+    /// once its managers exist, and the next loading poll runs it.
     void ApplyVolumes();
     bool IsSoundMuted() const { return mSoundMuted; }
     bool IsMusicMuted() const { return mMusicMuted; }
@@ -369,18 +376,19 @@ protected:
     /// OZSoundMgr::SetEffectVolume / SetMusicVolume with the effective volume.
     virtual void SetSoundMgrEffectVolume(float volume);
     virtual void SetSoundMgrMusicVolume(float volume);
-    /// OZSoundMgr::Update, Suspend, Resume, and PlayEffect of the loading sound.
-    virtual void UpdateSoundMgr() {}
-    virtual void SuspendSoundMgr() {}
-    virtual void ResumeSoundMgr() {}
-    virtual void PlayLoadingSound(const OZString& /*name*/) {}
+    /// OZSoundMgr::Update, Suspend, Resume, and PlayEffect of the loading sound
+    /// (once, not looped, without position); nothing without a sound manager.
+    virtual void UpdateSoundMgr();
+    virtual void SuspendSoundMgr();
+    virtual void ResumeSoundMgr();
+    virtual void PlayLoadingSound(const OZString& name);
     /// OZParticleEmitter::ApplyDeviceQuality: the particle budget of mQualityTier.
     virtual void ApplyParticleBudget();
     /// OZFontMgr::Clear and OZFontMgr::LoadFontInit.
     virtual void ClearFonts();
     virtual void LoadFontInit();
     /// OZFont::UploadPendingGlyphs: glyphs rasterised since the last frame.
-    virtual void UploadPendingGlyphs() {}
+    virtual void UploadPendingGlyphs();
     /// OZViewAnimation::UpdateAll, OZUIScheduler::Update,
     /// OZUIDrawMgr::UpdateAttachment and OZAnnouncementMgr::Update.
     virtual void UpdateViewAnimations() {}
@@ -450,6 +458,8 @@ private:
 
     std::atomic<int> mLoadState{NotLoading};
     std::atomic<bool> mLoadingFailed{false};
+    /// Set by the loading thread after CreateManagers; the poll applies the volumes.
+    std::atomic<bool> mVolumesPending{false};
     bool mInitDone = false;
     bool mShutdownDone = false;
     SocialHost mSocialHost{*this};
@@ -465,11 +475,16 @@ private:
     OZGlobalSlot<OZMessageMgr> mMessageMgr;
     OZGlobalSlot<OZRenderer> mRenderer;
     OZGlobalSlot<OZTextureCache> mTextureCache;
+    OZGlobalSlot<OZFontMgr> mFontMgr;
     std::unique_ptr<OZTypedInfoMgr<OZInfo>> mpGameInfoMgr;
     OZGlobalSlot<OZGameStats> mGameStats;
+    OZGlobalSlot<OZSoundMgr> mSoundMgr;
     OZGlobalSlot<OZPasteboard> mPasteboard;
     OZGlobalSlot<OZEnumRegistry> mEnumRegistry;
     OZGlobalSlot<OZSessionLogRegistry> mSessionLogs;
+    OZGlobalSlot<OZMeshCache> mMeshCache;
+    OZGlobalSlot<OZAnimCache> mAnimCache;
+    OZGlobalSlot<OZParticleEffectCache> mParticleEffectCache;
     OZGlobalSlot<OZSocialMgr> mSocialMgr;
     OZGlobalSlot<OZPlatformServices> mPlatformServices;
     OZGlobalSlot<OZAdService> mAdService;
