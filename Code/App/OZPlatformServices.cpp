@@ -199,7 +199,7 @@ void OZPlatformServices::OpenResourceFile(const OZString& name, const OZString& 
 void OZPlatformServices::ShowWebView(const OZString& url)
 {
     OZWebViewController controller(url);
-    controller.Present();
+    controller.Present(*this);
 }
 
 void OZPlatformServices::OpenURL(const OZString& url)

@@ -10,12 +10,10 @@ OZWebViewController::OZWebViewController(const OZString& url) : mURL(url)
     }
 }
 
-void OZWebViewController::Present()
+void OZWebViewController::Present(OZPlatformServices& services)
 {
     mPresented = true;
-    if (gpPlatformServices != nullptr) {
-        gpPlatformServices->OpenURL(mURL);
-    }
+    services.OpenURL(mURL);
 }
 
 OZRect OZWebViewController::CloseButtonFrame(float viewWidth, float scale)

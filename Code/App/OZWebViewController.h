@@ -3,6 +3,8 @@
 #include "Code/Core/OZRect.h"
 #include "Code/Core/OZString.h"
 
+class OZPlatformServices;
+
 /// The web view screen. The desktop has no web view inside the game: presenting
 /// hands the page to the desktop's browser through the platform services' checked
 /// URL opening, and the game keeps running. The close button's image and place
@@ -20,8 +22,8 @@ public:
     OZWebViewController(const OZWebViewController&) = delete;
     OZWebViewController& operator=(const OZWebViewController&) = delete;
 
-    /// Shows the page: the URL goes to OZPlatformServices::OpenURL.
-    void Present();
+    /// Shows the page: the URL goes to the platform services' OpenURL.
+    void Present(OZPlatformServices& services);
     /// The close button: the screen is dismissed.
     void OnCloseButton() { mPresented = false; }
     bool IsPresented() const { return mPresented; }
