@@ -20,7 +20,9 @@
 #include <SDL2/SDL.h>
 #include <lodepng.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -33,6 +35,11 @@ double MonotonicSeconds()
 }
 
 } // namespace
+
+OZLinuxHost::FixedStepClock::FixedStepClock(double start, double step)
+    : mStart(std::floor(start)), mStep(std::max(1.0, std::round(step / kResolution)) * kResolution)
+{
+}
 
 OZLinuxHost::OZLinuxHost(Options options) : mOptions(std::move(options))
 {

@@ -32,12 +32,18 @@ class OZWindowHost;
 /// screenshot that could not be written. Main thread.
 class OZLinuxHost : public OZAppDelegate {
 public:
-    /// A clock of fixed steps: the Unix time it was made at plus the steps taken.
+    /// A clock of fixed steps: a Unix time plus the steps taken. A Unix time of
+    /// today is held in a double to 2^-22 s, so the start is taken to a whole
+    /// second and the step to a whole number of 2^-22 s: every step the frame
+    /// clock measures is then exactly the same (1/60 s is 69905 x 2^-22 s, 1
+    /// part in a million short), in every run.
     class FixedStepClock {
     public:
-        FixedStepClock(double start, double step) : mStart(start), mStep(step) {}
+        static constexpr double kResolution = 1.0 / 4194304.0;
+        FixedStepClock(double start, double step);
         double Now() const { return mStart + static_cast<double>(mSteps) * mStep; }
         void Advance() { ++mSteps; }
+        double GetStep() const { return mStep; }
 
     private:
         double mStart;
