@@ -158,6 +158,9 @@ int OZLinuxHost::Run()
             }
             mpWindow->GetViewController().DrawInRect();
             ++mFramesDrawn;
+            if (mOptions.mAfterFrame) {
+                mOptions.mAfterFrame(mFramesDrawn);
+            }
             if (mLoadedFrame < 0 && !IsLoading()) {
                 mLoadedFrame = mFramesDrawn;
                 OZLogInfo("Loaded (load state %d) in frame %ld", GetGame()->GetLoadState(), mLoadedFrame);

@@ -67,8 +67,10 @@ public:
         /// Replaces the clock the frame clock reads (tests); the host then does
         /// not advance any clock of its own.
         std::function<double()> mTimeSource;
-        /// Called before each frame's update (tests step their clock here).
+        /// Called before each frame's update (tests step their clock here), and
+        /// after each frame's draw with the number of frames drawn.
         std::function<void()> mBeforeFrame;
+        std::function<void(long framesDrawn)> mAfterFrame;
         /// The game to run; empty: the engine's OZGame.
         std::function<OZGame*()> mCreateGame;
         /// The platform arguments ("--data DIR", "--size WxH", "--tier N", ...).
