@@ -6,6 +6,7 @@
 #include "Code/Platform/OZLinuxHost.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -50,6 +51,13 @@ int main(int argc, char** argv)
 
     OZLinuxHost::Options options;
     options.mHeadless = line.mHeadless;
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if (!options.mHeadless && (display == nullptr || display[0] == '\0') &&
+        (wayland == nullptr || wayland[0] == '\0')) {
+        OZLogInfo("No display ($DISPLAY, $WAYLAND_DISPLAY): running headless");
+        options.mHeadless = true;
+    }
     options.mFullscreen = line.mFullscreen;
     options.mFrames = line.mFrames;
     options.mScreenshotPath = line.mScreenshot;

@@ -127,8 +127,11 @@ OZGame::OZGame(int ownerValue)
 {
     gpGame = this;
     // The input manager makes the window (and its GL context) through the host,
-    // so both exist before Init makes the renderer.
-    mInputMgr.Install(new OZInputMgr(ownerValue));
+    // so both exist before Init makes the renderer. One already installed (a
+    // test's) is kept and stays its owner's.
+    if (gpInputMgr == nullptr) {
+        mInputMgr.Install(new OZInputMgr(ownerValue));
+    }
     gpWorkerThread = mpWorkerThread.get();
     mRandomSeed = static_cast<int>(time(nullptr));
     srand(static_cast<unsigned>(mRandomSeed));

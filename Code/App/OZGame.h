@@ -101,9 +101,10 @@ public:
 
     /// Options at their defaults (volumes 1, nothing muted, announcements shown,
     /// the device's quality tier); sets gpGame; creates the input manager (which
-    /// creates the window through the host's backends), the top-level mode
-    /// manager and the worker thread (not started); seeds the standard random
-    /// generator with the time in seconds. `ownerValue` goes to the input manager.
+    /// creates the window through the host's backends) unless one is installed
+    /// already, the top-level mode manager and the worker thread (not started);
+    /// seeds the standard random generator with the time in seconds.
+    /// `ownerValue` goes to the input manager.
     explicit OZGame(int ownerValue = 0);
     /// Shutdown when Init ran and Shutdown did not; then the worker thread, the
     /// mode manager and the class factories. Clears gpGame.
