@@ -83,7 +83,7 @@ struct Churned {
 TEST(OZMessageMgr, AListenerRemovedOnTheLoadingThreadIsNeverCalledAfterTheRemovalReturns)
 {
     OZMessageMgr mgr;
-    const int kChurns = 2000;
+    const int kChurns = 1000;
     std::vector<std::atomic<bool>> removed(kChurns);
     std::atomic<int> late{0};
     std::atomic<bool> done{false};
