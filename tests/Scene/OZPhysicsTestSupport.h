@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -162,6 +163,12 @@ protected:
         }
         mClock.Clock().SetFixedDelta(0.0);
     }
+    /// A delegate that outlives every object made by Add.
+    RecordingDelegate& Hears()
+    {
+        mDelegates.emplace_back();
+        return mDelegates.back();
+    }
     static OZVector2 BodyPosition(const OZPhysicsObject* object)
     {
         const b2Vec2& p = object->GetBody()->GetPosition();
@@ -170,6 +177,7 @@ protected:
 
     PhysicsClock mClock;
     OZPhysicsWorld mWorld;
+    std::deque<RecordingDelegate> mDelegates;
     std::vector<std::unique_ptr<OZPhysicsObject>> mObjects;
 };
 
