@@ -38,7 +38,9 @@ public:
     int32_t mTouchValue = 0;
     /// Typed text; empty for touches and the back event.
     OZString mText;
-    /// Key code, scroll amounts and the like; 0 for touches and the back event.
+    /// 0 for touches and the back event. Key events: mIntValue1 is the desktop
+    /// virtual key code. Scroll events: mIntValue1 the vertical amount (positive
+    /// up), mIntValue2 the horizontal one (positive right), at (mX, mY).
     int32_t mIntValue1 = 0;
     int32_t mIntValue2 = 0;
     int32_t mIntValue3 = 0;

@@ -1,6 +1,12 @@
 #include "Code/App/OZResponder.h"
 
 #include "Code/App/OZInputEvent.h"
+#include "Code/App/OZInputMgr.h"
+
+bool OZResponder::IsFirstResponder(const OZInputMgr* inputMgr) const
+{
+    return inputMgr != nullptr && inputMgr->GetFirstResponder() == this;
+}
 
 bool OZResponder::CanBecomeFirstResponder()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 class OZInputEvent;
+class OZInputMgr;
 
 /// The base of everything that receives input: game modes, scenes, actors,
 /// views and view controllers. The input manager walks the chain from the first
@@ -9,6 +10,11 @@ class OZInputEvent;
 class OZResponder {
 public:
     virtual ~OZResponder() = default;
+
+    /// True when `inputMgr` exists and this object is its first responder. An
+    /// object deleted while it holds the role clears it first
+    /// (`inputMgr->SetFirstResponder(nullptr)`): the manager keeps a plain pointer.
+    bool IsFirstResponder(const OZInputMgr* inputMgr) const;
 
     /// Whether the object may take the first-responder role (default false).
     virtual bool CanBecomeFirstResponder();

@@ -431,7 +431,8 @@ OZValue* OZValue::FromJsonTypeName(const Json::Value& json, const OZString& type
                                              : nullptr;
     }
     if (typeName == "LocalizedString") {
-        return new OZValue(OZLocalize(json.isString() ? OZString(json.asString()) : OZString()));
+        // A copy made under the table's lock: info files are read on the loading thread.
+        return new OZValue(OZLocalizeCopy(json.isString() ? OZString(json.asString()) : OZString()));
     }
     if (typeName == "Enum") {
         if (subType == nullptr || gSchemaHooks.mpTypeName == nullptr || !json.isString() || gpEnumRegistry == nullptr) {

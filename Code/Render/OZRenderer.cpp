@@ -7,6 +7,7 @@
 #include "Code/Core/OZSet.h"
 #include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZIRenderAsset.h"
+#include "Code/Render/OZTextBatch.h"
 
 #include <mutex>
 
@@ -112,6 +113,7 @@ OZRenderer::~OZRenderer()
     }
     // The assets belong to their owners, who delete them.
     mRenderAssets.Clear();
+    OZTextBatch::DeleteAll(mTextBatches);
 }
 
 void OZRenderer::SetMatrixMode(int stack)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
+#include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZITransformRenderer.h"
 #include "Code/Core/OZString.h"
@@ -13,6 +14,7 @@ class OZIRenderAsset;
 class OZMatrix4;
 class OZRect;
 class OZShaderVariableDict;
+class OZTextBatch;
 class OZVector2;
 
 /// The one renderer of the process: the render-state table (applied to the
@@ -178,6 +180,11 @@ public:
     /// Shader variables of the material being drawn (not owned); null otherwise.
     const OZShaderVariableDict* mpVertexShaderVars = nullptr;
     const OZShaderVariableDict* mpPixelShaderVars = nullptr;
+
+    // Text batches of the fonts.
+    /// One batch per glyph-page texture, by GL name (owned, deleted with the
+    /// renderer); filled while the UI draws, emptied by OZFontMgr::FlushTextBatches.
+    OZDictionary<unsigned, OZTextBatch*> mTextBatches;
 
 protected:
     OZRenderer();

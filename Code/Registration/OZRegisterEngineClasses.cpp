@@ -1,0 +1,19 @@
+#include "Code/Registration/OZRegisterEngineClasses.h"
+
+#include "Code/Data/OZTypedFactory.h"
+
+// Each family's classes join its list here, one line per class, as they are
+// built. The full lists, in order:
+//   actors: OZActor, OZSpriteActor, OZAnimActor, OZMeshActor, OZAnimMeshActor,
+//           OZParticleEffectActor, OZSceneActor, OZGroupActor
+//   scenes: OZScene
+//   views:  OZView, OZControl, OZLabel, OZImageView, OZButtonControl,
+//           OZTextButton, OZBackButton, OZImageButton, OZIconButton,
+//           OZIconLabel, OZMessageView, OZBackgroundView, OZImageRequestView,
+//           OZSliderControl, OZCheckBox
+
+void OZRegisterActorClasses(OZClassFactory<OZActor>& /*factory*/) {}
+
+void OZRegisterSceneClasses(OZClassFactory<OZScene>& /*factory*/) {}
+
+void OZRegisterViewClasses(OZClassFactory<OZView>& /*factory*/) {}

@@ -1,0 +1,277 @@
+// Drawing 2,000 glyphs of cached text at three sizes against FreeType's own glyph
+// cache (FTC_SBitCache) looking up the same glyphs of the same face, in the same
+// run. Warm: every glyph is cached on both sides; cold: the font (ours) or the
+// cache manager (FreeType's) starts empty and rasterises what the text needs. A
+// warm glyph (layout with kerning, the glyph lookup and the quad handed to a
+// render delegate, as a label draws) must cost at most 1.5x a cache lookup.
+#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZLog.h"
+#include "Code/Core/OZMessageMgr.h"
+#include "Code/Core/OZRect.h"
+#include "Code/Platform/OZGLContext.h"
+#include "Code/Render/OZFont.h"
+#include "Code/Render/OZFontMgr.h"
+#include "Code/Render/OZIFontRenderDelegate.h"
+#include "Code/Render/OZRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGlyphs = 2000;
+const int kSizes[] = {12, 24, 48};
+constexpr double kLimit = 1.5;
+
+/// Does what a label does with each glyph: keeps its rectangles.
+class LabelDelegate : public OZIFontRenderDelegate {
+public:
+    void RenderGlyph(OZTextureAtlas* page, const OZRect& rect, const OZRect& uv) override
+    {
+        mSum += rect.x + rect.width + uv.x;
+        mPage = page;
+    }
+    float mSum = 0.0f;
+    OZTextureAtlas* mPage = nullptr;
+};
+
+FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face)
+{
+    const std::string* bytes = static_cast<const std::string*>(id);
+    return FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                              static_cast<FT_Long>(bytes->size()), 0, face);
+}
+
+struct Fixture {
+    Fixture()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        OZSetLogSink([](OZLogLevel, const std::string& line) { fprintf(stderr, "%s\n", line.c_str()); });
+        mFileMgr.AddSearchPath(OZ_BENCH_DATA);
+        gpFileMgr = &mFileMgr;
+        gpMessageMgr = &mMessages;
+        mpContext = OZGLContext::Create(64, 64);
+        if (mpContext) {
+            gpGLContext = mpContext.get();
+            mpRenderer.reset(OZRenderer::Create());
+            gpRenderer = mpRenderer.get();
+            mpRenderer->ResetStates();
+        } else {
+            fprintf(stderr, "no GL context: the glyph pages pack without textures\n");
+        }
+        gpFontMgr = &mFonts;
+        mVera = ReadAll(std::string(OZ_BENCH_DATA) + "Fonts/Vera.ttf");
+
+        // 2,000 code points of running text, with kerning pairs.
+        const std::string line = "The quick brown fox jumps over the lazy dog. AV To Wy LT 0123456789! ";
+        while (mText.size() < kGlyphs) {
+            mText += line;
+        }
+        mText.resize(kGlyphs);
+
+        FT_Init_FreeType(&mLibrary);
+        FTC_Manager_New(mLibrary, 0, 0, 8 << 20, RequestFace, nullptr, &mCacheMgr);
+        FTC_SBitCache_New(mCacheMgr, &mSBits);
+        FTC_CMapCache_New(mCacheMgr, &mCMaps);
+        for (char c : mText) {
+            mIndices.push_back(FTC_CMapCache_Lookup(mCMaps, FaceId(), 0, static_cast<unsigned char>(c)));
+        }
+    }
+    ~Fixture()
+    {
+        FTC_Manager_Done(mCacheMgr);
+        FT_Done_FreeType(mLibrary);
+        mFonts.Clear();
+        gpFontMgr = nullptr;
+        mpRenderer.reset();
+        mpContext.reset();
+    }
+
+    static std::string ReadAll(const std::string& path)
+    {
+        std::string bytes;
+        if (FILE* file = fopen(path.c_str(), "rb")) {
+            char buffer[65536];
+            size_t count = 0;
+            while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) {
+                bytes.append(buffer, count);
+            }
+            fclose(file);
+        }
+        return bytes;
+    }
+    FTC_FaceID FaceId() { return static_cast<FTC_FaceID>(&mVera); }
+    FTC_ImageTypeRec ImageType(int size)
+    {
+        FTC_ImageTypeRec type;
+        type.face_id = FaceId();
+        type.width = 0;
+        type.height = static_cast<FT_UInt>(size);
+        type.flags = FT_LOAD_DEFAULT | FT_LOAD_RENDER;
+        return type;
+    }
+    /// An empty manager with the face's bytes filed (no file read in the timing).
+    void ResetFonts()
+    {
+        mFonts.Clear();
+        mFonts.SetScale(1.0f);
+        mFonts.AddFontBytes("Vera", reinterpret_cast<const unsigned char*>(mVera.data()), mVera.size());
+    }
+
+    OZFileMgr mFileMgr;
+    OZMessageMgr mMessages;
+    std::unique_ptr<OZGLContext> mpContext;
+    std::unique_ptr<OZRenderer> mpRenderer;
+    OZFontMgr mFonts;
+    std::string mVera;
+    OZString mText;
+    FT_Library mLibrary = nullptr;
+    FTC_Manager mCacheMgr = nullptr;
+    FTC_SBitCache mSBits = nullptr;
+    FTC_CMapCache mCMaps = nullptr;
+    std::vector<FT_UInt> mIndices;
+};
+
+Fixture& GetFixture()
+{
+    static Fixture* fixture = new Fixture;
+    return *fixture;
+}
+
+void BM_FontWarm(benchmark::State& state)
+{
+    Fixture& f = GetFixture();
+    f.ResetFonts();
+    OZFont* font = f.mFonts.GetFont("Vera", nullptr, static_cast<float>(state.range(0)));
+    LabelDelegate delegate;
+    font->DrawString(f.mText, OZVector2(0, 0), 0, &delegate);
+    OZFont::UploadPendingGlyphs();
+    for (auto _ : state) {
+        font->DrawString(f.mText, OZVector2(0, 0), 0, &delegate);
+    }
+    benchmark::DoNotOptimize(delegate.mSum);
+    state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+
+void BM_FTCWarm(benchmark::State& state)
+{
+    Fixture& f = GetFixture();
+    FTC_ImageTypeRec type = f.ImageType(static_cast<int>(state.range(0)));
+    FTC_SBit sbit = nullptr;
+    for (FT_UInt index : f.mIndices) {
+        FTC_SBitCache_Lookup(f.mSBits, &type, index, &sbit, nullptr);
+    }
+    int sum = 0;
+    for (auto _ : state) {
+        for (FT_UInt index : f.mIndices) {
+            FTC_SBitCache_Lookup(f.mSBits, &type, index, &sbit, nullptr);
+            sum += sbit->xadvance;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+
+void BM_FontCold(benchmark::State& state)
+{
+    Fixture& f = GetFixture();
+    LabelDelegate delegate;
+    for (auto _ : state) {
+        f.ResetFonts();
+        OZFont* font = f.mFonts.GetFont("Vera", nullptr, static_cast<float>(state.range(0)));
+        font->DrawString(f.mText, OZVector2(0, 0), 0, &delegate);
+        OZFont::UploadPendingGlyphs();
+    }
+    benchmark::DoNotOptimize(delegate.mSum);
+    state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+
+void BM_FTCCold(benchmark::State& state)
+{
+    Fixture& f = GetFixture();
+    FTC_ImageTypeRec type = f.ImageType(static_cast<int>(state.range(0)));
+    FTC_SBit sbit = nullptr;
+    int sum = 0;
+    for (auto _ : state) {
+        FTC_Manager_Reset(f.mCacheMgr);
+        for (FT_UInt index : f.mIndices) {
+            FTC_SBitCache_Lookup(f.mSBits, &type, index, &sbit, nullptr);
+            sum += sbit->xadvance;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+
+BENCHMARK(BM_FontWarm)->Arg(12)->Arg(24)->Arg(48);
+BENCHMARK(BM_FTCWarm)->Arg(12)->Arg(24)->Arg(48);
+BENCHMARK(BM_FontCold)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FTCCold)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+// Keeps every run's mean real time by name, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations > 0) {
+                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+    double Time(const std::string& name) const
+    {
+        auto it = mTimes.find(name);
+        return it == mTimes.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    GetFixture();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool within = true;
+    for (int size : kSizes) {
+        const std::string arg = "/" + std::to_string(size);
+        const double warm = reporter.Time("BM_FontWarm" + arg) / kGlyphs * 1e9;
+        const double lookup = reporter.Time("BM_FTCWarm" + arg) / kGlyphs * 1e9;
+        const double cold = reporter.Time("BM_FontCold" + arg) / kGlyphs * 1e9;
+        const double coldLookup = reporter.Time("BM_FTCCold" + arg) / kGlyphs * 1e9;
+        if (warm <= 0 || lookup <= 0) {
+            continue;
+        }
+        const double ratio = warm / lookup;
+        within = within && ratio <= kLimit;
+        printf("size %2d: warm glyph %.1f ns, FTC_SBitCache lookup %.1f ns: ratio %.2f (limit %.1f)%s\n", size, warm,
+               lookup, ratio, kLimit, ratio <= kLimit ? "" : "  OVER THE LIMIT");
+        if (cold > 0 && coldLookup > 0) {
+            printf("size %2d: cold glyph %.1f ns, cold FTC_SBitCache lookup %.1f ns: ratio %.2f\n", size, cold,
+                   coldLookup, cold / coldLookup);
+        }
+    }
+    benchmark::Shutdown();
+    return within ? 0 : 1;
+}
