@@ -1,5 +1,6 @@
 #include "Code/Scene/OZPhysicsInfoMgr.h"
 
+#include "Code/App/OZGame.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Data/OZValue.h"
@@ -130,11 +131,15 @@ TEST_F(OZPhysicsInfoTest, AnEntryThatIsNotAPhysicsValueHasNoPolygons)
     EXPECT_TRUE(log.Contains("Physics info Tinted: the entry is not a physics value"));
 }
 
-TEST(OZPhysicsInfoMgr, IsTheGlobalManagersClass)
+TEST_F(OZPhysicsInfoTest, TheGameLoadsThePhysicsFileIntoTheGlobalManager)
 {
+    OZGame game;
+    game.LoadGameInfos(); // no manager yet: nothing to load into
     OZPhysicsInfoMgr manager;
     oztest::ScopedGlobal<OZPhysicsInfoMgr> setManager(gpPhysicsInfoMgr, &manager);
-    EXPECT_EQ(gpPhysicsInfoMgr->FindInfo("Crate"), nullptr);
+    game.LoadGameInfos();
+    EXPECT_NE(manager.FindInfo("Crate"), nullptr);
+    EXPECT_EQ(manager.GetLoadedFiles().Size(), 1u);
 }
 
 } // namespace
