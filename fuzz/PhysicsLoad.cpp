@@ -61,6 +61,8 @@ int Integer(const Json::Value& value, int fallback)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Env();
+    // Every input names new bodies: the log-once keys would only grow.
+    OZResetLogOnce();
     Json::Value root;
     Json::Reader reader;
     try {

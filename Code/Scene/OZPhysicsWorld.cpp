@@ -33,9 +33,11 @@ const char* NameOf(const OZPhysicsObject* object)
     return object == nullptr || object->GetName().empty() ? "(unnamed)" : object->GetName().c_str();
 }
 
-void LogLeftOut(const OZPhysicsObject* object, const OZString& reason)
+/// Logged once per body name and fixture (`where`), whatever the numbers in
+/// the reason: a body of bad data spawned again and again says it once.
+void LogLeftOut(const OZPhysicsObject* object, const std::string& where, const OZString& reason)
 {
-    OZLogOnce(OZLogLevel::Warning, std::string("Body ") + NameOf(object) + ":" + reason, "Body %s: %s is left out",
+    OZLogOnce(OZLogLevel::Warning, std::string("Body ") + NameOf(object) + ":" + where, "Body %s: %s is left out",
               NameOf(object), reason.c_str());
 }
 
@@ -199,8 +201,8 @@ void OZPhysicsWorld::CreateBody(OZPhysicsObject* object, const OZVector2& positi
     object->mpBody = body;
     object->mPosition = position;
     object->mAngle = radians;
-    for (const OZFixtureDef& fixture : object->mFixtureDefs) {
-        CreateFixture(object, fixture);
+    for (size_t i = 0; i < object->mFixtureDefs.Size(); ++i) {
+        CreateFixture(object, object->mFixtureDefs[i], static_cast<int>(i));
     }
     // After the fixtures, as Box2D would otherwise give the body no inertia to keep.
     if (object->mFixedRotation) {
@@ -211,12 +213,13 @@ void OZPhysicsWorld::CreateBody(OZPhysicsObject* object, const OZVector2& positi
     object->mpWorld = this;
 }
 
-void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& def)
+void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& def, int index)
 {
     b2Body* body = object->mpBody;
+    std::string where = "fixture " + std::to_string(index);
     OZString reason = OZPhysicsShapeCheck::CheckMaterial(def.mDensity, def.mFriction, def.mRestitution);
     if (!reason.empty()) {
-        LogLeftOut(object, reason);
+        LogLeftOut(object, where, reason);
         return;
     }
     b2FixtureDef fixture;
@@ -229,7 +232,7 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
     fixture.filter.groupIndex = static_cast<int16>(def.mGroup);
     auto make = [&](const b2Shape& shape) {
         if (def.mDensity > 0.0f && !MassStaysCentrable(body, shape, def.mDensity)) {
-            LogLeftOut(object, "a shape whose mass cannot be centred on the body");
+            LogLeftOut(object, where + " mass", "a shape whose mass cannot be centred on the body");
             return;
         }
         fixture.shape = &shape;
@@ -241,7 +244,7 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
         const float radius = 0.5f * std::max(def.mSize.x, def.mSize.y);
         reason = OZPhysicsShapeCheck::CheckCircle(def.mOffset, radius);
         if (!reason.empty()) {
-            LogLeftOut(object, reason);
+            LogLeftOut(object, where, reason);
             return;
         }
         b2CircleShape circle;
@@ -255,7 +258,7 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
         const float halfHeight = 0.5f * def.mSize.y;
         reason = OZPhysicsShapeCheck::CheckBox(def.mOffset, halfWidth, halfHeight);
         if (!reason.empty()) {
-            LogLeftOut(object, reason);
+            LogLeftOut(object, where, reason);
             return;
         }
         b2PolygonShape box;
@@ -265,7 +268,7 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
     }
     case OZFixtureDef::Polygon: {
         if (def.mpPolygons == nullptr) {
-            LogLeftOut(object, "a polygon fixture without polygons");
+            LogLeftOut(object, where, "a polygon fixture without polygons");
             return;
         }
         // A mirrored size keeps the winding by reversing the points.
@@ -283,7 +286,8 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
             const int count = static_cast<int>(std::min<size_t>(points.size(), INT_MAX));
             reason = OZPhysicsShapeCheck::CheckPolygon(points.data(), count);
             if (!reason.empty()) {
-                LogLeftOut(object, reason);
+                LogLeftOut(object, where + " polygon " + std::to_string(&polygon - def.mpPolygons->mPolygons.Data()),
+                           reason);
                 continue;
             }
             b2Vec2 vertices[b2_maxPolygonVertices];
@@ -300,7 +304,7 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
         const OZVector2 to(def.mSize.x, 0.0f);
         reason = OZPhysicsShapeCheck::CheckEdge(OZVector2(), to);
         if (!reason.empty()) {
-            LogLeftOut(object, reason);
+            LogLeftOut(object, where, reason);
             return;
         }
         b2EdgeShape edge;
@@ -315,7 +319,7 @@ void OZPhysicsWorld::CreateFixture(OZPhysicsObject* object, const OZFixtureDef& 
         const int count = vertices != nullptr ? static_cast<int>(std::min<size_t>(vertices->Size(), INT_MAX)) : 0;
         reason = OZPhysicsShapeCheck::CheckChain(vertices != nullptr ? vertices->mPoints.Data() : nullptr, count, loop);
         if (!reason.empty()) {
-            LogLeftOut(object, reason);
+            LogLeftOut(object, where, reason);
             return;
         }
         // Box2D 2.4's chains collide on one side only (the right of their

@@ -179,7 +179,7 @@ private:
     };
 
     void CreateBody(OZPhysicsObject* object, const OZVector2& position, const OZAngle& angle);
-    void CreateFixture(OZPhysicsObject* object, const OZFixtureDef& def);
+    void CreateFixture(OZPhysicsObject* object, const OZFixtureDef& def, int index);
     void DestroyBodyNow(b2Body* body);
     void DestroyJointNow(b2Joint* joint);
     void RemoveObjectInternal(OZPhysicsObject* object, bool dying);

@@ -213,8 +213,10 @@ TEST_F(OZPhysicsShapeTest, ALeftOutShapeIsLoggedOnce)
 {
     oztest::LogCapture log;
     OZResetLogOnce();
-    const OZPhysicsObjectDef def = BodyDef(OZPhysicsObjectDef::Dynamic, BoxFixture(OZVector2(0, 0)), "Spawned");
+    // Spawned again and again, each time at another (bad) size: one line.
     for (int i = 0; i < 3; ++i) {
+        const OZPhysicsObjectDef def =
+            BodyDef(OZPhysicsObjectDef::Dynamic, BoxFixture(OZVector2(-static_cast<float>(i), 1)), "Spawned");
         OZPhysicsObject* body = Add(def, OZVector2(static_cast<float>(i) * 3.0f, 0));
         EXPECT_EQ(body->GetBody()->GetFixtureList(), nullptr);
     }
