@@ -164,6 +164,8 @@ public:
     /// The Box2D body while the object is in a world; its user data is the object.
     b2Body* GetBody() const { return mpBody; }
 
+    /// Answered by IsCollisionEnabled: queued collisions reach the object only
+    /// while it is set. Nothing in the engine clears it.
     bool mCollisionEnabled;
 
 private:
