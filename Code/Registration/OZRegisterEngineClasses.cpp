@@ -1,6 +1,10 @@
 #include "Code/Registration/OZRegisterEngineClasses.h"
 
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Scene/OZActor.h"
+#include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZSceneActor.h"
+#include "Code/Scene/OZSpriteActor.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -12,7 +16,13 @@
 //           OZIconLabel, OZMessageView, OZBackgroundView, OZImageRequestView,
 //           OZSliderControl, OZCheckBox
 
-void OZRegisterActorClasses(OZClassFactory<OZActor>& /*factory*/) {}
+void OZRegisterActorClasses(OZClassFactory<OZActor>& factory)
+{
+    factory.RegisterClass<OZActor>();
+    factory.RegisterClass<OZSpriteActor>();
+    factory.RegisterClass<OZSceneActor>();
+    factory.RegisterClass<OZGroupActor>();
+}
 
 void OZRegisterSceneClasses(OZClassFactory<OZScene>& /*factory*/) {}
 

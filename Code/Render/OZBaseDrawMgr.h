@@ -5,6 +5,7 @@
 #include "Code/Core/OZString.h"
 #include "Code/Render/OZDrawObject.h"
 #include "Code/Render/OZIDrawObjectOwner.h"
+#include "Code/Render/OZSprite.h"
 
 class OZBaseDrawBatch;
 class OZCallback;
@@ -14,6 +15,9 @@ class OZDrawLayer;
 class OZDrawMgr;
 class OZHashKey;
 class OZMaterial;
+class OZSkinnedMesh;
+struct OZPODScene;
+class OZParticleEffect;
 class OZSprite;
 class OZTexture;
 class OZTransform;
@@ -71,6 +75,11 @@ public:
     /// "Default"; it holds nothing for a count below 1. Owned by the caller.
     OZSprite* CreateQuadSprite(OZMaterial* material, int quadCount, bool forceTransparent, float depth);
 
+    /// A skinned mesh of the POD file ("Meshes/" + path + ".pod"), at the depth,
+    /// transparent when forced, registered. Owned by the caller; an empty mesh that
+    /// draws nothing when the file does not load.
+    OZSkinnedMesh* CreateSkinnedMesh(const OZString& filePath, bool forceTransparent, float depth);
+
     /// A child manager (owned, not registered in the object lists) drawn in this
     /// manager's layers while it is visible.
     OZDrawMgr* CreateChildDrawMgr(float depth);
@@ -78,6 +87,21 @@ public:
     /// runs the callback (owned by the object) when drawn. Owned by the caller.
     OZCustomDrawObject* CreateCustomDrawObject(OZCallback* callback, bool forceTransparent, OZTransform* transform,
                                                float depth);
+
+    // Particle effects and frame sprites.
+    /// A particle effect of the file "ParticleEffects/" + name + ".json" at the
+    /// depth, registered with this manager; owned by the caller (deleting it
+    /// unregisters it). Not running until started.
+    OZParticleEffect* CreateParticleEffect(const OZString& name, bool useDepthAsZ, float depth);
+    /// A sprite shaped like a mesh (the triangles of one node of a model scene,
+    /// recentred on its average x and y) over a new state of the material in
+    /// "Default", drawn under the transform. Owned by the caller; it holds nothing
+    /// for a mesh it cannot copy.
+    OZSprite* CreateFrameSprite(OZMaterial* material, const OZSprite::Mesh& mesh, OZTransform* transform, float depth);
+    /// The same for the mesh of one node of a model scene (a bone's part of a mesh);
+    /// null, with one log line, when the node has no usable mesh.
+    OZSprite* CreateFrameSprite(OZMaterial* material, const OZPODScene& scene, int node, OZTransform* transform,
+                                float depth);
 
     /// Appends a full-screen material (retained; null is ignored) run after the
     /// layers on the default layer's image (OZDrawTarget::RunPostProcess).

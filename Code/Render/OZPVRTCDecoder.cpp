@@ -158,7 +158,9 @@ bool OZPVRTCDecoder::Decompress(const unsigned char* data, size_t size, unsigned
                         if ((x == 0 && y == 0) || (lineMode && x == 4 && y == 2)) {
                             value = (value & 2u) ? 3u : 0u;
                         }
-                        mod.mWeight[at] = kPunch[value];
+                        // Stored values weigh 0, 3/8, 5/8 and 1 as in every
+                        // non-punch-through mode; 2 bpp has no punch-through.
+                        mod.mWeight[at] = kStandard[value];
                     }
                 }
             }

@@ -4,6 +4,9 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZPolygon.h"
 #include "Code/Core/OZRect.h"
+#include "Code/Platform/OZPODScene.h"
+#include "Code/Core/OZSize.h"
+#include "Code/Core/OZVector2.h"
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZTexture.h"
@@ -77,6 +80,11 @@ OZSprite::OZSprite(int z, Batch* batch, int quadCount) : mZ(static_cast<float>(z
 
 OZSprite::OZSprite(int z, Batch* batch, const Mesh& mesh) : mZ(static_cast<float>(z))
 {
+    CopyMesh(batch, mesh);
+}
+
+void OZSprite::CopyMesh(Batch* batch, const Mesh& mesh)
+{
     if (mesh.vertexCount < 1 || mesh.vertexCount > kMaxBatchVertices || mesh.indexCount < 0 ||
         mesh.positions == nullptr || mesh.texCoords == nullptr || (mesh.indexCount > 0 && mesh.indices == nullptr)) {
         OZLogError("A sprite cannot hold a mesh of %d vertices and %d indices", mesh.vertexCount, mesh.indexCount);
@@ -122,6 +130,34 @@ OZSprite::OZSprite(int z, Batch* batch, const Mesh& mesh) : mZ(static_cast<float
     for (int i = 0; i < mesh.indexCount; ++i) {
         indices[i] = static_cast<uint16_t>(mFirstVertex + mesh.indices[i]);
     }
+}
+
+OZSprite::Mesh OZSprite::MeshOfNode(const OZPODScene& scene, int node)
+{
+    Mesh mesh;
+    const OZPODMesh* pod = scene.GetNodeMesh(node);
+    if (pod == nullptr || !pod->HasUVs()) {
+        return mesh;
+    }
+    mesh.vertexCount = static_cast<int>(pod->mVertexCount);
+    mesh.positions = pod->mInterleaved.Data() + pod->mPositions.mOffset;
+    mesh.positionStride = static_cast<int>(pod->mStride);
+    mesh.texCoords = pod->mInterleaved.Data() + pod->mUVs.mOffset;
+    mesh.texCoordStride = static_cast<int>(pod->mStride);
+    mesh.indexCount = static_cast<int>(pod->mIndices.Size());
+    mesh.indices = pod->mIndices.Data();
+    return mesh;
+}
+
+OZSprite::OZSprite(int z, Batch* batch, const OZPODScene& scene, int node) : mZ(static_cast<float>(z))
+{
+    const OZPODMesh* pod = scene.GetNodeMesh(node);
+    if (pod == nullptr || !pod->HasUVs()) {
+        OZLogError("A sprite cannot be made from scene node %d: %s", node,
+                   pod == nullptr ? "it has no mesh" : "its mesh has no texture coordinates");
+        return;
+    }
+    CopyMesh(batch, MeshOfNode(scene, node));
 }
 
 OZSprite::~OZSprite()
@@ -316,4 +352,24 @@ void OZSprite::CopyVerticesTo(OZSprite& other)
     }
     // memmove: both sprites may share a batch.
     std::memmove(other.GetVertices(), GetVertices(), sizeof(OZVertex) * static_cast<size_t>(mVertexCount));
+}
+
+// Particles.
+
+void OZSprite::SetCenterRect(const OZVector2& centre, const OZSize& size)
+{
+    OZVertex* quad = GetQuad(0, "SetCenterRect");
+    if (quad == nullptr) {
+        return;
+    }
+    const double w = size.width;
+    const double h = size.height;
+    const double x0 = centre.x - w / 2.0;
+    const double y0 = centre.y - h / 2.0;
+    const double corners[4][2] = {{x0, y0}, {x0, y0 + h}, {x0 + w, y0}, {x0 + w, y0 + h}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = static_cast<float>(corners[i][0]);
+        quad[i].y = static_cast<float>(corners[i][1]);
+        quad[i].z = mZ;
+    }
 }

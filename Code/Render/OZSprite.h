@@ -7,6 +7,9 @@
 class OZColor;
 class OZPolygon;
 class OZRect;
+struct OZPODScene;
+class OZSize;
+class OZVector2;
 template <typename T> class OZTypedDrawBatch;
 
 /// A handle on a run of vertices and a run of 16-bit indices inside a batch:
@@ -57,6 +60,13 @@ public:
     /// (0, 0), the mesh's own z kept, opaque white. A mesh with an index outside its
     /// vertices, or a missing array, is refused.
     OZSprite(int z, Batch* batch, const Mesh& mesh);
+    /// A copy of the mesh of a model-scene node (its vertices, first texture-coordinate
+    /// channel and triangles), recentred as above. A node without a mesh, or a mesh
+    /// without texture coordinates, is refused.
+    OZSprite(int z, Batch* batch, const OZPODScene& scene, int node);
+    /// The mesh copy of a scene node's POD mesh, pointing into the scene; an empty
+    /// one when the node has no mesh with texture coordinates.
+    static Mesh MeshOfNode(const OZPODScene& scene, int node);
     /// Frees the index run, then the vertex run, in the batch.
     virtual ~OZSprite();
     OZSprite(const OZSprite&) = delete;
@@ -90,6 +100,12 @@ public:
     /// (logged) when the other holds fewer vertices.
     void CopyVerticesTo(OZSprite& other);
 
+    // Particles.
+    /// The first quad's positions as a rectangle of `size` centred on `centre`, at
+    /// the sprite's z: (x0, y0), (x0, y0 + h), (x0 + w, y0), (x0 + w, y0 + h), the
+    /// corner computed in double precision. A size of 0 collapses the quad.
+    void SetCenterRect(const OZVector2& centre, const OZSize& size);
+
     Batch* GetBatch() const { return mpBatch; }
     int GetVertexCount() const { return mVertexCount; }
     int GetIndexCount() const { return mIndexCount; }
@@ -103,6 +119,8 @@ protected:
     /// Reserves the runs; false (logged, sprite left holding nothing) when they
     /// cannot be had.
     bool AllocateRuns(Batch* batch, int vertexCount, int indexCount);
+    /// The body of the mesh constructors.
+    void CopyMesh(Batch* batch, const Mesh& mesh);
     /// Quad q's first vertex, or null (logged) when the sprite has no such quad.
     OZVertex* GetQuad(int q, const char* what);
     /// Writes the UVs of quad q's four vertices by the quad convention.

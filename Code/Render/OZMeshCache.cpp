@@ -1,0 +1,3 @@
+#include "Code/Render/OZMeshCache.h"
+
+OZMeshCache* gpMeshCache = nullptr;
