@@ -42,6 +42,7 @@
 #include "Code/Platform/OZGameService.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
 #include "Code/Scene/OZAnimCache.h"
+#include "Code/Scene/OZPhysicsInfoMgr.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Registration/OZRegisterEnums.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
@@ -123,7 +124,7 @@ OZGame::OZGame(int ownerValue)
       mGameStats(gpGameStats), mSoundMgr(gpSoundMgr), mPasteboard(gpPasteboard), mEnumRegistry(gpEnumRegistry),
       mSessionLogs(gpSessionLogRegistry), mMeshCache(gpMeshCache), mAnimCache(gpAnimCache),
       mParticleEffectCache(gpParticleEffectCache), mSocialMgr(gpSocialMgr), mPlatformServices(gpPlatformServices),
-      mAdService(gpAdService)
+      mPhysicsInfoMgr(gpPhysicsInfoMgr), mAdService(gpAdService)
 {
     gpGame = this;
     // The input manager makes the window (and its GL context) through the host,
@@ -305,7 +306,7 @@ void OZGame::CreateManagers()
     gpAchievementService = social;
     // The announcement manager joins here.
     mPlatformServices.Install(new OZPlatformServices());
-    // The physics-info manager (OZPhysicsInfoMgr) joins here.
+    mPhysicsInfoMgr.Install(new OZPhysicsInfoMgr());
     RegisterEnums();
     CreateClassFactories();
     // The view-info manager (OZViewMgr) joins here, last.
@@ -497,7 +498,7 @@ void OZGame::DestroyManagers()
     mAnalytics.Remove();
     gpAnalyticsClient = nullptr;
     mGameStats.Remove();
-    // The physics-info manager goes here.
+    mPhysicsInfoMgr.Remove();
     mPlatformServices.Remove();
     mAdService.Remove();
     // The announcement manager goes here.
@@ -856,7 +857,9 @@ void OZGame::OnContentUpdated(const OZString& path)
 
 void OZGame::LoadGameInfos()
 {
-    // The engine's infos ("Physics") join here with the physics-info manager.
+    if (gpPhysicsInfoMgr != nullptr) {
+        gpPhysicsInfoMgr->LoadFile("Physics");
+    }
 }
 
 void OZGame::RegisterValueTypes()

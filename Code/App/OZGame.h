@@ -39,6 +39,7 @@ class OZMeshCache;
 class OZMessageMgr;
 class OZParticleEffectCache;
 class OZPasteboard;
+class OZPhysicsInfoMgr;
 class OZPlatformServices;
 class OZPlayerInfo;
 class OZRenderer;
@@ -71,9 +72,9 @@ template <typename T> class OZTypedInfoMgr;
 /// CreateGameModes), which run on the loading thread. The main thread touches
 /// none of what the loading thread makes before GetLoadState reads Loaded.
 ///
-/// Services that the engine does not have yet are checked slots: the
-/// physics-info manager, the UI toolkit's draw manager, view manager, style
-/// manager, scheduler and view animations, the splash and the announcements.
+/// Services that the engine does not have yet are checked slots: the UI
+/// toolkit's draw manager, view manager, style manager, scheduler and view
+/// animations, the splash and the announcements.
 /// Their calls go through the virtual members below, empty (or answering null)
 /// until those services exist.
 class OZGame : public OZIUpdatedContentHandler {
@@ -290,7 +291,7 @@ public:
     /// paths are ignored.
     void OnContentUpdated(const OZString& path) override;
     /// Loads the game's info files; the engine's version loads "Physics" into the
-    /// physics-info manager once it exists. The game's subclass adds its own.
+    /// physics-info manager. The game's subclass adds its own.
     virtual void LoadGameInfos();
 
     // Registrations.
@@ -335,10 +336,10 @@ public:
 
 protected:
     /// Creates the registries and managers the game data needs, in this order:
-    /// pasteboard, enumeration registry, session logs, (mesh, animation and
-    /// particle-effect caches), game-service manager (over the host's game
+    /// pasteboard, enumeration registry, session logs, mesh, animation and
+    /// particle-effect caches, game-service manager (over the host's game
     /// service; also the profile's achievement service), (announcements),
-    /// platform services, (physics-info manager), the enumerations, the three
+    /// platform services, physics-info manager, the enumerations, the three
     /// class factories, (view manager). Loading thread, at load state 1.
     virtual void CreateManagers();
     /// Nothing in the engine; the game's subclass makes its player slots
@@ -488,6 +489,7 @@ private:
     OZGlobalSlot<OZParticleEffectCache> mParticleEffectCache;
     OZGlobalSlot<OZSocialMgr> mSocialMgr;
     OZGlobalSlot<OZPlatformServices> mPlatformServices;
+    OZGlobalSlot<OZPhysicsInfoMgr> mPhysicsInfoMgr;
     OZGlobalSlot<OZAdService> mAdService;
 
     std::unique_ptr<OZClassFactory<OZActor>> mpActorFactory;

@@ -4,6 +4,11 @@
 #include "Code/Data/OZGameStats.h"
 #include "Code/Data/OZInfo.h"
 #include "Code/App/OZAdService.h"
+#include "Code/App/OZPlatformServices.h"
+#include "Code/App/OZSocialMgr.h"
+#include "Code/Core/OZPasteboard.h"
+#include "Code/Scene/OZAnimCache.h"
+#include "Code/Scene/OZPhysicsInfoMgr.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
@@ -59,6 +64,8 @@ protected:
 TEST_F(OZGameLoadingTest, TheThreadPassesStatesOneToFourThenSixWhileThePollWaits)
 {
     WriteGameInfo(R"("BuildVersion": "7")");
+    oztest::WriteFile(mDir / "Data/Info/Physics.json",
+                      R"({ "Crate": { "Polygons": [[[-8, -8], [8, -8], [8, 8], [-8, 8]]], "Dimensions": [16, 16] } })");
     LoadGate gate;
     TestGame game(&gate);
     game.Init();
@@ -83,7 +90,15 @@ TEST_F(OZGameLoadingTest, TheThreadPassesStatesOneToFourThenSixWhileThePollWaits
     // What the thread made is there once the state reads 6.
     EXPECT_NE(game.GetActorFactory(), nullptr);
     EXPECT_NE(game.GetViewFactory(), nullptr);
+    ASSERT_NE(gpPhysicsInfoMgr, nullptr);
+    EXPECT_NE(gpPhysicsInfoMgr->FindInfoByName("Crate"), nullptr) << "state 2 loads the physics infos";
+    EXPECT_NE(gpPasteboard, nullptr);
+    EXPECT_NE(gpSocialMgr, nullptr);
+    EXPECT_NE(gpPlatformServices, nullptr);
+    EXPECT_NE(gpAnimCache, nullptr);
     game.Shutdown();
+    EXPECT_EQ(gpPhysicsInfoMgr, nullptr);
+    EXPECT_EQ(gpPlatformServices, nullptr);
 }
 
 TEST_F(OZGameLoadingTest, ThreeDecodesAndTwoCachesTakeOneStepAFrameThenTheSplashGoes)
