@@ -282,4 +282,23 @@ TEST_F(OZGameLoadingTest, WithoutAGLContextTheGameStartsAndDrawsNothing)
     game.Shutdown();
 }
 
+TEST_F(OZGameLoadingTest, ASplashThatNeverReachedTheScreenDoesNotHoldLoading)
+{
+    /// A splash whose Show does not put it on screen (its view failed to load).
+    struct Unshown : oztest::RecordingScreen {
+        using RecordingScreen::RecordingScreen;
+        void Show() override { mLog.push_back(mName + ":show"); }
+    };
+    oztest::Log log;
+    Unshown splash("splash", log);
+    TestGame game;
+    game.mMakeSplash = [&splash] { return &splash; };
+    game.Init();
+    WaitForThread(game);
+    Step();
+    EXPECT_TRUE(game.UpdateLoading());
+    EXPECT_EQ(log, oztest::Log({"splash:show"})) << "nothing to dismiss";
+    game.Shutdown();
+}
+
 } // namespace
