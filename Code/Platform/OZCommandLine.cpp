@@ -8,22 +8,22 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
     const char* mName;
     bool mTakesValue;
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--headless", false}, {"--fullscreen", false}, {"--version", false},       {"--help", false},
     {"--frames", true},    {"--screenshot", true},  {"--data", true},           {"--size", true},
     {"--log-level", true}, {"--tier", true},        {"--analytics-file", true},
 };
 
-const OptionSpec* FindSpec(const OZString& name)
+const OptionEntry* FindOption(const OZString& name)
 {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.mName) {
-            return &spec;
+    for (const OptionEntry& entry : kOptions) {
+        if (name == entry.mName) {
+            return &entry;
         }
     }
     return nullptr;
@@ -100,12 +100,12 @@ OZCommandLine::Result OZCommandLine::Parse(int argc, const char* const* argv)
         }
         const size_t equals = arg.find('=');
         const OZString name = arg.substr(0, equals);
-        const OptionSpec* spec = arg.StartsWith("--") ? FindSpec(name) : nullptr;
-        if (spec == nullptr) {
+        const OptionEntry* option = arg.StartsWith("--") ? FindOption(name) : nullptr;
+        if (option == nullptr) {
             return Fail("unknown option \"" + arg + "\" (see --help)");
         }
         OZString value;
-        if (spec->mTakesValue) {
+        if (option->mTakesValue) {
             if (equals != OZString::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < argc && argv[i + 1] != nullptr) {
