@@ -253,11 +253,11 @@ void OZPlatformServices::Share(const OZString& text, const OZString& imageName)
 
 void OZPlatformServices::ShowAlert(const OZString& title, const OZString& message)
 {
+    // A line on the console as well: the desktop's user may not look at the game.
+    OZLogInfo("Alert \"%s\": %s", title.c_str(), message.c_str());
     if (mpUI != nullptr) {
         mpUI->ShowOkAlert(title, message);
-        return;
     }
-    OZLogInfo("Alert \"%s\": %s", title.c_str(), message.c_str());
 }
 
 void OZPlatformServices::Update()

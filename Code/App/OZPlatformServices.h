@@ -103,7 +103,7 @@ public:
     int GetPendingLoginWarning() const { return mPendingLoginWarning; }
     int GetPendingPostResult() const { return mPendingPostResult; }
 
-    /// Shows an alert: the UI's when installed, else one log line.
+    /// Shows an alert: one log line, and the UI's alert when the UI is installed.
     void ShowAlert(const OZString& title, const OZString& message);
 
     /// True for the URLs the desktop may open: "http:", "https:" and "mailto:"
