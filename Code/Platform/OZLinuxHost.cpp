@@ -153,6 +153,9 @@ int OZLinuxHost::Run()
             if (mpFixedClock != nullptr && mFramesDrawn > 0) {
                 mpFixedClock->Advance();
             }
+            if (mOptions.mFixedStep && IsLoading()) {
+                WaitForLoadingThread();
+            }
             if (mOptions.mBeforeFrame) {
                 mOptions.mBeforeFrame();
             }
@@ -194,6 +197,19 @@ int OZLinuxHost::Run()
     }
     const bool failed = mFatal || GetErrorCount() > 0;
     return failed ? 1 : 0;
+}
+
+void OZLinuxHost::WaitForLoadingThread()
+{
+    const OZGame* game = GetGame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game != nullptr && game->GetLoadState() != OZGame::Loaded && !game->HasLoadingFailed()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            OZLogError("The loading thread has not finished after a minute");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool OZLinuxHost::PumpEvents()

@@ -25,7 +25,8 @@ class OZWindowHost;
 /// window is paced to 60 frames a second (vsync may be refused).
 ///
 /// Headless (SDL's offscreen driver, no window shown): the frame clock takes
-/// fixed steps and the run draws a given number of frames as fast as it can,
+/// fixed steps, the loading poll waits for the loading thread (so a run repeats
+/// frame for frame), and the run draws a given number of frames as fast as it can,
 /// optionally writes the last one to a PNG, and fails (status 1) on an error: a
 /// documents or caches folder that cannot be made, no GL context, an exception
 /// that reached the frame, a loading thread that failed or did not finish, a
@@ -106,6 +107,10 @@ public:
 private:
     /// False when the window asked to close.
     bool PumpEvents();
+    /// With fixed steps the frames do not race the loading thread: each frame of
+    /// the loading poll first waits for the thread to finish (a minute at most),
+    /// so loading ends in the same frame in every run.
+    void WaitForLoadingThread();
     bool WriteScreenshot();
     void Pace();
 

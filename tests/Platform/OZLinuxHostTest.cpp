@@ -120,7 +120,7 @@ TEST_F(OZLinuxHostTest, AHeadlessRunLoadsDrawsItsFramesAndWritesTheLastOne)
     OZLinuxHost host(HeadlessOptions(12));
     EXPECT_EQ(host.Run(), 0);
     EXPECT_EQ(host.GetFramesDrawn(), 12);
-    EXPECT_GE(host.GetLoadedFrame(), 1);
+    EXPECT_EQ(host.GetLoadedFrame(), 1) << "fixed steps wait for the loading thread: loading ends in the same frame";
     EXPECT_EQ(gpGame, nullptr);
     Png shot(mDir / "shot.png");
     ASSERT_EQ(shot.mError, 0u);
