@@ -38,16 +38,19 @@ size_t CountFiles(const std::string& folder)
 
 class OZGameLoadingTest : public oztest::GameTestEnv {
 protected:
-    /// Polls until loading has finished (at most `frames` frames); the frames it took.
-    int PollUntilLoaded(TestGame& game, int frames = 2000)
+    /// Polls until loading has finished; the frames it took (-1: not within a minute).
+    int PollUntilLoaded(TestGame& game)
     {
-        for (int frame = 1; frame <= frames; ++frame) {
-            Step();
-            if (game.UpdateLoading()) {
-                return frame;
-            }
-        }
-        return -1;
+        int frames = 0;
+        bool loaded = false;
+        const bool done = oztest::Eventually([&] { return loaded; },
+                                             [&] {
+                                                 Step();
+                                                 ++frames;
+                                                 loaded = game.UpdateLoading();
+                                             },
+                                             std::chrono::microseconds(0));
+        return done ? frames : -1;
     }
     /// Polls until the loading thread has finished, without looking at the textures.
     void WaitForThread(TestGame& game)
@@ -207,14 +210,11 @@ TEST_F(OZGameLoadingTest, TheDelegateCallsOnLoadCompleteOnceThenUpdates)
     ASSERT_TRUE(delegate.DidFinishLaunching());
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(delegate.IsLoading());
-    for (int frame = 0; frame < 5000 && delegate.IsLoading(); ++frame) {
-        Step();
-        delegate.HandleUpdate();
-        if (delegate.IsLoading()) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
-    EXPECT_FALSE(delegate.IsLoading());
+    EXPECT_TRUE(oztest::Eventually([&] { return !delegate.IsLoading(); },
+                                   [&] {
+                                       Step();
+                                       delegate.HandleUpdate();
+                                   }));
     for (int frame = 0; frame < 10; ++frame) {
         Step();
         delegate.HandleUpdate();

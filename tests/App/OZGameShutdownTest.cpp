@@ -64,15 +64,14 @@ class OZGameShutdownTest : public oztest::GameTestEnv {
 protected:
     void Load(OZGame& game)
     {
-        for (int frame = 0; frame < 20000; ++frame) {
-            Step();
-            if (game.UpdateLoading()) {
-                game.OnLoadComplete();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        FAIL() << "loading did not finish";
+        bool loaded = false;
+        ASSERT_TRUE(oztest::Eventually([&] { return loaded; },
+                                       [&] {
+                                           Step();
+                                           loaded = game.UpdateLoading();
+                                       }))
+            << "loading did not finish";
+        game.OnLoadComplete();
     }
     oztest::LogCapture mQuiet;
 };
@@ -175,12 +174,11 @@ TEST_F(OZGameShutdownTest, ExceptionsReachingTheFrameAreLoggedOncePerKindAndCoun
     ThrowingGame* game = nullptr;
     Delegate delegate(game);
     ASSERT_TRUE(delegate.DidFinishLaunching());
-    for (int frame = 0; frame < 20000 && delegate.IsLoading(); ++frame) {
-        Step();
-        delegate.HandleUpdate();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    ASSERT_FALSE(delegate.IsLoading());
+    ASSERT_TRUE(oztest::Eventually([&] { return !delegate.IsLoading(); },
+                                   [&] {
+                                       Step();
+                                       delegate.HandleUpdate();
+                                   }));
 
     oztest::LogCapture lines;
     game->mThrow = [] { throw std::runtime_error("a broken frame"); };
@@ -220,10 +218,7 @@ TEST_F(OZGameShutdownTest, ALoadingThreadThatThrowsIsReportedAndNeverReachesSix)
     oztest::LogCapture lines;
     ASSERT_TRUE(delegate.DidFinishLaunching());
     OZGame* game = delegate.GetGame();
-    for (int i = 0; i < 20000 && !game->HasLoadingFailed(); ++i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    ASSERT_TRUE(game->HasLoadingFailed());
+    ASSERT_TRUE(oztest::Eventually([&] { return game->HasLoadingFailed(); }));
     for (int frame = 0; frame < 3; ++frame) {
         Step();
         delegate.HandleUpdate();

@@ -25,11 +25,32 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace oztest {
 
 using Log = std::vector<std::string>;
+
+/// Runs `step` (may be empty) until `done` answers true, for at most a minute (a
+/// busy machine may hold the other thread back); whether it did.
+inline bool Eventually(const std::function<bool()>& done, const std::function<void()>& step = {},
+                       std::chrono::microseconds pause = std::chrono::microseconds(100))
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        if (step) {
+            step();
+        }
+        if (pause.count() > 0) {
+            std::this_thread::sleep_for(pause);
+        }
+    }
+    return true;
+}
 
 /// A screen whose dismissal ends when the test says so, as a hide animation would.
 class RecordingScreen : public OZIScreen {

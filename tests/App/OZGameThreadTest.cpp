@@ -25,11 +25,12 @@ TEST_F(OZGameThreadTest, InitLoadingAndShutdownShareTheServicesSafely)
         // The poll runs while the thread makes the managers: messages, strings,
         // the clock and the texture steps on this thread, registrations on that one.
         bool loaded = false;
-        for (int frame = 0; frame < 50000 && !loaded; ++frame) {
-            Step();
-            loaded = game.UpdateLoading();
-        }
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(oztest::Eventually([&] { return loaded; },
+                                       [&] {
+                                           Step();
+                                           loaded = game.UpdateLoading();
+                                       },
+                                       std::chrono::microseconds(0)));
         game.OnLoadComplete();
         for (int frame = 0; frame < 5; ++frame) {
             Step();

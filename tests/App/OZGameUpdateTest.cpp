@@ -123,15 +123,14 @@ protected:
     void Start(OZGame& game)
     {
         game.Init();
-        for (int frame = 0; frame < 20000; ++frame) {
-            Step();
-            if (game.UpdateLoading()) {
-                game.OnLoadComplete();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        FAIL() << "loading did not finish";
+        bool loaded = false;
+        ASSERT_TRUE(oztest::Eventually([&] { return loaded; },
+                                       [&] {
+                                           Step();
+                                           loaded = game.UpdateLoading();
+                                       }))
+            << "loading did not finish";
+        game.OnLoadComplete();
     }
 
     ProbedCloudStorage mCloud;
@@ -154,9 +153,7 @@ TEST_F(OZGameUpdateTest, OneUpdateRunsEveryStepInItsOrder)
     gpMessageMgr->AddListener(OZMsg::UpdateUI(), OZMakeCallback(&updateUI, &Listener::OnMessage));
     gpMessageMgr->AddListener(OZHashKey("UpdateTestProbe"), OZMakeCallback(&probe, &Listener::OnMessage));
     gpWorkerThread->AddJob(new RecordingJob(log));
-    for (int i = 0; i < 10000 && gpWorkerThread->GetDoneCount() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
+    ASSERT_TRUE(oztest::Eventually([] { return gpWorkerThread->GetDoneCount() > 0; }));
     mCloud.PostProbe([&log] { log.push_back("cloud"); });
     gpSocialMgr->AuthenticateLocalPlayer();
     RecordingUI ui(log);
