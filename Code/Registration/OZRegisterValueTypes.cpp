@@ -9,6 +9,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Core/OZVector3.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Scene/OZPhysics.h"
 #include "Code/UI/OZBackgroundLayerStyle.h"
 #include "Code/UI/OZButtonStateStyle.h"
 #include "Code/UI/OZLabelOutlineInfo.h"
@@ -23,6 +24,7 @@ void OZRegisterValueTypes(OZTypedFactory<void>& factory)
     factory.RegisterClass<OZFlags>();
     factory.RegisterClass<OZBitArray>();
     factory.RegisterClass<OZPolygon>();
+    factory.RegisterClass<OZPhysics>();
     factory.RegisterClass<OZLabelOutlineInfo>();
     factory.RegisterClass<OZButtonStateStyle>();
     factory.RegisterClass<OZBackgroundLayerStyle>();

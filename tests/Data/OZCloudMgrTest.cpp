@@ -4,6 +4,7 @@
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Platform/OZFakeCloudStorage.h"
 #include "Code/Platform/OZKeyedArchive.h"
+#include "Code/Platform/OZLocalCloudStorage.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,7 @@ class CloudMgrTest : public ::testing::Test {
 protected:
     CloudMgrTest()
     {
-        gpCloudStorage = &mStorage;
-        mpMgr = std::make_unique<OZCloudMgr>();
+        mpMgr = std::make_unique<OZCloudMgr>(&mStorage);
         mpMgr->mpDelegate = &mDelegate;
         mFolder = mDir / "Player1/";
         oztest::WriteFile(mDir / "Outside/Victim.ozbin", SaveFile("outside"));
@@ -95,11 +95,7 @@ protected:
         oztest::WriteFile(mFolder + "Notes.txt", "not a save");
         oztest::WriteFile(mFolder + "Sub/Inner.ozbin", SaveFile("sub-folder"));
     }
-    ~CloudMgrTest() override
-    {
-        mpMgr.reset();
-        gpCloudStorage = nullptr;
-    }
+    ~CloudMgrTest() override { mpMgr.reset(); }
 
     void Settle()
     {
@@ -458,7 +454,7 @@ TEST(OZCloudMgrFiles, BackupNames)
     }
 }
 
-TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
+TEST(OZCloudMgrSetUp, OverTheLocalCloudFolderABackupRestoresInTheNextRun)
 {
     oztest::TempDir dir;
     oztest::LogCapture quiet;
@@ -467,9 +463,10 @@ TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
     gPlatformSettings.mCloudSignedIn = true;
     oztest::WriteFile(dir / "Player1/PlayerData.ozbin", SaveFile("local"));
     Recorder delegate;
+    // The storage the Linux host picks: the local folder of the settings.
     auto run = [&delegate](std::function<void(OZCloudMgr&)> step) {
-        OZCloudMgr mgr;
-        EXPECT_NE(gpCloudStorage, nullptr);
+        OZLocalCloudStorage storage(OZLocalCloudStorage::DefaultContainer(), gPlatformSettings.mCloudSignedIn);
+        OZCloudMgr mgr(&storage);
         mgr.mpDelegate = &delegate;
         mgr.LoadDocument("Player");
         for (int i = 0; i < 10; ++i) {
@@ -483,7 +480,6 @@ TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
 
     // A backup through one manager, a restore through the next, as across two runs.
     run([&dir](OZCloudMgr& mgr) { mgr.Upload(dir / "Player1/"); });
-    EXPECT_EQ(gpCloudStorage, nullptr);
     EXPECT_TRUE(fs::is_regular_file(dir / "Cloud/Documents/Player"));
     oztest::WriteFile(dir / "Player1/PlayerData.ozbin", SaveFile("changed"));
     run([&dir](OZCloudMgr& mgr) { mgr.Restore(dir / "Player1/"); });
@@ -498,4 +494,50 @@ TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
     std::vector<std::pair<int, bool>> signedOut = {{0, false}};
     EXPECT_EQ(delegate.mResults, signedOut);
     gPlatformSettings = saved;
+}
+
+TEST_F(CloudMgrTest, ABackupHoldingAReferenceBombIsRefusedBeforeItIsBuilt)
+{
+    // A save file of 1 MB whose one text is referenced 1,500 times (it would
+    // build 1.5 GB), beside a good one.
+    const std::string text(size_t(1) << 20, 'x');
+    const uint32_t id = OZBinaryJson::TextId(text.data(), text.size());
+    auto u32 = [](std::string& bytes, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<char>(value >> (8 * i)));
+        }
+    };
+    std::string bomb("\x00\x00\x80\x3F", 4);
+    u32(bomb, 0);
+    bomb.push_back('\x01');
+    u32(bomb, 1500);
+    for (int i = 0; i < 1500; ++i) {
+        bomb.push_back('\x06');
+        u32(bomb, id);
+    }
+    const uint32_t table = static_cast<uint32_t>(bomb.size());
+    for (int i = 0; i < 4; ++i) {
+        bomb[4 + i] = static_cast<char>(table >> (8 * i));
+    }
+    u32(bomb, 1);
+    u32(bomb, id);
+    u32(bomb, static_cast<uint32_t>(text.size() + 1));
+    bomb += text;
+    bomb.push_back('\0');
+    size_t built = 0;
+    Json::Value root;
+    ASSERT_FALSE(
+        OZBinaryJson::Decode(reinterpret_cast<const unsigned char*>(bomb.data()), bomb.size(), root, nullptr, &built));
+    EXPECT_LE(built, OZBinaryJson::kMaxDecodedBytes);
+
+    const std::map<std::string, std::string> before = Snapshot(mDir.Path());
+    OpenWith(Document({{"PlayerData.ozbin", SaveFile("cloud")}, {"Level1.ozbin", bomb}}));
+    mLog.Clear();
+    mDelegate.mResults.clear();
+    mpMgr->Restore(mFolder);
+    EXPECT_EQ(Result(), std::make_pair(int(OZCloudMgr::kRestore), false));
+    EXPECT_EQ(Snapshot(mDir.Path()), before);
+    ASSERT_EQ(mLog.Lines().size(), 1u);
+    EXPECT_TRUE(mLog.Contains("Level1.ozbin"));
+    EXPECT_TRUE(mLog.Contains("decoded size past the limit"));
 }
