@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZColor.h"
+#include "Code/Scene/OZAnimation.h"
 #include "Code/UI/OZControl.h"
 
 class OZBackgroundView;
@@ -14,7 +15,7 @@ class OZButtonStateStyle;
 /// Declared properties: "DefaultBGColor", "PressedBGColor", "SelectedBGColor",
 /// "DisabledBGColor" (the state colours used while the background has no
 /// layers), "ButtonSound" and "HandleHardwareBack". Main thread only.
-class OZButtonControl : public OZControl {
+class OZButtonControl : public OZControl, public OZAnimation::Delegate {
 public:
     /// Units the pressed look takes off the content view's width.
     static constexpr float kPressedShrink = 8.0f;
@@ -45,6 +46,9 @@ public:
     /// then, while the background has no layers, ApplyStateColor with the
     /// state's colour property.
     void StateChanged(int oldState, int newState) override;
+
+    /// Nothing: no engine path makes a button an animation's delegate.
+    void AnimationFinished(OZAnimation* animation) override { (void)animation; }
 
     /// The colour of a state for buttons whose background has no layers; nothing here.
     virtual void ApplyStateColor(const OZColor& color) { (void)color; }

@@ -1,9 +1,12 @@
 #include "Code/UI/OZUIStyle.h"
 
 #include "Code/App/OZGame.h"
+#include "Code/Core/OZEase.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/UI/OZButtonControl.h"
+#include "Code/UI/OZView.h"
+#include "Code/UI/OZViewAnimation.h"
 #include "Code/UI/OZViewStyle.h"
 
 #include <cmath>
@@ -176,6 +179,101 @@ void OZUIStyle::ScaleButtonContent(OZButtonControl* button)
     if (button != nullptr && ScalesPressedButtons()) {
         button->GetContentView();
     }
+}
+
+OZViewAnimation* OZUIStyle::CreateViewAnimation(int type, OZView* view, int easeCurve, int easeType)
+{
+    if (view == nullptr || type < SlideInFromBottom || type > PopIn) {
+        return nullptr;
+    }
+    const bool out = type == SlideOutToBottom || type == SlideOutToLeft || type == SlideOutToRight || type == FadeOut;
+    int curve = easeCurve == -1 ? static_cast<int>(OZEaseCurve::Sine) : easeCurve;
+    int ease = easeType == -1 ? (out ? static_cast<int>(OZEaseType::EaseIn) : static_cast<int>(OZEaseType::EaseOut))
+                              : easeType;
+    if (type >= FloatAway && type <= Blink) {
+        curve = OZEaseCurve::Sine;
+        ease = OZEaseType::EaseIn;
+    }
+    const OZRect f = view->GetFrame();
+    const OZSize screen = OZView::GetScreenSize();
+    if (type != FadeIn && type != FadeOut && type != Blink) {
+        view->GetOrCreateTransform();
+    }
+    OZViewAnimation* animation = new OZViewAnimation(view, OZHashKey::Null);
+    animation->SetEase(curve, ease);
+    const OZVector2 home(0.0f, 0.0f);
+    switch (type) {
+    case SlideInFromBottom:
+        animation->AddTranslationKey(OZVector2(0.0f, screen.height - f.y), 0.0f);
+        animation->AddTranslationKey(home, 0.3f);
+        break;
+    case SlideOutToBottom:
+        animation->AddTranslationKey(home, 0.0f);
+        animation->AddTranslationKey(OZVector2(0.0f, screen.height - f.y), 0.3f);
+        break;
+    case SlideInFromLeft:
+        animation->AddTranslationKey(OZVector2(-(f.x + f.width), 0.0f), 0.0f);
+        animation->AddTranslationKey(home, 0.3f);
+        break;
+    case SlideOutToLeft:
+        animation->AddTranslationKey(home, 0.0f);
+        animation->AddTranslationKey(OZVector2(-(f.x + f.width), 0.0f), 0.3f);
+        break;
+    case SlideInFromRight:
+        animation->AddTranslationKey(OZVector2(screen.width - f.x, 0.0f), 0.0f);
+        animation->AddTranslationKey(home, 0.3f);
+        break;
+    case SlideOutToRight:
+        animation->AddTranslationKey(home, 0.0f);
+        animation->AddTranslationKey(OZVector2(screen.width - f.x, 0.0f), 0.3f);
+        break;
+    case FadeIn:
+        animation->AddAlphaKey(0.0f, 0.0f);
+        animation->AddAlphaKey(1.0f, 0.3f);
+        break;
+    case FadeOut:
+        animation->AddAlphaKey(1.0f, 0.0f);
+        animation->AddAlphaKey(0.0f, 0.3f);
+        break;
+    case FloatAway:
+        animation->AddAlphaKey(1.0f, 0.0f);
+        animation->AddAlphaKey(0.0f, 0.7f);
+        animation->AddTranslationKey(home, 0.0f);
+        animation->AddTranslationKey(OZVector2(0.0f, -1.1f * f.height), 0.7f);
+        break;
+    case FloatIn:
+        animation->AddAlphaKey(0.0f, 0.0f);
+        animation->AddAlphaKey(1.0f, 0.7f);
+        animation->AddTranslationKey(OZVector2(0.0f, -1.1f * f.height), 0.0f);
+        animation->AddTranslationKey(home, 0.7f);
+        break;
+    case Pulse:
+        animation->AddUniformScaleKey(1.0f, 0.0f);
+        animation->AddUniformScaleKey(1.15f, 0.5f);
+        animation->AddUniformScaleKey(1.0f, 1.0f);
+        animation->SetLoops(true);
+        break;
+    case StrongPulse:
+        animation->AddUniformScaleKey(1.0f, 0.0f);
+        animation->AddUniformScaleKey(1.3f, 0.25f);
+        animation->AddUniformScaleKey(1.0f, 0.5f);
+        animation->SetLoops(true);
+        break;
+    case Blink:
+        animation->AddAlphaKey(0.0f, 0.0f);
+        animation->AddAlphaKey(1.0f, 0.5f);
+        animation->AddAlphaKey(0.0f, 1.0f);
+        animation->SetLoops(true);
+        break;
+    default:
+        // PopIn: from the current alpha and scale.
+        animation->AddAlphaKey(1.0f, 0.2f);
+        animation->AddUniformScaleKey(1.15f, 0.1f);
+        animation->AddUniformScaleKey(0.95f, 0.2f);
+        animation->AddUniformScaleKey(1.0f, 0.3f);
+        break;
+    }
+    return animation;
 }
 
 bool OZUIStyle::GetOption7(const OZString& fontName) const

@@ -58,7 +58,10 @@ public:
     /// "MinorHeader" and "Description" label styles when "LabelStyles" is missing,
     /// built-in "Default" and "TreeCell" button styles when "ButtonStyles" is.
     virtual void Load();
-    // ANIM: CreateViewAnimation
+    /// A new, unplayed view animation of a standard type for the view (ease curve
+    /// and type -1: the type's own), filed in the running list; null for other
+    /// types. The view gets a transform when the animation moves or scales it.
+    virtual OZViewAnimation* CreateViewAnimation(int type, OZView* view, int easeCurve, int easeType);
     /// The sound of buttons without their own "ButtonSound": none here.
     virtual OZString GetButtonSound() const { return OZString(); }
     /// The font of labels without their own "FontName": "Vera".

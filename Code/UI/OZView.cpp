@@ -17,6 +17,7 @@
 #include "Code/UI/OZUIDrawObject.h"
 #include "Code/UI/OZUIStyle.h"
 #include "Code/UI/OZUIStyleMgr.h"
+#include "Code/UI/OZViewAnimation.h"
 #include "Code/UI/OZViewInfo.h"
 
 #include <cmath>
@@ -102,6 +103,14 @@ OZView::OZView(const OZRect& frame) : mFrame(frame), mStyleSetKey(OZStyleName::N
 
 OZView::~OZView()
 {
+    // Every animation made for the view loses it and counts as finished: before the
+    // detach below, which would stop the current one the ordinary way.
+    OZArray<OZViewAnimation*> links;
+    std::swap(links, mAnimationLinks);
+    mpCurrentAnimation = nullptr;
+    for (OZViewAnimation* animation : links) {
+        animation->ViewDeleted(this);
+    }
     // Deleted while attached: detached first, so that no quad outlives the view,
     // and taken out of the parent, which would otherwise keep a dangling child.
     if (mAttached) {
@@ -134,7 +143,6 @@ OZView::~OZView()
         mpTransform->Release();
         mpTransform = nullptr;
     }
-    // ANIM: every animation made for the view loses it and counts as finished.
     mProperties.mpDelegate = nullptr;
 }
 
@@ -156,7 +164,10 @@ bool OZView::HandleInputEvent(OZInputEvent* event)
     if (event == nullptr || mHidden) {
         return false;
     }
-    // ANIM: refused while the current animation plays.
+    if (mBlocksInputWhileAnimating && mpCurrentAnimation != nullptr && mpCurrentAnimation->IsPlaying() &&
+        !mpCurrentAnimation->IsFinished()) {
+        return false;
+    }
     if (!IsEnabled(false)) {
         return false;
     }
@@ -306,7 +317,9 @@ void OZView::CreateBackgroundDrawObject()
 
 void OZView::DestroyDrawObjects()
 {
-    // ANIM: detach the current animation.
+    if (mpCurrentAnimation != nullptr) {
+        mpCurrentAnimation->Detach();
+    }
     delete mpBackgroundDrawObject;
     mpBackgroundDrawObject = nullptr;
 }
@@ -740,6 +753,53 @@ void OZView::ReleaseTouchCapture()
     if (gpInputMgr != nullptr && gpInputMgr->GetFirstResponder() == this) {
         gpInputMgr->SetFirstResponder(nullptr);
     }
+}
+
+// Animations.
+
+void OZView::SetCurrentAnimation(OZViewAnimation* animation)
+{
+    if (animation == mpCurrentAnimation) {
+        return;
+    }
+    OZViewAnimation* previous = mpCurrentAnimation;
+    mpCurrentAnimation = animation;
+    if (previous != nullptr) {
+        previous->Detach();
+    }
+}
+
+void OZView::ClearCurrentAnimation(OZViewAnimation* animation)
+{
+    if (mpCurrentAnimation == animation) {
+        mpCurrentAnimation = nullptr;
+    }
+}
+
+OZViewAnimation* OZView::PlayStyleAnimation(int type, int easeCurve, int easeType)
+{
+    OZUIStyle* style = mpUIStyle != nullptr ? mpUIStyle : ResolveUIStyle(this);
+    if (style == nullptr) {
+        return nullptr;
+    }
+    OZViewAnimation* animation = style->CreateViewAnimation(type, this, easeCurve, easeType);
+    if (animation != nullptr) {
+        animation->Play();
+    }
+    return animation;
+}
+
+void OZView::AddAnimationLink(OZViewAnimation* animation)
+{
+    if (animation != nullptr && !mAnimationLinks.Contains(animation)) {
+        mAnimationLinks.Append(animation);
+    }
+}
+
+void OZView::RemoveAnimationLink(OZViewAnimation* animation)
+{
+    mAnimationLinks.Remove(animation);
+    ClearCurrentAnimation(animation);
 }
 
 // Deletion.

@@ -241,11 +241,11 @@ public:
     /// Removes the view from its parent (detaching it) and deletes it with its
     /// tree. While a control event is being sent (an EventScope is open) only the
     /// removal happens at once: the deletion waits for DeletePendingTrees, which
-    /// the game calls once per update, after input. So no control is deleted from
-    /// inside its own event, nor while the input manager still walks past it.
-    /// Null is ignored.
+    /// the UI's frame step (OZViewAnimation::UpdateAll) calls once per update,
+    /// after input. So no control is deleted from inside its own event, nor while
+    /// the input manager still walks past it. Null is ignored.
     static void DeleteTree(OZView* view);
-    /// Deletes the trees DeleteTree deferred. The game's update calls it; main thread.
+    /// Deletes the trees DeleteTree deferred (OZViewAnimation::UpdateAll calls it). Main thread.
     static void DeletePendingTrees();
     /// Open while a control sends an event.
     class EventScope {

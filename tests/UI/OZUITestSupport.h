@@ -27,6 +27,7 @@
 #include "Code/UI/OZUIDrawMgr.h"
 #include "Code/UI/OZUIStyleMgr.h"
 #include "Code/UI/OZView.h"
+#include "Code/UI/OZViewAnimation.h"
 #include "Code/UI/OZViewMgr.h"
 #include "tests/Render/OZGLTestHarness.h"
 #include "tests/Render/OZTextureGLSupport.h"
@@ -71,6 +72,7 @@ protected:
             gpMessageMgr = mpMessages.get();
             gpRenderer = nullptr;
         }
+        gpViewAnimations = &mAnimations;
         mpClock.reset(new OZFrameClock([this] { return mNow; }));
         gpFrameClock = mpClock.get();
         mpClock->Tick();
@@ -111,6 +113,12 @@ protected:
         // Views first: they give their quads, layout names and captures back.
         mViews.clear();
         OZView::DeletePendingTrees();
+        // As at shutdown: the animations still running go with the list.
+        const OZArray<OZViewAnimation*> animations = mAnimations;
+        for (OZViewAnimation* animation : animations) {
+            delete animation;
+        }
+        mAnimations.Clear();
         OZObject::ProcessDeferredReleases();
         mpDrawMgr.reset();
         mpInputMgr.reset();
@@ -218,6 +226,7 @@ protected:
     std::unique_ptr<OZInputMgr> mpInputMgr;
     std::unique_ptr<OZUIDrawMgr> mpDrawMgr;
     std::vector<std::unique_ptr<OZView>> mViews;
+    OZArray<OZViewAnimation*> mAnimations;
 
 private:
     void SaveGlobals()
@@ -236,6 +245,7 @@ private:
         mOld.styleMgr = gpUIStyleMgr;
         mOld.inputMgr = gpInputMgr;
         mOld.drawMgr = gpUIDrawMgr;
+        mOld.animations = gpViewAnimations;
     }
     void RestoreGlobals()
     {
@@ -253,6 +263,7 @@ private:
         gpUIStyleMgr = mOld.styleMgr;
         gpInputMgr = mOld.inputMgr;
         gpUIDrawMgr = mOld.drawMgr;
+        gpViewAnimations = mOld.animations;
     }
 
     struct {
@@ -270,6 +281,7 @@ private:
         OZUIStyleMgr* styleMgr;
         OZInputMgr* inputMgr;
         OZUIDrawMgr* drawMgr;
+        OZArray<OZViewAnimation*>* animations;
     } mOld{};
     OZPlatformSettings mOldSettings;
 };
