@@ -3,6 +3,7 @@
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSceneActor.h"
 #include "Code/Scene/OZSpriteActor.h"
 
@@ -24,6 +25,9 @@ void OZRegisterActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZGroupActor>();
 }
 
-void OZRegisterSceneClasses(OZClassFactory<OZScene>& /*factory*/) {}
+void OZRegisterSceneClasses(OZClassFactory<OZScene>& factory)
+{
+    factory.RegisterClass<OZScene>();
+}
 
 void OZRegisterViewClasses(OZClassFactory<OZView>& /*factory*/) {}
