@@ -1,6 +1,7 @@
 #include "Code/Render/OZBaseDrawMgr.h"
 
 #include "Code/Core/OZCallback.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Render/OZBaseDrawBatch.h"
@@ -10,6 +11,7 @@
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZMaterial.h"
+#include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZSprite.h"
@@ -425,6 +427,35 @@ OZSkinnedMesh* OZBaseDrawMgr::CreateSkinnedMesh(const OZString& filePath, bool f
     mesh->SetDepth(depth);
     AddDrawObject(mesh);
     return mesh;
+}
+
+// Particle effects and frame sprites.
+
+OZParticleEffect* OZBaseDrawMgr::CreateParticleEffect(const OZString& name, bool useDepthAsZ, float depth)
+{
+    OZParticleEffect* effect = new OZParticleEffect(name, useDepthAsZ, depth);
+    AddDrawObject(effect);
+    return effect;
+}
+
+OZSprite* OZBaseDrawMgr::CreateFrameSprite(OZMaterial* material, const OZSprite::Mesh& mesh, OZTransform* transform,
+                                           float depth)
+{
+    OZDrawState* state = OZDrawState::CreateWithMaterial(material, transform, false, depth);
+    state->AddLayerKey(OZDrawObject::DefaultLayer());
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    return new OZSprite(OZSprite::ZFromDepth(depth), batch, mesh);
+}
+
+OZSprite* OZBaseDrawMgr::CreateFrameSprite(OZMaterial* material, const OZPODScene& scene, int node,
+                                           OZTransform* transform, float depth)
+{
+    OZSprite::Mesh mesh = OZSprite::MeshOfNode(scene, node);
+    if (mesh.vertexCount == 0) {
+        OZLogError("A frame sprite cannot be made from scene node %d: it has no mesh with texture coordinates", node);
+        return nullptr;
+    }
+    return CreateFrameSprite(material, mesh, transform, depth);
 }
 
 OZDrawMgr* OZBaseDrawMgr::CreateChildDrawMgr(float depth)

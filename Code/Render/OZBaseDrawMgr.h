@@ -5,6 +5,7 @@
 #include "Code/Core/OZString.h"
 #include "Code/Render/OZDrawObject.h"
 #include "Code/Render/OZIDrawObjectOwner.h"
+#include "Code/Render/OZSprite.h"
 
 class OZBaseDrawBatch;
 class OZCallback;
@@ -15,6 +16,8 @@ class OZDrawMgr;
 class OZHashKey;
 class OZMaterial;
 class OZSkinnedMesh;
+struct OZPODScene;
+class OZParticleEffect;
 class OZSprite;
 class OZTexture;
 class OZTransform;
@@ -84,6 +87,21 @@ public:
     /// runs the callback (owned by the object) when drawn. Owned by the caller.
     OZCustomDrawObject* CreateCustomDrawObject(OZCallback* callback, bool forceTransparent, OZTransform* transform,
                                                float depth);
+
+    // Particle effects and frame sprites.
+    /// A particle effect of the file "ParticleEffects/" + name + ".json" at the
+    /// depth, registered with this manager; owned by the caller (deleting it
+    /// unregisters it). Not running until started.
+    OZParticleEffect* CreateParticleEffect(const OZString& name, bool useDepthAsZ, float depth);
+    /// A sprite shaped like a mesh (the triangles of one node of a model scene,
+    /// recentred on its average x and y) over a new state of the material in
+    /// "Default", drawn under the transform. Owned by the caller; it holds nothing
+    /// for a mesh it cannot copy.
+    OZSprite* CreateFrameSprite(OZMaterial* material, const OZSprite::Mesh& mesh, OZTransform* transform, float depth);
+    /// The same for the mesh of one node of a model scene (a bone's part of a mesh);
+    /// null, with one log line, when the node has no usable mesh.
+    OZSprite* CreateFrameSprite(OZMaterial* material, const OZPODScene& scene, int node, OZTransform* transform,
+                                float depth);
 
     /// Appends a full-screen material (retained; null is ignored) run after the
     /// layers on the default layer's image (OZDrawTarget::RunPostProcess).

@@ -5,6 +5,8 @@
 #include "Code/Core/OZPolygon.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Platform/OZPODScene.h"
+#include "Code/Core/OZSize.h"
+#include "Code/Core/OZVector2.h"
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZTexture.h"
@@ -350,4 +352,24 @@ void OZSprite::CopyVerticesTo(OZSprite& other)
     }
     // memmove: both sprites may share a batch.
     std::memmove(other.GetVertices(), GetVertices(), sizeof(OZVertex) * static_cast<size_t>(mVertexCount));
+}
+
+// Particles.
+
+void OZSprite::SetCenterRect(const OZVector2& centre, const OZSize& size)
+{
+    OZVertex* quad = GetQuad(0, "SetCenterRect");
+    if (quad == nullptr) {
+        return;
+    }
+    const double w = size.width;
+    const double h = size.height;
+    const double x0 = centre.x - w / 2.0;
+    const double y0 = centre.y - h / 2.0;
+    const double corners[4][2] = {{x0, y0}, {x0, y0 + h}, {x0 + w, y0}, {x0 + w, y0 + h}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = static_cast<float>(corners[i][0]);
+        quad[i].y = static_cast<float>(corners[i][1]);
+        quad[i].z = mZ;
+    }
 }

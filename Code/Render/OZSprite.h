@@ -8,6 +8,8 @@ class OZColor;
 class OZPolygon;
 class OZRect;
 struct OZPODScene;
+class OZSize;
+class OZVector2;
 template <typename T> class OZTypedDrawBatch;
 
 /// A handle on a run of vertices and a run of 16-bit indices inside a batch:
@@ -97,6 +99,12 @@ public:
     /// Copies this sprite's vertices over the first vertices of `other`. Refused
     /// (logged) when the other holds fewer vertices.
     void CopyVerticesTo(OZSprite& other);
+
+    // Particles.
+    /// The first quad's positions as a rectangle of `size` centred on `centre`, at
+    /// the sprite's z: (x0, y0), (x0, y0 + h), (x0 + w, y0), (x0 + w, y0 + h), the
+    /// corner computed in double precision. A size of 0 collapses the quad.
+    void SetCenterRect(const OZVector2& centre, const OZSize& size);
 
     Batch* GetBatch() const { return mpBatch; }
     int GetVertexCount() const { return mVertexCount; }

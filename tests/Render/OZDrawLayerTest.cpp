@@ -11,6 +11,8 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZOffScreenDrawTarget.h"
 #include "Code/Render/OZRenderTarget.h"
+#include "Code/Platform/OZPODScene.h"
+#include "Code/Platform/OZPODSceneBuilder.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZVertex.h"
@@ -473,6 +475,39 @@ TEST_F(OZDrawLayerTest, PostProcessingTheScreenHasNoImageToReadAndRunsNoPass)
     EXPECT_EQ(OZDrawTarget::GetMainTarget(), OZDrawTarget::GetScreenTarget());
     EXPECT_EQ(OZDrawTarget::GetPostProcessTarget(), nullptr);
     EXPECT_EQ(pass->GetTextureCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A frame sprite is cut from a mesh or from one node of a model scene and drawn in
+// a batch of its own material's state in "Default"; a node without a usable mesh
+// gives no sprite.
+TEST_F(OZDrawLayerTest, FrameSpritesFromAMeshOrASceneNodeShareTheStateOfTheirMaterial)
+{
+    OZPODScene scene;
+    OZPODSceneBuilder build(scene);
+    build.AddNode("Frame", build.AddQuad(10, 20, 40, 40, 0), -1, -1);
+    build.AddNode("Empty", -1, -1, -1);
+
+    OZDrawMgr mgr;
+    OZDrawState* state = MakeState(true, 1.0f);
+    OZMaterial* material = state->GetMaterial();
+    std::unique_ptr<OZSprite> fromNode(mgr.CreateFrameSprite(material, scene, 0, nullptr, 1.0f));
+    ASSERT_NE(fromNode, nullptr);
+    EXPECT_EQ(fromNode->GetVertexCount(), 4);
+    EXPECT_EQ(fromNode->GetIndexCount(), 6);
+    EXPECT_TRUE(fromNode->GetBatch()->IsInLayer(OZDrawObject::DefaultLayer()));
+
+    std::unique_ptr<OZSprite> fromMesh(mgr.CreateFrameSprite(material, OZSprite::MeshOfNode(scene, 0), nullptr, 1.0f));
+    ASSERT_NE(fromMesh, nullptr);
+    EXPECT_EQ(fromMesh->GetBatch(), fromNode->GetBatch());
+    EXPECT_EQ(fromMesh->GetFirstVertex(), 4);
+
+    oztest::LogCapture log;
+    EXPECT_EQ(mgr.CreateFrameSprite(material, scene, 1, nullptr, 1.0f), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#include "Code/Render/OZParticleEffectCache.h"
+
+#include "Code/Render/OZParticleModifier.h"
+
+OZParticleEffectCache* gpParticleEffectCache = nullptr;
+
+OZParticleEffectCache::OZParticleEffectCache() : OZResourceCache<OZParticleEffectCacheInfo>("json", "ParticleEffects/")
+{
+    OZParticleModifier::RegisterKinds();
+}

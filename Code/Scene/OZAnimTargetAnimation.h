@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Code/Core/OZArray.h"
+#include "Code/Core/OZDictionary.h"
+#include "Code/Core/OZHashKey.h"
+#include "Code/Core/OZLog.h"
+#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Scene/OZAnimChannelApplier.h"
+#include "Code/Scene/OZAnimation.h"
+
+#include <utility>
+
+/// An animation built in code whose channels drive setters of one target object
+/// of class Target: each channel has an applier that calls the setter bound to
+/// it with the channel's value after every update. Channels take the
+/// animation's ease curve and type. The base of actor animations (Target =
+/// OZActor) and of other tweens of one object. Main thread only.
+template <typename Target> class OZAnimTargetAnimation : public OZAnimation {
+public:
+    using Applier = OZAnimChannelApplier<Target>;
+
+    OZAnimTargetAnimation() = default;
+    /// Deletes the appliers, then the animation part (channels, callbacks).
+    ~OZAnimTargetAnimation() override { mAppliers.DeleteAll(); }
+
+    /// A channel of Value (float or OZVector2) under the key, with one key (the
+    /// initial value at time 0), eased with the animation's curve and type, and
+    /// an applier bound to the setter. A channel filed under the key before is
+    /// deleted with its applier. Returns the channel (owned by the animation).
+    template <typename Value, typename Actor>
+    OZAnimChannel* AddChannel(const OZHashKey& key, void (Actor::*setter)(typename OZAnimValueType<Value>::Param),
+                              const Value& initial)
+    {
+        OZAnimKeyData* keys = new OZAnimKeyData();
+        OZAnimChannel::AddKey<Value>(keys, initial, 0.0f);
+        OZAnimChannel* channel =
+            new OZAnimChannel(OZAnimValueType<Value>::kType, keys, true, GetEaseCurve(), GetEaseType());
+        OZAnimation::AddChannel(key.GetHash(), channel);
+        mAppliers.Set(channel, new OZTypedAnimChannelApplier<Value, Actor, Target>(setter));
+        return channel;
+    }
+    using OZAnimation::AddChannel;
+
+    /// Appends a key (value at `time` seconds) to the channel filed under the key
+    /// and makes the channel's duration its last key time. False (logged) when no
+    /// channel of that value type is filed under the key.
+    template <typename Value> bool AddKey(const OZHashKey& key, const Value& value, float time)
+    {
+        OZAnimChannel* channel = GetChannel(key.GetHash());
+        if (channel == nullptr || channel->GetKeyData() == nullptr) {
+            OZLogError("AddKey: the animation has no channel \"%s\"; the key is not added", key.GetName().c_str());
+            return false;
+        }
+        if (channel->GetValueType() != OZAnimValueType<Value>::kType) {
+            OZLogError("AddKey: the channel \"%s\" holds another type of value; the key is not added",
+                       key.GetName().c_str());
+            return false;
+        }
+        OZAnimChannel::AddKey<Value>(channel->GetKeyData(), value, time);
+        channel->SetDuration(
+            channel->GetKeyData()->GetLastKeyTime(OZAnimChannel::GetComponentCount(channel->GetValueType())));
+        return true;
+    }
+
+    /// Every applier, in the order of its channel's address, writes its channel's
+    /// value into the target. A setter may change the animation or delete it.
+    void ApplyValues() override
+    {
+        if (mpTarget == nullptr) {
+            return;
+        }
+        OZArray<std::pair<OZAnimChannel*, Applier*>> appliers;
+        for (const auto& entry : mAppliers) {
+            appliers.Append(std::make_pair(entry.first, entry.second));
+        }
+        DeletionWatch watch(*this);
+        for (const auto& entry : appliers) {
+            if (mAppliers.Get(entry.first, nullptr) != entry.second) {
+                continue;
+            }
+            entry.second->Apply(mpTarget, entry.first);
+            if (watch.Deleted()) {
+                return;
+            }
+        }
+    }
+
+    /// The object the setters are called on; not owned, may be null.
+    Target* GetTarget() const { return mpTarget; }
+    void SetTarget(Target* target) { mpTarget = target; }
+    /// The applier of each channel, owned by the animation.
+    const OZDictionary<OZAnimChannel*, Applier*>& GetAppliers() const { return mAppliers; }
+
+protected:
+    /// A channel replaced or removed takes its applier with it.
+    void OnChannelRemoved(OZAnimChannel* channel) override { delete mAppliers.Remove(channel); }
+
+    Target* mpTarget = nullptr;
+    OZDictionary<OZAnimChannel*, Applier*> mAppliers;
+};

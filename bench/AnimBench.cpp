@@ -1,0 +1,163 @@
+// Evaluating 10,000 animation channels a frame: channels built in code with keys
+// and easing of every curve (floats, 2-vectors, 3-vectors and quaternions), and
+// channels of animations built from one cached file, sharing its keys. Looped as
+// their owners loop them. Prints the time per channel.
+#include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZLog.h"
+#include "Code/Scene/OZAnimCache.h"
+#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Scene/OZAnimation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 10000;
+constexpr float kFrame = 1.0f / 60;
+
+/// Advances the animation a frame, looping it at its end.
+void Step(OZAnimation& animation)
+{
+    const float overshoot = animation.Update(kFrame);
+    if (overshoot >= 0.0f) {
+        animation.Reset();
+        animation.Update(overshoot);
+    }
+}
+
+/// 100 animations of 100 channels, each channel 24 keys over one second.
+std::vector<std::unique_ptr<OZAnimation>> BuildInCode()
+{
+    std::vector<std::unique_ptr<OZAnimation>> animations;
+    int made = 0;
+    for (int a = 0; a < 100; ++a) {
+        auto animation = std::make_unique<OZAnimation>();
+        for (int c = 0; c < kChannels / 100; ++c, ++made) {
+            const int type = made % 4;
+            const int components = OZAnimChannel::GetComponentCount(type);
+            OZAnimKeyData* keys = new OZAnimKeyData();
+            keys->mpValues.reset(new OZArray<float>());
+            keys->mpTimes.reset(new OZArray<float>());
+            for (int k = 0; k < 24; ++k) {
+                keys->mpTimes->Append(static_cast<float>(k) / 23.0f);
+                for (int i = 0; i < components; ++i) {
+                    keys->mpValues->Append(static_cast<float>((k * 7 + i * 3) % 11) / 11.0f);
+                }
+            }
+            animation->AddChannel(static_cast<uint32_t>(c + 1),
+                                  new OZAnimChannel(type, keys, true, made % 11, (made / 11) % 3));
+        }
+        // Spread the start times so that the channels are not all in one segment.
+        animation->SetTime(static_cast<float>(a) / 100.0f);
+        animations.push_back(std::move(animation));
+    }
+    return animations;
+}
+
+void BM_EvaluateChannelsBuiltInCode(benchmark::State& state)
+{
+    auto animations = BuildInCode();
+    for (auto _ : state) {
+        for (auto& animation : animations) {
+            Step(*animation);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kChannels);
+    state.counters["channels"] = kChannels;
+}
+BENCHMARK(BM_EvaluateChannelsBuiltInCode)->Unit(benchmark::kMicrosecond);
+
+struct Files {
+    Files()
+    {
+        char folder[] = "/tmp/oz_anim_bench_XXXXXX";
+        mFolder = std::string(mkdtemp(folder)) + "/";
+        mkdir((mFolder + "Anims").c_str(), 0700);
+        // Ten frame-based float channels of 24 keys and a "Frame" channel of 24 frames.
+        std::string json = R"({"Channels": {)";
+        for (int c = 0; c < 9; ++c) {
+            json += (c > 0 ? "," : "") + std::string("\"C") + std::to_string(c) + R"(": {"KeyData": {"Values": [)";
+            for (int k = 0; k < 24; ++k) {
+                json += (k > 0 ? "," : "") + std::to_string((k * 5 + c) % 13);
+            }
+            json += "]}}";
+        }
+        json += R"(}, "ExtraInfo": {"FrameRange": [0, 23], "FrameRate": 24}})";
+        FILE* file = fopen((mFolder + "Anims/Bench.json").c_str(), "wb");
+        fwrite(json.data(), 1, json.size(), file);
+        fclose(file);
+        mFiles.AddSearchPath(mFolder);
+    }
+    ~Files()
+    {
+        unlink((mFolder + "Anims/Bench.json").c_str());
+        rmdir((mFolder + "Anims").c_str());
+        rmdir(mFolder.c_str());
+    }
+    std::string mFolder;
+    OZFileMgr mFiles;
+};
+
+void BM_EvaluateChannelsOfCachedFiles(benchmark::State& state)
+{
+    static Files files;
+    gpFileMgr = &files.mFiles;
+    OZAnimCache cache;
+    gpAnimCache = &cache;
+    {
+        std::vector<std::unique_ptr<OZAnimation>> animations;
+        for (int a = 0; a < kChannels / 10; ++a) {
+            animations.emplace_back(new OZAnimation("Bench"));
+            animations.back()->SetTime(static_cast<float>(a % 24) / 24.0f);
+        }
+        for (auto _ : state) {
+            for (auto& animation : animations) {
+                Step(*animation);
+            }
+        }
+    }
+    gpAnimCache = nullptr;
+    gpFileMgr = nullptr;
+    state.SetItemsProcessed(state.iterations() * kChannels);
+    state.counters["channels"] = kChannels;
+}
+BENCHMARK(BM_EvaluateChannelsOfCachedFiles)->Unit(benchmark::kMicrosecond);
+
+class PerChannelReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations > 0) {
+                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    PerChannelReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& entry : reporter.mTimes) {
+        printf("%s: %.3f ms a frame for %d channels, %.1f ns a channel, %.1f%% of a 60 Hz frame\n", entry.first.c_str(),
+               entry.second * 1000.0, kChannels, entry.second * 1e9 / kChannels, entry.second * 100.0 / kFrame);
+    }
+    return 0;
+}
