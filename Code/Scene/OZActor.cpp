@@ -39,10 +39,11 @@ OZActor::OZActor()
 // Copies made by the class creator's Clone: values copied, owned parts made
 // afresh, the copy in no tree.
 OZActor::OZActor(const OZActor& source)
-    : OZResponder(), OZTransform::IModifiedDelegate(), OZICollider(), mClassKey(source.mClassKey),
-      mpInfo(source.mpInfo), mpDelegate(source.mpDelegate), mKeyPath(source.mKeyPath), mInfoKey(source.mInfoKey),
-      mCapturedTouchId(OZInputEvent::SyntheticTouchId), mFlags(source.mFlags), mAttachCooldown(source.mAttachCooldown),
-      mInteractCooldown(source.mInteractCooldown), mDrawGroup(source.mDrawGroup), mVisible(source.mVisible),
+    : OZResponder(), OZTransform::IModifiedDelegate(), OZICollider(), OZPhysicsObject::Delegate(),
+      mClassKey(source.mClassKey), mpInfo(source.mpInfo), mpDelegate(source.mpDelegate), mKeyPath(source.mKeyPath),
+      mInfoKey(source.mInfoKey), mCapturedTouchId(OZInputEvent::SyntheticTouchId), mFlags(source.mFlags),
+      mAttachCooldown(source.mAttachCooldown), mInteractCooldown(source.mInteractCooldown),
+      mDrawGroup(source.mDrawGroup), mVisible(source.mVisible),
       mpBounds(source.mpBounds != nullptr ? new OZBoxVolume(*source.mpBounds) : nullptr),
       mBoundsOffset(source.mBoundsOffset), mStatic(source.mStatic), mpTransform(new OZTransform()),
       mTransformDirty(true), mDepth(source.mDepth)

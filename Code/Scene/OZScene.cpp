@@ -70,6 +70,10 @@ OZScene::OZScene(const OZScene& source) : OZScene()
     mEnabled = source.mEnabled;
     mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor =
         source.mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor;
+    // A world of its own, empty: the source's bodies belong to the source's actors.
+    if (source.mpPhysicsWorld != nullptr) {
+        CreatePhysicsWorld();
+    }
 }
 
 OZScene::~OZScene()

@@ -93,9 +93,10 @@ public:
     /// camera, no lists.
     OZScene();
     /// A copy for the class creator's Clone: a new scene (its own root, draw
-    /// manager and registry, no camera, actors, behaviours or callbacks) with
-    /// the source's pick mode, particle depth setting, tracked classes, clear
-    /// colour and enabled flag.
+    /// manager and registry, an empty physics world of its own when the source
+    /// has one; no camera, actors, behaviours or callbacks) with the source's
+    /// pick mode, particle depth setting, tracked classes, clear colour and
+    /// enabled flag.
     OZScene(const OZScene& source);
     /// Leaves a scene still active as Deactivate does, then deletes the draw
     /// groups, the root with every actor, the registry, the camera, the draw

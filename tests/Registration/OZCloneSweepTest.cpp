@@ -14,6 +14,9 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZBehavior.h"
 #include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZPhysicsObjectDef.h"
+#include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "tests/Render/OZGLTestHarness.h"
@@ -232,6 +235,7 @@ TEST_F(OZCloneSweepTest, EveryValueTypeCopiesEverythingItOwns)
 TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
 {
     OZScene scene;
+    scene.CreatePhysicsWorld();
     scene.Activate();
     for (const OZHashKey& key : Keys(*mGame.GetActorFactory())) {
         SCOPED_TRACE(key.GetName());
@@ -250,6 +254,7 @@ TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
         original->AddChild(new OZActor());
         original->AddBehavior(new OZBehavior(), OZHashKey("Idle"));
         original->SetBehaviorByKey(OZHashKey("Idle"));
+        original->CreatePhysicsObject(OZPhysicsObjectDef());
         const bool sprite = original->IsKindOf(OZClassKeyOf<OZSpriteActor>());
         if (sprite) {
             static_cast<OZSpriteActor*>(original)->CreateMaterial();
@@ -322,6 +327,7 @@ TEST_F(OZCloneSweepTest, EverySceneClassGetsItsOwnTreeAndServices)
         ASSERT_NE(original, nullptr);
         original->AddActor(new OZActor());
         original->SetPickMode(OZScene::PickFarthest2D);
+        original->CreatePhysicsWorld();
         original->SetParticleDepthAsZ(false);
         original->Activate();
         Run(*original);
@@ -339,6 +345,8 @@ TEST_F(OZCloneSweepTest, EverySceneClassGetsItsOwnTreeAndServices)
         EXPECT_NE(copy->GetDrawMgr(), original->GetDrawMgr());
         EXPECT_NE(copy->GetAnimationRegistry(), original->GetAnimationRegistry());
         EXPECT_EQ(copy->GetCamera(), nullptr);
+        ASSERT_NE(copy->GetPhysicsWorld(), nullptr);
+        EXPECT_NE(copy->GetPhysicsWorld(), original->GetPhysicsWorld());
 
         copy->AddActor(new OZActor());
         copy->AddActor(new OZActor());
