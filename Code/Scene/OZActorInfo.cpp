@@ -14,6 +14,8 @@ namespace {
 thread_local OZArray<const OZActorInfo*> tBuilding;
 /// The infos met again inside their own build: each yields no actor.
 thread_local OZArray<const OZActorInfo*> tCycleEntries;
+/// The actors made so far by the outermost build running on this thread.
+thread_local int tActorsMade = 0;
 
 /// Files an info as being built for the life of the guard.
 class BuildingGuard {
@@ -112,6 +114,17 @@ OZActor* OZActorInfo::CreateActor(OZActorInfo* info)
         }
         return nullptr;
     }
+    if (tBuilding.IsEmpty()) {
+        tActorsMade = 0;
+    }
+    if (tActorsMade >= kMaxBuildActors) {
+        // Prototypes whose children are instances of other prototypes multiply:
+        // a few lines of data can describe more actors than memory holds.
+        OZLogOnce(OZLogLevel::Error, info->GetName() + ":build size",
+                  "Actor info %s: its tree has more than %d actors; the rest are left out", NameOf(info),
+                  kMaxBuildActors);
+        return nullptr;
+    }
     if (tBuilding.Size() >= static_cast<size_t>(kMaxBuildDepth)) {
         OZLogOnce(OZLogLevel::Error, info->GetName() + ":build depth",
                   "Actor info %s: actors nest deeper than %d levels; the deeper ones are left out", NameOf(info),
@@ -135,6 +148,7 @@ OZActor* OZActorInfo::CreateActor(OZActorInfo* info)
                   NameOf(info), className.c_str());
         return nullptr;
     }
+    ++tActorsMade;
     actor->LoadFromInfo(info);
     if (!actor->ShouldKeep()) {
         delete actor;

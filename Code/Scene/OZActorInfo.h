@@ -29,9 +29,10 @@ public:
     /// the same way and appended. Null (with a log line) for a null info, an
     /// info without a registered class, an actor whose ShouldKeep answers false
     /// (deleted, nothing built under it), an info met again inside its own
-    /// build (a prototype cycle) or one nested deeper than kMaxBuildDepth; a
-    /// child that yields no actor is left out. The caller owns the result; it
-    /// is in no scene yet.
+    /// build (a prototype cycle), one nested deeper than kMaxBuildDepth and
+    /// every info met once the build has made kMaxBuildActors actors; a child
+    /// that yields no actor is left out. The caller owns the result; it is in
+    /// no scene yet.
     static OZActor* CreateActor(OZActorInfo* info);
     /// A new default actor of the class registered under the key in the actor
     /// factory (the global actor manager's, else the one filed under "OZActor"),
@@ -40,4 +41,6 @@ public:
 
     /// Deeper actor trees are cut off (each level is a call on the stack).
     static constexpr int kMaxBuildDepth = 256;
+    /// One build makes at most this many actors.
+    static constexpr int kMaxBuildActors = 100000;
 };

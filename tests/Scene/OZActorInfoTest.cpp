@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -152,8 +153,24 @@ TEST_F(OZActorInfoTest, APrototypeCycleYieldsNoActorInsteadOfRecursing)
     std::unique_ptr<OZActor> actor(OZActorInfo::CreateActor(loop));
     ASSERT_NE(actor, nullptr);
     EXPECT_EQ(oztest::ChildKeys(*actor), "Plain");
+    // Several children naming the prototype they are made in: each takes the
+    // prototype's values but never its children, so loading ends at once.
+    OZActorInfo* many = Load(R"({"Loop": {"Class": "OZActor", "Children": [
+        {"Key": "A1", "InstanceOf": "Loop"}, {"Key": "A2", "InstanceOf": "Loop"},
+        {"Key": "A3", "InstanceOf": "Loop"}, {"Key": "Plain", "Class": "OZActor"}]}})",
+                             "Loop");
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->GetChildren().Size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(many->GetChildren()[i]->GetChildren().IsEmpty()) << i;
+        EXPECT_EQ(many->GetChildren()[i]->Get<int>("Class", 0), 0);
+    }
+    std::unique_ptr<OZActor> manyActor(OZActorInfo::CreateActor(many));
+    ASSERT_NE(manyActor, nullptr);
+    EXPECT_EQ(oztest::ChildKeys(*manyActor), "Plain");
+
     // Nothing of the failed builds is left over: the next build is whole again.
-    std::unique_ptr<OZActor> plain(OZActorInfo::CreateActor(static_cast<OZActorInfo*>(loop->GetChildren()[1])));
+    std::unique_ptr<OZActor> plain(OZActorInfo::CreateActor(static_cast<OZActorInfo*>(many->GetChildren()[3])));
     ASSERT_NE(plain, nullptr);
 }
 
@@ -187,6 +204,39 @@ TEST_F(OZActorInfoTest, TreesDeeperThanTheLimitAreCutOff)
     }
     EXPECT_EQ(levels, OZActorInfo::kMaxBuildDepth);
     EXPECT_TRUE(log.Contains("deeper than"));
+}
+
+TEST_F(OZActorInfoTest, PrototypesThatMultiplyStopAtTheActorLimit)
+{
+    // Twenty prototypes, each with two children that are instances of the next:
+    // two to the twentieth actors from a few lines. Named so that each
+    // prototype is filed before the one naming it.
+    std::string text = "{\"P00\": {\"Class\": \"OZActor\"}";
+    for (int i = 1; i <= 20; ++i) {
+        const std::string next = (i - 1 < 10 ? "P0" : "P") + std::to_string(i - 1);
+        const std::string name = (i < 10 ? "P0" : "P") + std::to_string(i);
+        text += ", \"" + name + "\": {\"Class\": \"OZActor\", \"Children\": [{\"Key\": \"A\", \"InstanceOf\": \"" +
+                next + "\"}, {\"Key\": \"B\", \"InstanceOf\": \"" + next + "\"}]}";
+    }
+    text += "}";
+    OZActorInfo* top = Load(text, "P20");
+    ASSERT_NE(top, nullptr);
+    oztest::LogCapture log;
+    std::unique_ptr<OZActor> actor(OZActorInfo::CreateActor(top));
+    ASSERT_NE(actor, nullptr);
+    std::function<int(const OZActor&)> count = [&count](const OZActor& node) {
+        int total = 1;
+        for (const OZActor* child : node.GetChildren()) {
+            total += count(*child);
+        }
+        return total;
+    };
+    EXPECT_EQ(count(*actor), OZActorInfo::kMaxBuildActors);
+    EXPECT_TRUE(log.Contains("more than"));
+    // The limit belongs to one build: the next one starts afresh.
+    std::unique_ptr<OZActor> small(OZActorInfo::CreateActor(gpActorMgr->FindInfo("P02")));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(count(*small), 7);
 }
 
 TEST_F(OZActorInfoTest, NewActorInfosHoldAKeyTheActorClassAndTheOrigin)
