@@ -3,6 +3,7 @@
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSceneActor.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Code/UI/OZBackgroundView.h"
@@ -37,7 +38,10 @@ void OZRegisterActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZGroupActor>();
 }
 
-void OZRegisterSceneClasses(OZClassFactory<OZScene>& /*factory*/) {}
+void OZRegisterSceneClasses(OZClassFactory<OZScene>& factory)
+{
+    factory.RegisterClass<OZScene>();
+}
 
 void OZRegisterViewClasses(OZClassFactory<OZView>& factory)
 {
