@@ -25,6 +25,9 @@ public:
     void ReadJson(const Json::Value& json);
     /// Writes nothing.
     void WriteJson(Json::Value& json) const;
+    /// Two layer styles never compare equal (not even a style and itself).
+    bool operator==(const OZBackgroundLayerStyle&) const { return false; }
+    bool operator!=(const OZBackgroundLayerStyle&) const { return true; }
 
     /// A view without layers (or an index at or past its layer count) gets a new
     /// layer at the end: a stretch view of "TexName" when "BorderSize" is not

@@ -25,6 +25,9 @@ public:
     void ReadJson(const Json::Value& json);
     /// Writes nothing.
     void WriteJson(Json::Value& json) const;
+    /// Two looks never compare equal (not even a look and itself).
+    bool operator==(const OZButtonStateStyle&) const { return false; }
+    bool operator!=(const OZButtonStateStyle&) const { return true; }
 
     /// The entry's text as a style name key; "None" when the entry is missing.
     OZHashKey GetStyleKey(const OZString& name) const;
