@@ -14,6 +14,11 @@ OZBackgroundView::OZBackgroundView(const OZRect& frame, const OZHashKey& styleNa
     AddChild(mpLayerHost);
 }
 
+OZBackgroundView::OZBackgroundView(const OZBackgroundView& other) : OZView(other), mpLayerHost(new OZView(OZRect::Unit))
+{
+    AddChild(mpLayerHost);
+}
+
 void OZBackgroundView::SetContentMode(int mode)
 {
     mContentMode = mode;

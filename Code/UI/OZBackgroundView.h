@@ -17,6 +17,9 @@ public:
     /// An empty layer host of the unit frame as the only child; `styleName` is the
     /// background style applied from the style set.
     OZBackgroundView(const OZRect& frame, const OZHashKey& styleName);
+    /// The view's copy with a layer host of its own and no layers (its style makes
+    /// them again).
+    OZBackgroundView(const OZBackgroundView& other);
     /// The layers go with the view tree.
     ~OZBackgroundView() override = default;
 

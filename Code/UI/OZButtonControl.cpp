@@ -36,6 +36,14 @@ OZButtonControl::OZButtonControl(const OZRect& frame, const OZHashKey& styleName
                      OZControlEvent::TouchUpInside);
 }
 
+OZButtonControl::OZButtonControl(const OZButtonControl& other)
+    : OZControl(other), mpBackground(new OZBackgroundView(*other.mpBackground))
+{
+    AddChild(mpBackground);
+    AddEventCallback(new OZTypedCallback<OZButtonControl>(this, &OZButtonControl::OnClickedEvent),
+                     OZControlEvent::TouchUpInside);
+}
+
 void OZButtonControl::OnClickedEvent(const OZCallbackData* data)
 {
     (void)data;

@@ -25,6 +25,9 @@ public:
     /// The background child (unit frame, style "None"), the declared properties,
     /// and as the first TouchUpInside listener the button's own OnClicked.
     OZButtonControl(const OZRect& frame, const OZHashKey& styleName);
+    /// The control's copy with a copy of the background view and its own click
+    /// listener; no content view.
+    OZButtonControl(const OZButtonControl& other);
     ~OZButtonControl() override = default;
 
     /// The control's handling; then, holding the capture in a state other than

@@ -24,6 +24,14 @@ OZCheckBox::OZCheckBox(const OZRect& frame, bool checked)
     AddChild(mpButton);
 }
 
+OZCheckBox::OZCheckBox(const OZCheckBox& other)
+    : OZControl(other), mChecked(other.mChecked), mpButton(new OZImageButton(*other.mpButton))
+{
+    mpButton->AddEventCallback(new OZTypedCallback<OZCheckBox>(this, &OZCheckBox::OnButtonClicked),
+                               OZControlEvent::TouchUpInside);
+    AddChild(mpButton);
+}
+
 void OZCheckBox::ApplyInfo(OZViewInfo* info)
 {
     OZControl::ApplyInfo(info);

@@ -12,6 +12,8 @@ public:
     /// Checked, the unit frame: the view factory's default.
     OZCheckBox();
     OZCheckBox(const OZRect& frame, bool checked);
+    /// The control's copy with the state and a copy of the button, listened to anew.
+    OZCheckBox(const OZCheckBox& other);
     ~OZCheckBox() override = default;
 
     /// The view's keys ("TrueImage", "FalseImage"), then "Value" (the current

@@ -42,6 +42,11 @@ OZControl::OZControl() : OZControl(OZRect::Unit) {}
 
 OZControl::OZControl(const OZRect& frame) : OZView(frame), mpEventCallbacks(new OZCallbackTable(this)) {}
 
+OZControl::OZControl(const OZControl& other)
+    : OZView(other), mState(other.mState), mpEventCallbacks(new OZCallbackTable(this)), mTouchMargin(other.mTouchMargin)
+{
+}
+
 OZControl::~OZControl()
 {
     if (mpGuard == nullptr) {

@@ -56,6 +56,8 @@ public:
     OZControl();
     /// State -1 (none yet), an empty callback table whose sender is the control.
     explicit OZControl(const OZRect& frame);
+    /// The view's copy with the state and margin; an empty callback table.
+    OZControl(const OZControl& other);
     /// Deletes the callback table and its listeners (after the firing, when a
     /// listener deletes the control).
     ~OZControl() override;

@@ -30,6 +30,12 @@ OZIconButton::OZIconButton(const OZRect& frame, const OZString& iconName, const 
     AddChild(mpIconLabel);
 }
 
+OZIconButton::OZIconButton(const OZIconButton& other)
+    : OZButtonControl(other), mpIconLabel(new OZIconLabel(*other.mpIconLabel))
+{
+    AddChild(mpIconLabel);
+}
+
 void OZIconButton::ApplyInfo(OZViewInfo* info)
 {
     OZButtonControl::ApplyInfo(info);

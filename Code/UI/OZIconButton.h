@@ -13,6 +13,8 @@ public:
     /// The empty icon name and text: the view factory's default.
     OZIconButton();
     OZIconButton(const OZRect& frame, const OZString& iconName, const OZString& text);
+    /// The button's copy with a copy of the icon label.
+    OZIconButton(const OZIconButton& other);
     ~OZIconButton() override = default;
 
     /// The button's keys, then "Icon", "Text" (as it stands), "IconSize" and

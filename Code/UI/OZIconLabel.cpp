@@ -31,6 +31,13 @@ OZIconLabel::OZIconLabel(const OZRect& frame, const OZString& iconName, const OZ
     AddChild(mpLabel);
 }
 
+OZIconLabel::OZIconLabel(const OZIconLabel& other)
+    : OZView(other), mpIconView(new OZImageView(*other.mpIconView)), mpLabel(new OZLabel(*other.mpLabel))
+{
+    AddChild(mpIconView);
+    AddChild(mpLabel);
+}
+
 void OZIconLabel::ApplyInfo(OZViewInfo* info)
 {
     OZView::ApplyInfo(info);

@@ -18,6 +18,8 @@ public:
     OZIconLabel();
     /// An aspect-fit icon view, then a label (style "Default", centred vertically).
     OZIconLabel(const OZRect& frame, const OZString& iconName, const OZString& text);
+    /// The view's copy with copies of the icon view and the label.
+    OZIconLabel(const OZIconLabel& other);
     ~OZIconLabel() override = default;
 
     /// The view's keys, then "Icon", "Text" (as it stands) and "LabelStyle".

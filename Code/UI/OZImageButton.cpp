@@ -19,6 +19,12 @@ OZImageButton::OZImageButton(const OZRect& frame, OZTexture* texture)
     AddChild(mpImageView);
 }
 
+OZImageButton::OZImageButton(const OZImageButton& other)
+    : OZButtonControl(other), mpImageView(new OZImageView(*other.mpImageView))
+{
+    AddChild(mpImageView);
+}
+
 void OZImageButton::ApplyInfo(OZViewInfo* info)
 {
     OZButtonControl::ApplyInfo(info);

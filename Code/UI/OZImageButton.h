@@ -13,6 +13,8 @@ public:
     /// No texture: the view factory's default.
     OZImageButton();
     OZImageButton(const OZRect& frame, OZTexture* texture);
+    /// The button's copy with a copy of the image view.
+    OZImageButton(const OZImageButton& other);
     ~OZImageButton() override = default;
 
     /// The button's keys, then a non-empty "Image" and "ContentMode" for the image view.

@@ -21,6 +21,12 @@ OZImageRequestView::OZImageRequestView(const OZRect& frame, const OZString& imag
     AddChild(mpImageView);
 }
 
+OZImageRequestView::OZImageRequestView(const OZImageRequestView& other)
+    : OZView(other), mImageName(other.mImageName), mpImageView(new OZImageView(*other.mpImageView))
+{
+    AddChild(mpImageView);
+}
+
 OZImageRequestView::~OZImageRequestView()
 {
     CancelRequest();

@@ -15,6 +15,8 @@ public:
     /// The empty name: the view factory's default.
     OZImageRequestView();
     OZImageRequestView(const OZRect& frame, const OZString& imageName);
+    /// The view's copy with the name and a copy of the image view; nothing pending.
+    OZImageRequestView(const OZImageRequestView& other);
     /// Cancels a pending request.
     ~OZImageRequestView() override;
 

@@ -42,6 +42,19 @@ OZImageView::OZImageView(const OZRect& frame, OZTexture* texture) : OZView(frame
     }
 }
 
+OZImageView::OZImageView(const OZImageView& other)
+    : OZView(other), mpTexture(other.mpTexture), mColor(other.mColor), mCornerRadius(other.mCornerRadius),
+      mXTile(other.mXTile), mYTile(other.mYTile), mHorizontalFlip(other.mHorizontalFlip),
+      mVerticalFlip(other.mVerticalFlip), mUseContentFrame(other.mUseContentFrame)
+{
+    if (mpTexture != nullptr) {
+        mpTexture->Retain();
+    }
+    if (other.mpMaterial != nullptr) {
+        AcquireDrawState();
+    }
+}
+
 OZImageView::~OZImageView()
 {
     delete mpImageDrawObject;

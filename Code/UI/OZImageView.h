@@ -23,6 +23,9 @@ public:
     OZImageView(const OZRect& frame, const OZString& imageName);
     /// Holds a reference to the texture; none for null.
     OZImageView(const OZRect& frame, OZTexture* texture);
+    /// The view's copy holding its own reference to the texture, a material of its
+    /// own when the source has one, and no image draw object.
+    OZImageView(const OZImageView& other);
     /// Deletes the image draw object; releases the texture and the material.
     ~OZImageView() override;
 

@@ -68,6 +68,13 @@ OZLabel::OZLabel(const OZRect& frame, const OZString& text, const OZHashKey& sty
     SetProperty(OZStyleKey::FontSize(), FontSizeDefault());
 }
 
+OZLabel::OZLabel(const OZLabel& other)
+    : OZView(other), OZIFontRenderDelegate(other), mPenPosition(other.mPenPosition), mLayerColors(other.mLayerColors),
+      mpFont(other.mpFont), mCurveRect(other.mCurveRect), mGlyphBounds(other.mGlyphBounds),
+      mCurveAngle(other.mCurveAngle), mpCurve(other.mpCurve != nullptr ? new Curve(*other.mpCurve) : nullptr)
+{
+}
+
 OZLabel::~OZLabel()
 {
     DeleteDrawObjects();

@@ -40,6 +40,9 @@ public:
     /// The empty text, the style "Default": the view factory's default.
     OZLabel();
     OZLabel(const OZRect& frame, const OZString& text, const OZHashKey& styleName);
+    /// The view's copy with the layer colours, glyph boxes, font and bend; no draw
+    /// objects (it is not laid out) and a curve record of its own.
+    OZLabel(const OZLabel& other);
     /// Deletes the draw objects, the glyph lists and the curve record.
     ~OZLabel() override;
 

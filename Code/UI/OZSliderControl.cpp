@@ -22,6 +22,16 @@ OZSliderControl::OZSliderControl() : OZSliderControl(OZRect::Unit, 0.5f) {}
 
 OZSliderControl::OZSliderControl(const OZRect& frame, float value) : OZControl(frame), mValue(value)
 {
+    MakeParts();
+}
+
+OZSliderControl::OZSliderControl(const OZSliderControl& other) : OZControl(other), mValue(other.mValue)
+{
+    MakeParts();
+}
+
+void OZSliderControl::MakeParts()
+{
     const float rs = GetResolutionScale();
     const OZVector2 caps(OZStretchView::kDefaultCap, OZStretchView::kDefaultCap);
     mpTrackView = new OZView(OZRect::Unit);

@@ -19,6 +19,9 @@ public:
     OZSliderControl();
     /// The value is stored as given (owners pass 0 to 1).
     OZSliderControl(const OZRect& frame, float value);
+    /// The control's copy with the value and parts of its own, made as the
+    /// constructor makes them.
+    OZSliderControl(const OZSliderControl& other);
     /// Deletes the fill bar when it is out of the tree.
     ~OZSliderControl() override;
 
@@ -46,6 +49,9 @@ public:
     OZStretchView* GetBackgroundBar() const { return mpBackgroundBar; }
 
 private:
+    /// The track, the two bars and the knob.
+    void MakeParts();
+
     float mValue;
     OZImageView* mpKnob;
     OZView* mpTrackView;

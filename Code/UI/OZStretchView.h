@@ -15,6 +15,7 @@ public:
     /// `capSize` (border widths left/right, heights top/bottom) and `outset` are
     /// given at resolution scale 1 and multiplied by the resolution scale.
     OZStretchView(const OZRect& frame, const OZString& imageName, const OZVector2& capSize, const OZVector2& outset);
+    OZStretchView(const OZStretchView& other) = default;
     ~OZStretchView() override = default;
 
     /// The background, then one draw object of columns x rows quads, written

@@ -36,6 +36,11 @@ OZTextButton::OZTextButton(const OZRect& frame, const OZString& text, const OZHa
     AddChild(mpLabel);
 }
 
+OZTextButton::OZTextButton(const OZTextButton& other) : OZButtonControl(other), mpLabel(new OZLabel(*other.mpLabel))
+{
+    AddChild(mpLabel);
+}
+
 void OZTextButton::ApplyInfo(OZViewInfo* info)
 {
     OZButtonControl::ApplyInfo(info);

@@ -11,6 +11,8 @@ public:
     /// The empty text and the style "Default": the view factory's default.
     OZTextButton();
     OZTextButton(const OZRect& frame, const OZString& text, const OZHashKey& styleName);
+    /// The button's copy with a copy of the label.
+    OZTextButton(const OZTextButton& other);
     ~OZTextButton() override = default;
 
     /// The button's keys, then "Text" (localised) for the label.
@@ -32,6 +34,7 @@ protected:
 class OZTextBackButton : public OZTextButton {
 public:
     OZTextBackButton(const OZRect& frame, const OZString& text);
+    OZTextBackButton(const OZTextBackButton& other) = default;
     ~OZTextBackButton() override = default;
 
     /// Enabled, not Disabled and alpha not 0: TouchUpInside; true. Else false.
@@ -42,6 +45,7 @@ public:
 class OZBackButton : public OZButtonControl {
 public:
     OZBackButton();
+    OZBackButton(const OZBackButton& other) = default;
     ~OZBackButton() override = default;
 
     /// As OZTextBackButton.

@@ -101,6 +101,36 @@ OZView::OZView(const OZRect& frame) : mFrame(frame), mStyleSetKey(OZStyleName::N
     UpdateRelativeLayout();
 }
 
+OZView::OZView(const OZView& other)
+    : OZResponder(other), mEnabled(other.mEnabled), mAutoResizeMask(other.mAutoResizeMask),
+      mLayoutFrame(other.mLayoutFrame), mLayoutParentSize(other.mLayoutParentSize), mContentMode(other.mContentMode),
+      mRelativeLayout(other.mRelativeLayout), mHasRelativeComponents(other.mHasRelativeComponents),
+      mRelativeFrame(other.mRelativeFrame), mName(other.mName), mFrame(other.mFrame),
+      mContentDepth(other.mContentDepth), mPivotMode(other.mPivotMode), mClipsToFrame(other.mClipsToFrame),
+      mAlpha(other.mAlpha), mTouchable(other.mTouchable), mLayoutName(other.mLayoutName),
+      mpLayoutData(other.mpLayoutData), mpInfo(other.mpInfo), mStyleSetKey(other.mStyleSetKey),
+      mpUIStyle(other.mpUIStyle), mStyleName(other.mStyleName), mIsDrawOwner(other.mIsDrawOwner),
+      mBlocksInputWhileAnimating(other.mBlocksInputWhileAnimating), mClipsTouches(other.mClipsTouches),
+      mHidden(other.mHidden), mFromPrototype(other.mFromPrototype)
+{
+    for (const auto& entry : other.mProperties) {
+        if (entry.second == nullptr) {
+            continue;
+        }
+        // A value whose copy cannot be made (an object of no registered class) is left out.
+        if (OZValue* copy = entry.second->Clone()) {
+            mProperties.Set(entry.first, copy);
+        }
+    }
+    if (other.mpTransform != nullptr) {
+        OZTransform* transform = GetOrCreateTransform();
+        transform->SetPosition(other.mpTransform->GetPosition());
+        transform->SetScale(other.mpTransform->GetScale());
+        transform->SetRotation(other.mpTransform->GetRotation());
+        transform->SetScalePivot(OZVector2(other.mpTransform->GetScalePivot().x, other.mpTransform->GetScalePivot().y));
+    }
+}
+
 OZView::~OZView()
 {
     // Every animation made for the view loses it and counts as finished: before the

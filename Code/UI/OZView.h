@@ -77,7 +77,12 @@ public:
     /// animation made for the view; clears the input manager's first responder
     /// when it is this view.
     ~OZView() override;
-    OZView(const OZView&) = delete;
+    /// A detached copy without parent or controller: the plain values, the
+    /// property values (deep copies), the info, layout records and style set it
+    /// points to, and a transform of its own with the same components when the
+    /// source has one. Children, draw objects and animations are not copied:
+    /// composite classes make their own parts again.
+    OZView(const OZView& other);
     OZView& operator=(const OZView&) = delete;
 
     // Responder.

@@ -17,6 +17,7 @@
 #include "Code/UI/OZLabelOutlineInfo.h"
 #include "Code/UI/OZSliderControl.h"
 #include "Code/UI/OZTextButton.h"
+#include "Code/Core/OZCallbackTable.h"
 #include "tests/UI/OZUITestSupport.h"
 
 #include <json/json.h>
@@ -70,8 +71,20 @@ TEST_F(OZViewClassesTest, TheViewClassesAreRegisteredInOrderUnderTheirParents)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetStoredFrame(), OZRect::Unit);
         EXPECT_FALSE(view->IsAttached());
-        // Nothing in the engine copies a view: the clone is refused.
-        EXPECT_EQ(creator->Clone(view), nullptr);
+        // A clone is a detached copy that shares none of the source's parts.
+        view->SetName("Source");
+        OZView* clone = creator->Clone(view);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->GetName(), "Source");
+        EXPECT_EQ(clone->GetParent(), nullptr);
+        EXPECT_EQ(clone->GetChildren().Size(), view->GetChildren().Size());
+        for (size_t c = 0; c < clone->GetChildren().Size(); ++c) {
+            EXPECT_NE(clone->GetChildren()[c], view->GetChildren()[c]);
+            EXPECT_EQ(clone->GetChildren()[c]->GetParent(), clone);
+        }
+        clone->SetName("Clone");
+        EXPECT_EQ(view->GetName(), "Source");
+        creator->Destroy(clone);
         Json::Value json;
         OZView* fromJson = creator->CreateFromJson(Json::Value("ignored"));
         ASSERT_NE(fromJson, nullptr);
@@ -87,6 +100,36 @@ TEST_F(OZViewClassesTest, TheViewClassesAreRegisteredInOrderUnderTheirParents)
     // A class without a schema of its own takes its parent's.
     EXPECT_EQ(mpViewFactory->FindClassInfo(OZHashKey("OZControl"))->GetSchema(),
               mpViewFactory->FindClassInfo(OZHashKey("OZView"))->GetSchema());
+}
+
+TEST_F(OZViewClassesTest, CopiesKeepTheirValuesAndMakeTheirOwnParts)
+{
+    OZView* root = MakeRoot();
+    OZTextButton* button = new OZTextButton(OZRect(10, 10, 100, 40), "Go", OZStyleName::Default());
+    button->SetProperty(OZViewKey::BackgroundColor(), OZColor(1, 2, 3, 255));
+    button->SetState(OZControl::Selected);
+    button->SetPosition(OZVector2(4, 5));
+    root->AddChild(button);
+    std::unique_ptr<OZTextButton> copy(new OZTextButton(*button));
+    EXPECT_FALSE(copy->IsAttached());
+    EXPECT_EQ(copy->GetState(), OZControl::Selected);
+    EXPECT_EQ(copy->GetStoredFrame(), OZRect(10, 10, 100, 40));
+    EXPECT_EQ(copy->GetLabel()->GetText(), "Go");
+    EXPECT_NE(copy->GetLabel(), button->GetLabel());
+    EXPECT_NE(copy->GetBackground(), button->GetBackground());
+    EXPECT_NE(copy->GetTransform(), button->GetTransform());
+    EXPECT_EQ(copy->GetPosition(), OZVector2(4, 5));
+    OZColor color;
+    ASSERT_TRUE(copy->GetColorProperty(OZViewKey::BackgroundColor(), color));
+    EXPECT_EQ(color, OZColor(1, 2, 3, 255));
+    // The copy's own listener clicks it; the source's listeners stay with the source.
+    EXPECT_EQ(copy->GetEventCallbacks()->GetCallbackCount(OZControlEvent::TouchUpInside), 1u);
+    copy->GetLabel()->SetText("Stop");
+    EXPECT_EQ(button->GetLabel()->GetText(), "Go");
+    // Attached on its own, it draws its own quads.
+    root->AddChild(copy.release());
+    EXPECT_EQ(root->GetChildren().Size(), 2u);
+    EXPECT_NE(root->GetChildren()[1]->GetBackgroundDrawObject(), button->GetBackgroundDrawObject());
 }
 
 TEST_F(OZViewClassesTest, WhatTheCreatorsMake)
