@@ -9,11 +9,14 @@
 
 namespace {
 
-/// A variant's name for a log line: the name the node lists, else the hash.
-OZString VariantName(const OZAnimTree& tree, uint32_t node, uint32_t variant)
+/// A variant's name for a log line: as some node of the tree lists it, else the hash.
+OZString VariantName(const OZAnimTree& tree, uint32_t variant)
 {
-    if (const OZAnimTreeNode* treeNode = tree.GetNode(node)) {
-        const OZString name = treeNode->GetAnimName(variant);
+    if (variant == OZAnimMgr::kIdle) {
+        return "Idle";
+    }
+    for (const auto& entry : tree.GetNodes()) {
+        const OZString name = entry.second->GetAnimName(variant);
         if (!name.empty()) {
             return name;
         }
@@ -148,7 +151,7 @@ void OZAnimMgr::AddToLayer(OZAnimation* animation, int mode, uint32_t node, uint
     // Playing nothing would leave the layer without an animation: the request
     // is dropped and what plays goes on.
     const OZString nodeName = NodeName(*mpTree, node);
-    const OZString variantName = VariantName(*mpTree, node, variant);
+    const OZString variantName = VariantName(*mpTree, variant);
     OZLogOnce(OZLogLevel::Warning, "AnimMgr:" + mTreeName + ":" + nodeName + ":" + variantName,
               "Animation tree %s: node \"%s\" has no animation \"%s\"; nothing is played", mTreeName.c_str(),
               nodeName.c_str(), variantName.c_str());
