@@ -76,6 +76,10 @@ void OZParticleEffectActor::OnAddedToScene(OZScene* scene)
     mpEffect->SetVisible(mVisible);
     if (!mRelative) {
         mpEffect->SetTransform(mpTransform);
+    } else {
+        // Before a start: the particles run ahead from the actor's place, not
+        // from the file's, which the transform pass would correct only later.
+        PlaceSpawn(mpTransform->GetWorldMatrix());
     }
     if (mStartPending) {
         mpEffect->StartAtTime(mStartSeedTime);
@@ -101,7 +105,14 @@ void OZParticleEffectActor::OnRemovedFromScene(OZScene* scene)
 void OZParticleEffectActor::OnWorldTransformChanged(const OZMatrix4& world)
 {
     OZActor::OnWorldTransformChanged(world);
-    if (!mRelative || mpEffect == nullptr) {
+    if (mRelative) {
+        PlaceSpawn(world);
+    }
+}
+
+void OZParticleEffectActor::PlaceSpawn(const OZMatrix4& world)
+{
+    if (mpEffect == nullptr) {
         return;
     }
     mpEffect->SetSpawnPosition(OZVector2(world[12], world[13]));

@@ -69,6 +69,8 @@ public:
     float GetStartSeedTime() const { return mStartSeedTime; }
 
 private:
+    /// The effect's spawn point and angle from a world matrix.
+    void PlaceSpawn(const OZMatrix4& world);
     bool HasEffectName() const { return mpEffectName && !mpEffectName->empty(); }
 
     bool mRelative = false;
