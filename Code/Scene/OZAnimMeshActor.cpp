@@ -130,6 +130,7 @@ void OZAnimMeshActor::UpdateAnimation()
 {
     if (mpRootMotionChannel != nullptr) {
         mLastRootKeyIndex = mpRootMotionChannel->GetKeyIndex();
+        mLastRootTime = mpRootMotionChannel->GetTime();
         mLastRootTranslation = mpRootMotionChannel->GetVector3();
     }
     OZAnimActor::UpdateAnimation();
@@ -160,6 +161,7 @@ void OZAnimMeshActor::ApplyAnimation()
         if (rootChannel != nullptr) {
             mLastRootTranslation = KeyOf(*rootChannel, false);
             mLastRootKeyIndex = 0;
+            mLastRootTime = 0.0f;
         }
     }
 
@@ -204,7 +206,10 @@ void OZAnimMeshActor::ApplyAnimation()
         if (i == mTrackedNode) {
             const OZVector3 displacement = RootDisplacement(t);
             mLastRootTranslation = t;
-            mLastRootKeyIndex = mpRootMotionChannel != nullptr ? mpRootMotionChannel->GetKeyIndex() : 0;
+            if (mpRootMotionChannel != nullptr) {
+                mLastRootKeyIndex = mpRootMotionChannel->GetKeyIndex();
+                mLastRootTime = mpRootMotionChannel->GetTime();
+            }
             if (mpDelegate != nullptr) {
                 mpDelegate->OnRootMotion(displacement);
             }
@@ -236,8 +241,11 @@ void OZAnimMeshActor::ApplyAnimation()
 
 OZVector3 OZAnimMeshActor::RootDisplacement(const OZVector3& translation) const
 {
-    if (mpRootMotionChannel != nullptr && mpRootMotionChannel->GetKeyIndex() < mLastRootKeyIndex) {
-        // The animation wrapped: the rest of the last pass, then the start of this one.
+    // The animation wrapped: the rest of the last pass, then the start of this
+    // one. A channel of two keys stays in its one segment across the wrap, so
+    // its time going back tells as well as its key index.
+    if (mpRootMotionChannel != nullptr &&
+        (mpRootMotionChannel->GetKeyIndex() < mLastRootKeyIndex || mpRootMotionChannel->GetTime() < mLastRootTime)) {
         return (KeyOf(*mpRootMotionChannel, true) - mLastRootTranslation) +
                (translation - KeyOf(*mpRootMotionChannel, false));
     }
@@ -300,6 +308,7 @@ void OZAnimMeshActor::SetTrackedNode(int node)
     mpRootMotionChannel = FindRootChannel();
     if (mpRootMotionChannel != nullptr) {
         mLastRootKeyIndex = mpRootMotionChannel->GetKeyIndex();
+        mLastRootTime = mpRootMotionChannel->GetTime();
         mLastRootTranslation = mpRootMotionChannel->GetVector3();
     }
 }

@@ -119,6 +119,8 @@ private:
     const OZAnimChannel* mpRootMotionChannel = nullptr;
     int mTrackedNode = -1;
     int mLastRootKeyIndex = 0;
+    /// Seconds: the root channel's time before the last advance.
+    float mLastRootTime = 0.0f;
     OZVector3 mLastRootTranslation;
     bool mAnimateWhenHidden = false;
 };

@@ -159,7 +159,7 @@ TEST_F(OZAnimTreeTest, PathsFollowDefaultTransitionsAndAreEmptyWhenTheTargetCann
     OZArray<OZAnimation*> transitions;
     tree.GetTransitionAnimations(Id("P"), Id("R"), transitions);
     EXPECT_EQ(transitions, (OZArray<OZAnimation*>{tree.GetTransitionAnimation(Id("P"), Id("Q")),
-                                                   tree.GetTransitionAnimation(Id("Q"), Id("R"))}));
+                                                  tree.GetTransitionAnimation(Id("Q"), Id("R"))}));
 }
 
 TEST_F(OZAnimTreeTest, AMissingOrBrokenTreeGivesNoNodesAndOneLogLine)
