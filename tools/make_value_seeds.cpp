@@ -5,9 +5,12 @@
 
 #include <json/reader.h>
 #include <json/value.h>
+#include <json/writer.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -34,6 +37,27 @@ bool WriteFile(const std::string& path, const std::string& bytes)
     return fclose(file) == 0 && ok;
 }
 
+/// Documents built here rather than written out: deep nesting, and one text
+/// referenced many times (the shapes that reach the readers' limits).
+std::vector<std::string> BuiltDocuments()
+{
+    std::string deep;
+    for (int i = 0; i < 990; ++i) {
+        deep += i % 2 == 0 ? "[" : "{\"a\": ";
+    }
+    deep += "1";
+    for (int i = 990; i-- > 0;) {
+        deep += i % 2 == 0 ? "]" : "}";
+    }
+    Json::Value references(Json::arrayValue);
+    const std::string text(2000, 'r');
+    for (int i = 0; i < 100; ++i) {
+        references.append(text);
+    }
+    Json::FastWriter writer;
+    return {deep, writer.write(references)};
+}
+
 } // namespace
 
 int main()
@@ -42,7 +66,11 @@ int main()
     mkdir((root + "BinaryJson").c_str(), 0755);
     mkdir((root + "JsonValue").c_str(), 0755);
     int index = 0;
-    for (const char* text : kDocuments) {
+    std::vector<std::string> documents(std::begin(kDocuments), std::end(kDocuments));
+    for (const std::string& built : BuiltDocuments()) {
+        documents.push_back(built);
+    }
+    for (const std::string& text : documents) {
         Json::Value document;
         Json::Reader reader;
         if (!reader.parse(text, document)) {

@@ -16,6 +16,7 @@
 #include "Code/Registration/OZRegisterEngineClasses.h"
 #include "Code/Registration/OZRegisterEnums.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
+#include "Code/Scene/OZPhysicsInfoMgr.h"
 
 #include <json/value.h>
 
@@ -205,7 +206,9 @@ void OZGame::OnContentUpdated(const OZString& path)
 
 void OZGame::LoadGameInfos()
 {
-    // The engine's infos ("Physics") join here with the physics-info manager.
+    if (gpPhysicsInfoMgr != nullptr) {
+        gpPhysicsInfoMgr->LoadFile("Physics");
+    }
 }
 
 void OZGame::RegisterValueTypes()

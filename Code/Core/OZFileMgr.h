@@ -50,13 +50,18 @@ public:
 
     /// Reads a JSON document: the ".ozbin" sibling of the path (its extension
     /// replaced) in the binary value format when it exists and passes its checks,
-    /// else the ".json" text. True when one form was read; `root` is left as it
-    /// was otherwise. `flags` is not used.
+    /// else the ".json" text. A form's ".bak" stands in for a damaged main file of
+    /// that form; backups without a main file are read only when nothing else
+    /// loads. True when one form was read; `root` is left as it was otherwise.
+    /// `flags` is not used.
     bool LoadJson(const OZString& fullPath, Json::Value& root, int flags = 0) const;
     /// Writes a JSON document: with `binary` non-zero the path without extension
     /// plus ".ozbin" in the binary value format, else plus ".json" as styled
     /// text. Written to a temporary file in the same folder, synced and renamed
     /// over the old one; true on success, and the old file is whole on failure.
+    /// Trees that the readers would refuse (nested deeper than they load, or
+    /// building past the binary reader's size limit) are refused. A text save
+    /// moves an older ".ozbin" aside to its ".bak", so the text is what loads.
     bool SaveJson(const OZString& fullPath, const Json::Value& root, int binary) const;
 
 private:

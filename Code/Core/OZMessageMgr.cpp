@@ -1,7 +1,12 @@
 #include "Code/Core/OZMessageMgr.h"
 
 #include "Code/Core/OZCallback.h"
-#include "Code/Core/OZMutex.h"
+#include "Code/Core/OZLog.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 OZMessageMgr* gpMessageMgr = nullptr;
 
@@ -12,16 +17,89 @@ OZMessageMgr::CallbackData::~CallbackData()
     mDoomed.DeleteAll();
 }
 
-OZMessageMgr::OZMessageMgr() : mpLock(new OZMutex) {}
+struct OZMessageMgr::Sync {
+    /// One listener call now running, or one thread waiting for such a call.
+    struct Call {
+        const OZCallback* mpCallback;
+        std::thread::id mThread;
+    };
+
+    std::mutex mLock;
+    /// Signalled when a call ends while a thread waits in RemoveListener.
+    std::condition_variable mCallEnded;
+    /// Every listener call now running, on any thread (nested ones included).
+    std::vector<Call> mCalls;
+    /// Threads in RemoveListener waiting for a call to end, with its callback.
+    std::vector<Call> mWaiting;
+    bool mFlushing = false;
+    std::thread::id mFlushThread;
+
+    void BeginCall(const OZCallback* callback, std::thread::id thread) { mCalls.push_back({callback, thread}); }
+
+    void EndCall(const OZCallback* callback, std::thread::id thread)
+    {
+        for (size_t i = mCalls.size(); i-- > 0;) {
+            if (mCalls[i].mpCallback == callback && mCalls[i].mThread == thread) {
+                mCalls.erase(mCalls.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+        if (!mWaiting.empty()) {
+            mCallEnded.notify_all();
+        }
+    }
+
+    bool Runs(const OZCallback* callback, std::thread::id thread) const
+    {
+        for (const Call& call : mCalls) {
+            if (call.mpCallback == callback && call.mThread == thread) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// A thread other than `self` is inside a call of `callback`.
+    bool RunsElsewhere(const OZCallback* callback, std::thread::id self) const
+    {
+        for (const Call& call : mCalls) {
+            if (call.mpCallback == callback && call.mThread != self) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Waiting for `callback` would never end: a thread running it waits itself
+    /// for a call that `self` is inside.
+    bool WaitWouldDeadlock(const OZCallback* callback, std::thread::id self) const
+    {
+        for (const Call& call : mCalls) {
+            if (call.mpCallback != callback || call.mThread == self) {
+                continue;
+            }
+            for (const Call& waiter : mWaiting) {
+                if (waiter.mThread == call.mThread && Runs(waiter.mpCallback, self)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+OZMessageMgr::OZMessageMgr() : mpSync(new Sync) {}
 
 OZMessageMgr::~OZMessageMgr()
 {
     mRecords.DeleteAll();
-    for (DelayedMessageData& entry : mQueue) {
-        delete entry.mpData;
-        entry.mpData = nullptr;
+    for (OZArray<DelayedMessageData>* queue : {&mQueue, &mLaterQueue}) {
+        for (DelayedMessageData& entry : *queue) {
+            delete entry.mpData;
+            entry.mpData = nullptr;
+        }
+        queue->Clear();
     }
-    mQueue.Clear();
 }
 
 void OZMessageMgr::AddListener(const OZHashKey& key, OZCallback* callback)
@@ -29,7 +107,7 @@ void OZMessageMgr::AddListener(const OZHashKey& key, OZCallback* callback)
     if (callback == nullptr) {
         return;
     }
-    OZMutex::ScopedLock guard(*mpLock);
+    std::lock_guard<std::mutex> guard(mpSync->mLock);
     CallbackData*& record = mRecords[key];
     if (record == nullptr) {
         record = new CallbackData;
@@ -45,9 +123,10 @@ void OZMessageMgr::AddListener(const OZHashKey& key, OZCallback* callback)
 
 void OZMessageMgr::RemoveListener(const OZHashKey& key, const void* target)
 {
+    const std::thread::id self = std::this_thread::get_id();
     OZCallback* removed = nullptr;
     {
-        OZMutex::ScopedLock guard(*mpLock);
+        std::unique_lock<std::mutex> lock(mpSync->mLock);
         CallbackData* record = mRecords.Get(key, nullptr);
         if (record == nullptr) {
             return;
@@ -69,9 +148,27 @@ void OZMessageMgr::RemoveListener(const OZHashKey& key, const void* target)
         removed = record->mCallbacks[index];
         record->mCallbacks[index] = nullptr;
         record->mRemovedCount += 1;
+        // The slot is empty, so no delivery starts a new call of it. A call
+        // already running on another thread is waited for: the caller may delete
+        // the listener as soon as this returns. A call this thread is inside is
+        // not (the listener is removing itself, or one further up its stack).
+        while (mpSync->RunsElsewhere(removed, self)) {
+            if (mpSync->WaitWouldDeadlock(removed, self)) {
+                OZLogWarning("Messages: a listener removed while two threads wait for each other's calls");
+                break;
+            }
+            mpSync->mWaiting.push_back({removed, self});
+            mpSync->mCallEnded.wait(lock);
+            for (size_t i = 0; i < mpSync->mWaiting.size(); ++i) {
+                if (mpSync->mWaiting[i].mThread == self) {
+                    mpSync->mWaiting.erase(mpSync->mWaiting.begin() + static_cast<long>(i));
+                    break;
+                }
+            }
+        }
         if (record->mDeliveryDepth > 0) {
-            // A delivery of this key may hold the pointer (on another thread, or
-            // further up this one's stack): delete it when the delivery ends.
+            // A delivery of this key is running (on this thread, maybe inside
+            // this very callback): delete the callback when the delivery ends.
             record->mDoomed.Append(removed);
             removed = nullptr;
         }
@@ -85,54 +182,68 @@ void OZMessageMgr::PostMessage(const OZHashKey& key, OZCallbackData* data, int f
         Deliver(key, data);
         return;
     }
-    OZMutex::ScopedLock guard(*mpLock);
+    std::lock_guard<std::mutex> guard(mpSync->mLock);
     DelayedMessageData entry;
     entry.mKey = key;
     entry.mpData = data;
-    mQueue.Append(entry);
+    // Another thread's message posted during a flush waits for the next one, so
+    // that a thread posting without pause cannot keep a flush from ending.
+    if (mpSync->mFlushing && mpSync->mFlushThread != std::this_thread::get_id()) {
+        mLaterQueue.Append(entry);
+    } else {
+        mQueue.Append(entry);
+    }
 }
 
 void OZMessageMgr::Deliver(const OZHashKey& key, OZCallbackData* data)
 {
     const OZCallbackData* payload = data != nullptr ? data : &OZMessageData::Empty();
-    CallbackData* record = nullptr;
-    size_t count = 0;
+    const std::thread::id self = std::this_thread::get_id();
+    OZArray<OZCallback*> doomed;
     {
-        OZMutex::ScopedLock guard(*mpLock);
-        record = mRecords.Get(key, nullptr);
+        std::unique_lock<std::mutex> lock(mpSync->mLock);
+        CallbackData* record = mRecords.Get(key, nullptr);
         if (record != nullptr) {
-            count = record->mCallbacks.Size();
             record->mDeliveryDepth += 1;
-        }
-    }
-    if (record != nullptr) {
-        // Newest first. Listeners registered meanwhile sit at `count` and above
-        // and do not hear this delivery; removed ones leave null slots and are
-        // skipped. Each slot is read afresh because the list may have grown
-        // (and moved) while a listener ran.
-        for (size_t i = count; i-- > 0;) {
-            OZCallback* callback = nullptr;
-            {
-                OZMutex::ScopedLock guard(*mpLock);
-                if (i < record->mCallbacks.Size()) {
-                    callback = record->mCallbacks[i];
+            auto finish = [&] {
+                record->mDeliveryDepth -= 1;
+                if (record->mDeliveryDepth == 0 && !record->mDoomed.IsEmpty()) {
+                    doomed = record->mDoomed;
+                    record->mDoomed.Clear();
                 }
+            };
+            // Newest first. Listeners registered meanwhile sit at `count` and
+            // above and do not hear this delivery; removed ones leave null slots
+            // and are skipped. Each slot is read afresh, under the lock, because
+            // the list may have grown (and moved) while a listener ran; the call
+            // is filed as running before the lock is let go, so that a removal on
+            // another thread waits for it to end.
+            const size_t count = record->mCallbacks.Size();
+            for (size_t i = count; i-- > 0;) {
+                OZCallback* callback = i < record->mCallbacks.Size() ? record->mCallbacks[i] : nullptr;
+                if (callback == nullptr) {
+                    continue;
+                }
+                mpSync->BeginCall(callback, self);
+                lock.unlock();
+                try {
+                    callback->Invoke(payload);
+                } catch (...) {
+                    lock.lock();
+                    mpSync->EndCall(callback, self);
+                    finish();
+                    lock.unlock();
+                    doomed.DeleteAll();
+                    delete data;
+                    throw;
+                }
+                lock.lock();
+                mpSync->EndCall(callback, self);
             }
-            if (callback != nullptr) {
-                callback->Invoke(payload);
-            }
+            finish();
         }
-        OZArray<OZCallback*> doomed;
-        {
-            OZMutex::ScopedLock guard(*mpLock);
-            record->mDeliveryDepth -= 1;
-            if (record->mDeliveryDepth == 0 && !record->mDoomed.IsEmpty()) {
-                doomed = record->mDoomed;
-                record->mDoomed.Clear();
-            }
-        }
-        doomed.DeleteAll();
     }
+    doomed.DeleteAll();
     delete data;
 }
 
@@ -160,12 +271,13 @@ void OZMessageMgr::Compact(CallbackData& record)
 
 void OZMessageMgr::Flush()
 {
-    if (mFlushing) {
-        return;
-    }
-    mFlushing = true;
     {
-        OZMutex::ScopedLock guard(*mpLock);
+        std::lock_guard<std::mutex> guard(mpSync->mLock);
+        if (mpSync->mFlushing) {
+            return;
+        }
+        mpSync->mFlushing = true;
+        mpSync->mFlushThread = std::this_thread::get_id();
         for (auto& entry : mRecords) {
             CallbackData* record = entry.second;
             if (record != nullptr && record->mRemovedCount > kCompactionThreshold && record->mDeliveryDepth == 0) {
@@ -174,15 +286,18 @@ void OZMessageMgr::Flush()
         }
     }
     // Walk by index, reading the length again after every message: messages
-    // queued by listeners (or by the loading thread) during the flush are
-    // delivered in this flush, in order. The queue is emptied under the same
-    // lock that sees its end, so no message posted meanwhile is lost.
+    // queued by listeners during the flush are delivered in this flush, in order.
+    // Other threads' messages posted meanwhile were set aside for the next flush;
+    // they become its queue under the same lock that sees this queue's end, so no
+    // message is lost.
     for (size_t i = 0;; ++i) {
         DelayedMessageData entry;
         {
-            OZMutex::ScopedLock guard(*mpLock);
+            std::lock_guard<std::mutex> guard(mpSync->mLock);
             if (i >= mQueue.Size()) {
                 mQueue.Clear();
+                std::swap(mQueue, mLaterQueue);
+                mpSync->mFlushing = false;
                 break;
             }
             entry = mQueue[i];
@@ -190,19 +305,18 @@ void OZMessageMgr::Flush()
         }
         Deliver(entry.mKey, entry.mpData);
     }
-    mFlushing = false;
 }
 
 size_t OZMessageMgr::GetSlotCount(const OZHashKey& key) const
 {
-    OZMutex::ScopedLock guard(*mpLock);
+    std::lock_guard<std::mutex> guard(mpSync->mLock);
     const CallbackData* record = mRecords.Get(key, nullptr);
     return record != nullptr ? record->mCallbacks.Size() : 0;
 }
 
 size_t OZMessageMgr::GetListenerCount(const OZHashKey& key) const
 {
-    OZMutex::ScopedLock guard(*mpLock);
+    std::lock_guard<std::mutex> guard(mpSync->mLock);
     const CallbackData* record = mRecords.Get(key, nullptr);
     if (record == nullptr) {
         return 0;
@@ -216,6 +330,6 @@ size_t OZMessageMgr::GetListenerCount(const OZHashKey& key) const
 
 size_t OZMessageMgr::GetQueuedCount() const
 {
-    OZMutex::ScopedLock guard(*mpLock);
-    return mQueue.Size();
+    std::lock_guard<std::mutex> guard(mpSync->mLock);
+    return mQueue.Size() + mLaterQueue.Size();
 }

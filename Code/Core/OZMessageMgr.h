@@ -8,16 +8,15 @@
 
 class OZCallback;
 class OZCallbackData;
-class OZMutex;
 
 /// The global message manager. Listeners register a callback for a message key;
 /// senders post a message under the key, delivered at once (the last registered
 /// listener first) or queued until the flush near the end of each update.
 ///
-/// Messages are posted, delivered and flushed on the main thread; registrations
-/// and removals may also come from the loading thread. One lock guards the
-/// tables and the queue; it is never held while a listener runs, so listeners
-/// may register, remove and post from inside their calls.
+/// Messages are posted, delivered and flushed on the main thread; registrations,
+/// removals and queued posts may also come from the loading thread. One lock
+/// guards the tables and the queue; it is never held while a listener runs, so
+/// listeners may register, remove and post from inside their calls.
 class OZMessageMgr {
 public:
     /// Flags of PostMessage.
@@ -69,14 +68,19 @@ public:
     void AddListener(const OZHashKey& key, OZCallback* callback);
     /// Removes and deletes the oldest remaining callback of `target` for `key`;
     /// one call removes one registration. Unknown keys or targets do nothing.
+    /// Once it returns, the callback is never called again: a call of it running
+    /// on another thread is waited for (never one this thread is inside, so a
+    /// listener may remove itself), so the caller may then delete the listener.
     void RemoveListener(const OZHashKey& key, const void* target);
     /// Posts a message; the manager owns `data` (may be null) in both modes and
     /// deletes it after delivery. Listeners of a message without payload receive
     /// `OZMessageData::Empty()`.
     void PostMessage(const OZHashKey& key, OZCallbackData* data = nullptr, int flags = Queued);
     /// Compacts crowded listener lists, then delivers the queue in order,
-    /// including messages queued during the flush. Main thread, once per update.
-    /// A flush started from inside a flush does nothing.
+    /// including messages its listeners queue during the flush (on the flushing
+    /// thread). Messages queued by other threads meanwhile wait for the next
+    /// flush, so a flush ends however fast they come. Main thread, once per
+    /// update. A flush started from inside a flush does nothing.
     void Flush();
     /// The debug menu's message report; produces nothing.
     void Report() {}
@@ -85,17 +89,21 @@ public:
     size_t GetSlotCount(const OZHashKey& key) const;
     /// Number of live registrations of a key.
     size_t GetListenerCount(const OZHashKey& key) const;
-    /// Number of queued messages.
+    /// Number of queued messages (for this flush and the next).
     size_t GetQueuedCount() const;
 
 private:
+    struct Sync;
+
     void Deliver(const OZHashKey& key, OZCallbackData* data);
     static void Compact(CallbackData& record);
 
     OZDictionary<OZHashKey, CallbackData*> mRecords;
     OZArray<DelayedMessageData> mQueue;
-    std::unique_ptr<OZMutex> mpLock;
-    bool mFlushing = false;
+    /// Messages queued by other threads while a flush runs: the next flush's.
+    OZArray<DelayedMessageData> mLaterQueue;
+    /// The lock, the calls now running and the threads waiting for them to end.
+    std::unique_ptr<Sync> mpSync;
 };
 
 /// The process-wide message manager, set by the game object (and by tests).

@@ -36,8 +36,10 @@ void OZWorkerThread::AddJob(OZJob* job)
         mPendingJobs.Append(job);
         // Decided under the queue lock, as the worker decides to stop: either
         // the worker has not yet looked at the queue again (and will take the
-        // job), or it has cleared mRunning and a new run is started here.
-        if (!mRunning) {
+        // job), or it has cleared mRunning and a new run is started here. A run
+        // that ended without clearing it (stopped before its body began, or a
+        // thread the platform refused) has left the thread idle: start anew.
+        if (!mRunning || !IsRunning()) {
             mRunning = true;
             start = true;
         }
@@ -55,12 +57,12 @@ void OZWorkerThread::ThreadBody(const OZCallbackData*)
     OZArray<OZJob*> batch;
     OZArray<OZJob*> cancelled;
     for (;;) {
-        if (IsStopRequested()) {
-            return;
-        }
         {
             OZMutex::ScopedLock guard(*mpQueueMutex);
-            if (mPendingJobs.IsEmpty()) {
+            // Stopped or out of work, the run ends here and the worker is idle:
+            // the next AddJob starts a new run (jobs left pending by a stop run
+            // then too).
+            if (IsStopRequested() || mPendingJobs.IsEmpty()) {
                 mRunning = false;
                 return;
             }
@@ -128,7 +130,7 @@ void OZWorkerThread::ProcessCompletedJobs()
 bool OZWorkerThread::IsWorking() const
 {
     OZMutex::ScopedLock guard(*mpQueueMutex);
-    return mRunning;
+    return mRunning && IsRunning();
 }
 
 unsigned int OZWorkerThread::GetPendingCount() const

@@ -23,7 +23,8 @@ public:
     ~OZWorkerThread() override;
 
     /// Main thread: queues `job` (owned from now on) and starts the worker when
-    /// it is idle. A job added while the worker is finishing its run still runs.
+    /// it is idle. A job added while the worker is finishing its run still runs,
+    /// and so does one added after Stop (with the jobs the stop left pending).
     void AddJob(OZJob* job);
     /// Main thread, once per update: completes and deletes the finished jobs. A
     /// job marked to complete alone is completed in a pass of its own, first in

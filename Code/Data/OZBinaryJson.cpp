@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -87,6 +88,19 @@ void OZBinaryJson::InStream::Fail(const char* reason)
     }
 }
 
+bool OZBinaryJson::InStream::Build(size_t bytes)
+{
+    if (mpError != nullptr) {
+        return false;
+    }
+    if (bytes > mBuildLimit - mBuilt) {
+        Fail("decoded size past the limit");
+        return false;
+    }
+    mBuilt += bytes;
+    return true;
+}
+
 bool OZBinaryJson::InStream::Take(size_t count)
 {
     if (mpError != nullptr) {
@@ -165,6 +179,14 @@ bool OZBinaryJson::InStream::Seek(size_t position)
     return true;
 }
 
+size_t OZBinaryJson::DecodeLimit(size_t fileSize)
+{
+    if (fileSize > kMaxDecodedBytes / kMaxDecodedRatio) {
+        return kMaxDecodedBytes;
+    }
+    return fileSize * kMaxDecodedRatio;
+}
+
 uint32_t OZBinaryJson::TextId(const char* text, size_t length)
 {
     return OZHashBytes(text, strnlen(text, length));
@@ -172,6 +194,7 @@ uint32_t OZBinaryJson::TextId(const char* text, size_t length)
 
 bool OZBinaryJson::Write(const Json::Value& value, StringTable& table, OutStream& out, int depth)
 {
+    out.Build(kValueCost);
     switch (value.type()) {
     case Json::nullValue:
         out.WriteU8(kNull);
@@ -218,6 +241,7 @@ bool OZBinaryJson::Write(const Json::Value& value, StringTable& table, OutStream
             out.Fail("two different texts share one id");
             return false;
         }
+        out.Build(strnlen(begin, static_cast<size_t>(end - begin)) + 1);
         out.WriteU8(kString);
         out.WriteU32(id);
         return true;
@@ -251,6 +275,7 @@ bool OZBinaryJson::Write(const Json::Value& value, StringTable& table, OutStream
                 out.Fail("two different texts share one id");
                 return false;
             }
+            out.Build(strnlen(name, static_cast<size_t>(end - name)) + 1);
             out.WriteU32(id);
             if (!Write(*it, table, out, depth + 1)) {
                 return false;
@@ -265,7 +290,7 @@ bool OZBinaryJson::Write(const Json::Value& value, StringTable& table, OutStream
 bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& in, int depth)
 {
     uint8_t type = 0;
-    if (!in.ReadU8(type)) {
+    if (!in.ReadU8(type) || !in.Build(kValueCost)) {
         return false;
     }
     switch (type) {
@@ -302,6 +327,10 @@ bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& 
                 name = table.FindValue(id);
                 if (name == nullptr) {
                     in.Fail("member name id missing from the string table");
+                    return false;
+                }
+                // Each member holds its own copy of its name.
+                if (!in.Build(name->size() + 1)) {
                     return false;
                 }
             }
@@ -361,6 +390,10 @@ bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& 
             in.Fail("string id missing from the string table");
             return false;
         }
+        // Every reference copies the text: counted before the copy is made.
+        if (!in.Build(text->size() + 1)) {
+            return false;
+        }
         value = Json::Value(*text);
         return true;
     }
@@ -372,38 +405,9 @@ bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& 
     }
 }
 
-bool OZBinaryJson::Encode(const Json::Value& root, std::string& bytes, std::string* error)
-{
-    StringTable table;
-    OutStream out;
-    out.WriteU32(kHeaderWord);
-    out.WriteU32(0);
-    if (!Write(root, table, out)) {
-        if (error != nullptr) {
-            *error = out.Error() != nullptr ? out.Error() : "unwritable value";
-        }
-        return false;
-    }
-    const size_t tableOffset = out.Position();
-    if (tableOffset > std::numeric_limits<uint32_t>::max()) {
-        if (error != nullptr) {
-            *error = "document too large";
-        }
-        return false;
-    }
-    out.WriteU32(static_cast<uint32_t>(table.Size()));
-    for (const auto& entry : table) {
-        out.WriteU32(entry.first);
-        out.WriteU32(static_cast<uint32_t>(entry.second.size() + 1));
-        out.WriteBytes(entry.second.data(), entry.second.size());
-        out.WriteU8(0);
-    }
-    out.PatchU32(4, static_cast<uint32_t>(tableOffset));
-    bytes.swap(out.Bytes());
-    return true;
-}
+namespace {
 
-bool OZBinaryJson::Decode(const unsigned char* bytes, size_t size, Json::Value& root, std::string* error)
+bool EncodeRoot(const Json::Value& root, std::string& bytes, std::string* error)
 {
     auto fail = [error](const char* reason) {
         if (error != nullptr) {
@@ -411,8 +415,43 @@ bool OZBinaryJson::Decode(const unsigned char* bytes, size_t size, Json::Value& 
         }
         return false;
     };
+    OZBinaryJson::StringTable table;
+    OZBinaryJson::OutStream out;
+    out.WriteU32(kHeaderWord);
+    out.WriteU32(0);
+    if (!OZBinaryJson::Write(root, table, out)) {
+        return fail(out.Error() != nullptr ? out.Error() : "unwritable value");
+    }
+    const size_t tableOffset = out.Position();
+    if (tableOffset > std::numeric_limits<uint32_t>::max()) {
+        return fail("document too large");
+    }
+    out.WriteU32(static_cast<uint32_t>(table.Size()));
+    for (const auto& entry : table) {
+        out.WriteU32(entry.first);
+        out.WriteU32(static_cast<uint32_t>(entry.second.size() + 1));
+        out.WriteBytes(entry.second.data(), entry.second.size());
+        out.WriteU8(0);
+        out.Build(entry.second.size() + 1);
+    }
+    out.PatchU32(4, static_cast<uint32_t>(tableOffset));
+    // The reader refuses a file that builds more than its limit: such a tree is
+    // refused here, so that no save is made that would not load.
+    if (out.Built() > OZBinaryJson::DecodeLimit(out.Position())) {
+        return fail("the document would decode past the size limit");
+    }
+    bytes.swap(out.Bytes());
+    return true;
+}
 
-    InStream header(bytes, size);
+bool DecodeFile(const unsigned char* bytes, size_t size, Json::Value& root, const char*& reason, size_t& built)
+{
+    auto fail = [&reason](const char* why) {
+        reason = why;
+        return false;
+    };
+
+    OZBinaryJson::InStream header(bytes, size);
     uint32_t word = 0;
     uint32_t tableOffset = 0;
     if (!header.ReadU32(word) || !header.ReadU32(tableOffset)) {
@@ -426,8 +465,12 @@ bool OZBinaryJson::Decode(const unsigned char* bytes, size_t size, Json::Value& 
         return fail("string table offset outside the file");
     }
 
-    InStream tableIn(bytes + tableOffset, size - tableOffset);
-    StringTable table;
+    // What the load builds is counted from the table on, against one limit.
+    OZBinaryJson::InStream tree(bytes, tableOffset);
+    tree.SetBuildLimit(OZBinaryJson::DecodeLimit(size));
+
+    OZBinaryJson::InStream tableIn(bytes + tableOffset, size - tableOffset);
+    OZBinaryJson::StringTable table;
     uint32_t count = 0;
     tableIn.ReadU32(count);
     if (count > tableIn.Remaining() / kMinEntryBytes) {
@@ -448,16 +491,22 @@ bool OZBinaryJson::Decode(const unsigned char* bytes, size_t size, Json::Value& 
             return fail("string table entry without its zero byte");
         }
         const char* chars = reinterpret_cast<const char*>(text);
-        table.Set(id, OZString(chars, strnlen(chars, length)));
+        const size_t textLength = strnlen(chars, length);
+        if (!tree.Build(textLength + 1)) {
+            built = tree.Built();
+            return fail(tree.Error());
+        }
+        table.Set(id, OZString(chars, textLength));
     }
     if (tableIn.Remaining() != 0) {
         return fail("bytes after the string table");
     }
 
-    InStream tree(bytes, tableOffset);
     tree.Seek(kHeaderBytes);
     Json::Value result;
-    if (!Read(result, table, tree)) {
+    const bool read = OZBinaryJson::Read(result, table, tree);
+    built = tree.Built();
+    if (!read) {
         return fail(tree.Error() != nullptr ? tree.Error() : "unreadable value");
     }
     if (tree.Remaining() != 0) {
@@ -465,4 +514,39 @@ bool OZBinaryJson::Decode(const unsigned char* bytes, size_t size, Json::Value& 
     }
     root.swap(result);
     return true;
+}
+
+} // namespace
+
+bool OZBinaryJson::Encode(const Json::Value& root, std::string& bytes, std::string* error)
+{
+    try {
+        return EncodeRoot(root, bytes, error);
+    } catch (const std::bad_alloc&) {
+        if (error != nullptr) {
+            *error = "out of memory";
+        }
+        return false;
+    }
+}
+
+bool OZBinaryJson::Decode(const unsigned char* bytes, size_t size, Json::Value& root, std::string* error, size_t* built)
+{
+    const char* reason = nullptr;
+    size_t counted = 0;
+    bool decoded = false;
+    try {
+        decoded = DecodeFile(bytes, size, root, reason, counted);
+    } catch (const std::bad_alloc&) {
+        // The checks bound what a file builds, but memory may run short all the
+        // same: the file is treated as damaged, never as the end of the process.
+        reason = "out of memory while reading";
+    }
+    if (built != nullptr) {
+        *built = counted;
+    }
+    if (!decoded && error != nullptr) {
+        *error = reason != nullptr ? reason : "unreadable file";
+    }
+    return decoded;
 }

@@ -12,6 +12,9 @@
 #include <json/value.h>
 #include <zlib.h>
 
+#include <new>
+#include <string>
+
 OZCloudMgr* gpCloudMgr = nullptr;
 
 namespace {
@@ -35,11 +38,18 @@ uint32_t Crc32(const OZArray<unsigned char>& bytes)
     return static_cast<uint32_t>(crc);
 }
 
-/// True when the bytes are a whole, valid file of the binary value format.
-bool IsValidSaveFile(const OZArray<unsigned char>& bytes)
+/// True when the bytes are a whole, valid file of the binary value format;
+/// `error`, when given, says why not.
+bool IsValidSaveFile(const OZArray<unsigned char>& bytes, std::string* error = nullptr)
 {
+    if (bytes.IsEmpty()) {
+        if (error != nullptr) {
+            *error = "empty";
+        }
+        return false;
+    }
     Json::Value root;
-    return !bytes.IsEmpty() && OZBinaryJson::Decode(bytes.Data(), bytes.Size(), root);
+    return OZBinaryJson::Decode(bytes.Data(), bytes.Size(), root, error);
 }
 
 OZString TempName(const OZString& name)
@@ -205,9 +215,12 @@ bool OZCloudMgr::BuildDocument(const OZString& folderPath, OZArray<unsigned char
     return true;
 }
 
-bool OZCloudMgr::RestoreDocument(const OZArray<unsigned char>& document, const OZString& folderPath)
+namespace {
+
+/// Step 1 of a restore: the whole document is checked before the folder is
+/// looked at. True with the files of the document.
+bool CheckDocument(const OZArray<unsigned char>& document, OZKeyedArchive& files)
 {
-    // 1. The whole document is checked before the folder is looked at.
     OZKeyedArchive outer;
     uint64_t checksum = 0;
     const OZArray<unsigned char>* data = nullptr;
@@ -220,21 +233,40 @@ bool OZCloudMgr::RestoreDocument(const OZArray<unsigned char>& document, const O
         OZLogError("Cloud: the backup fails its checksum");
         return false;
     }
-    OZKeyedArchive files;
     if (!files.Decode(*data) || files.IsEmpty()) {
         OZLogError("Cloud: the backup holds no readable files");
         return false;
     }
     for (const auto& entry : files) {
-        if (!IsBackupName(entry.first)) {
+        if (!OZCloudMgr::IsBackupName(entry.first)) {
             // The name is not echoed: it may hold anything.
             OZLogError("Cloud: the backup holds a file name that is not a save file's");
             return false;
         }
-        if (entry.second.mKind != OZKeyedArchive::Kind::Bytes || !IsValidSaveFile(entry.second.mBytes)) {
-            OZLogError("Cloud: the backed-up file %s is damaged", entry.first.c_str());
+        std::string error = "not a file";
+        if (entry.second.mKind != OZKeyedArchive::Kind::Bytes || !IsValidSaveFile(entry.second.mBytes, &error)) {
+            OZLogError("Cloud: the backed-up file %s is damaged (%s)", entry.first.c_str(), error.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool OZCloudMgr::RestoreDocument(const OZArray<unsigned char>& document, const OZString& folderPath)
+{
+    // 1. The whole document is checked before the folder is looked at. Its
+    //    readers bound what they build by the bytes given; should memory run out
+    //    all the same, the backup counts as damaged and nothing is touched.
+    OZKeyedArchive files;
+    try {
+        if (!CheckDocument(document, files)) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        OZLogError("Cloud: out of memory while reading the backup; nothing was restored");
+        return false;
     }
 
     // 2. Every target must be free or a plain file of the folder.

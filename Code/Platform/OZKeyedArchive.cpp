@@ -1,6 +1,7 @@
 #include "Code/Platform/OZKeyedArchive.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -158,6 +159,19 @@ void OZKeyedArchive::Encode(OZArray<unsigned char>& out) const
 bool OZKeyedArchive::Decode(const unsigned char* data, size_t size)
 {
     mEntries.Clear();
+    try {
+        return DecodeEntries(data, size);
+    } catch (const std::bad_alloc&) {
+        // Every entry is checked against the bytes given, so what an archive
+        // builds is bounded by its size; memory may run short all the same, and
+        // the archive is then refused like a damaged one.
+        mEntries.Clear();
+        return false;
+    }
+}
+
+bool OZKeyedArchive::DecodeEntries(const unsigned char* data, size_t size)
+{
     if (data == nullptr && size > 0) {
         return false;
     }

@@ -51,7 +51,8 @@ public:
     /// Replaces `out` with the encoding of the archive.
     void Encode(OZArray<unsigned char>& out) const;
     /// Replaces the archive with the one encoded in the bytes. False, with the
-    /// archive left empty, when the bytes are not exactly one valid archive.
+    /// archive left empty, when the bytes are not exactly one valid archive or
+    /// memory runs out while reading it.
     bool Decode(const unsigned char* data, size_t size);
     bool Decode(const OZArray<unsigned char>& data) { return Decode(data.Data(), data.Size()); }
 
@@ -61,5 +62,7 @@ public:
     Entries::const_iterator end() const { return mEntries.end(); }
 
 private:
+    bool DecodeEntries(const unsigned char* data, size_t size);
+
     Entries mEntries;
 };

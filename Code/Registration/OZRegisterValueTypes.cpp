@@ -9,6 +9,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Core/OZVector3.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Scene/OZPhysics.h"
 
 void OZRegisterValueTypes(OZTypedFactory<void>& factory)
 {
@@ -20,4 +21,5 @@ void OZRegisterValueTypes(OZTypedFactory<void>& factory)
     factory.RegisterClass<OZFlags>();
     factory.RegisterClass<OZBitArray>();
     factory.RegisterClass<OZPolygon>();
+    factory.RegisterClass<OZPhysics>();
 }

@@ -18,6 +18,7 @@
 #include "Code/Scene/OZBehavior.h"
 #include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
 
 #include <cmath>
@@ -63,6 +64,7 @@ OZActor::~OZActor()
     mpCurrentBehavior = nullptr;
     mBehaviors.DeleteAll();
     mpBounds.reset();
+    mpPhysicsObject.reset();
     mpArea.reset();
     mpTransform->SetDelegate(nullptr);
     mpTransform->Release();
@@ -179,9 +181,59 @@ void OZActor::Update()
     }
 }
 
-void OZActor::FollowPhysicsBody() {}
+OZPhysicsObject* OZActor::CreatePhysicsObject(const OZPhysicsObjectDef& def)
+{
+    OZPhysicsObjectDef named = def;
+    if (named.mName.empty()) {
+        named.mName = mInfoKey;
+    }
+    mpPhysicsObject = std::make_unique<OZPhysicsObject>(named);
+    return mpPhysicsObject.get();
+}
 
-void OZActor::DrivePhysicsBody(const OZMatrix4&) {}
+void OZActor::FollowPhysicsBody()
+{
+    const OZPhysicsObject* object = mpPhysicsObject.get();
+    if (object == nullptr || object->GetBody() == nullptr) {
+        return;
+    }
+    const int type = object->GetBodyType();
+    const bool moves =
+        type == OZPhysicsObjectDef::Kinematic || (type != OZPhysicsObjectDef::Static && object->IsAwake());
+    if (!moves) {
+        return;
+    }
+    const OZVector2& position = object->GetPosition();
+    SetWorldPosition3D(OZVector3(position.x, position.y, 0.0f));
+    if (!mFlags.TestBit(KeepsRotationFlag)) {
+        // Box2D turns counter-clockwise, the actor's rotation clockwise.
+        SetWorldRotation(OZAngle(-object->GetAngle(), OZAngle::Radians));
+    }
+}
+
+void OZActor::DrivePhysicsBody(const OZMatrix4& world)
+{
+    OZPhysicsObject* object = mpPhysicsObject.get();
+    if (object == nullptr || object->GetBodyType() == OZPhysicsObjectDef::Static) {
+        return;
+    }
+    const OZVector2 position(world[12], world[13]);
+    // The matrix turns clockwise: this is already the body's counter-clockwise angle.
+    const float angle = std::atan2(world[1], world[5]);
+    if (!mFlags.TestBit(DrivesByVelocityFlag)) {
+        object->SetTransform(position, OZAngle(angle, OZAngle::Radians));
+        return;
+    }
+    if (object->GetWorld() == nullptr) {
+        return;
+    }
+    OZVector2 linear;
+    float angular = 0.0f;
+    GetDriveVelocities(position, angle, object->GetPosition(), object->GetAngle(), object->GetWorld()->GetStepRate(),
+                       linear, angular);
+    object->SetLinearVelocity(linear);
+    object->SetAngularVelocity(angular);
+}
 
 void OZActor::FindGroup(OZScene*)
 {

@@ -13,6 +13,7 @@
 #include "Code/Core/OZVolume.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Scene/OZICollider.h"
+#include "Code/Scene/OZPhysicsObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,18 +32,21 @@ class OZIActorTouchChooser;
 class OZInfo;
 class OZInputEvent;
 class OZMatrix4;
-class OZPhysicsObject;
+class OZPhysicsObjectDef;
 class OZScene;
 
 /// The node of a scene: every object that lives in a scene is an actor or a
 /// subclass. An actor owns its transform, its children, its behaviours, its two
-/// hit-test areas and its bounds box; it knows its parent, its scene and the
-/// info it was built from. The scene registers it when it enters, calls its
+/// hit-test areas, its bounds box and its physics body; it knows its parent,
+/// its scene and the info it was built from. The scene registers it when it enters, calls its
 /// update, transform and visibility passes every frame, and deletes it at a
 /// fixed point of its frame once it has been destroyed (Destroy). Every
 /// operation is a hook with a neutral engine default that subclasses override,
 /// calling the base first where they extend it. Main thread only.
-class OZActor : public OZResponder, public OZTransform::IModifiedDelegate, public OZICollider {
+class OZActor : public OZResponder,
+                public OZTransform::IModifiedDelegate,
+                public OZICollider,
+                public OZPhysicsObject::Delegate {
 public:
     /// Bits of the behaviour flags. The engine sets only Inherited.
     enum Flag : uint32_t {
@@ -120,7 +124,7 @@ public:
     virtual bool ContainsPoint(const OZVector2& point);
     /// A 3-D touch shape; an engine actor has none (false).
     virtual bool IntersectRay(const OZRay& ray, float* distance);
-    /// True exactly for group 0.
+    /// True exactly for group 0 (the collider's and the physics delegate's test).
     bool IsInGroup(int group) override { return group == 0; }
     /// The collision area (owned by the actor), or null.
     OZArea* GetArea() override { return mpArea.get(); }
@@ -300,13 +304,22 @@ public:
     float GetInteractCooldown() const { return mInteractCooldown; }
     bool IsTouchCaptured() const { return mTouchCaptured; }
     uint64_t GetCapturedTouchId() const { return mCapturedTouchId; }
+    /// Makes the actor's physics object from the body description and keeps it
+    /// (one made before is deleted); the caller sets its delegate (the actor's
+    /// OZPhysicsObject::Delegate). The body is made when the actor enters a scene
+    /// with a physics world. Call it before the actor enters a scene.
+    OZPhysicsObject* CreatePhysicsObject(const OZPhysicsObjectDef& def);
     /// The actor's physics body (owned), or null.
-    OZPhysicsObject* GetPhysicsObject() const { return mpPhysicsObject; }
+    OZPhysicsObject* GetPhysicsObject() const { return mpPhysicsObject.get(); }
 
 protected:
-    /// Moves the actor to its physics body (Update, step 2).
+    /// Moves the actor to its body's interpolated pose when the body is
+    /// kinematic, or dynamic and awake: the world position, and unless
+    /// KeepsRotationFlag the world rotation as the negated body angle.
     void FollowPhysicsBody();
-    /// Moves or steers the physics body to the world transform.
+    /// A body that is not static is placed at the world position and angle, or
+    /// with DrivesByVelocityFlag given the velocities that bring it there in one
+    /// physics step.
     void DrivePhysicsBody(const OZMatrix4& world);
     /// The touch's point in world units, through the scene's camera.
     OZVector2 TouchToWorld(const OZInputEvent& event) const;
@@ -322,7 +335,7 @@ protected:
     OZScene* mpScene = nullptr;
     bool mTouchCaptured = false;
     uint64_t mCapturedTouchId;
-    OZPhysicsObject* mpPhysicsObject = nullptr;
+    std::unique_ptr<OZPhysicsObject> mpPhysicsObject;
     OZVector2 mAreaOffset;
     std::unique_ptr<OZArea> mpArea;
     OZVector2 mOverlapAreaOffset;

@@ -25,6 +25,8 @@
 #include "Code/Scene/OZCameraBehavior.h"
 #include "Code/Scene/OZGroupActor.h"
 #include "Code/Scene/OZParticleEffectActor.h"
+#include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSceneActor.h"
 
 namespace {
@@ -77,6 +79,8 @@ OZScene::~OZScene()
     mpCamera = nullptr;
     delete mpDrawMgr;
     mpDrawMgr = nullptr;
+    // After the actors: their objects have left it, and it lets go of any left.
+    mpPhysicsWorld.reset();
     mpCurrentCameraBehavior = nullptr;
     mCameraBehaviors.DeleteAll();
     mRetiredCameraBehaviors.DeleteAll();
@@ -411,16 +415,49 @@ void OZScene::UpdateCameraBehavior()
     mpCurrentCameraBehavior->Update();
 }
 
-void OZScene::StepPhysics()
+void OZScene::CreatePhysicsWorld()
 {
     if (mpPhysicsWorld == nullptr) {
-        return;
+        mpPhysicsWorld = std::make_unique<OZPhysicsWorld>();
     }
 }
 
-void OZScene::AddPhysicsBody(OZActor*) {}
+void OZScene::StepPhysics()
+{
+    if (mpPhysicsWorld != nullptr) {
+        mpPhysicsWorld->Step();
+    }
+}
 
-void OZScene::RemovePhysicsBody(OZActor*) {}
+void OZScene::AddPhysicsBody(OZActor* actor)
+{
+    OZPhysicsObject* object = actor->GetPhysicsObject();
+    if (mpPhysicsWorld == nullptr) {
+        OZLogOnce(OZLogLevel::Error, "Scene:no physics:" + actor->GetInfoKey(),
+                  "Scene: actor %s has a physics body but the scene has no physics world; the body is not made",
+                  actor->GetInfoKey().empty() ? "(unnamed)" : actor->GetInfoKey().c_str());
+        return;
+    }
+    if (object->GetWorld() != nullptr) {
+        return;
+    }
+    const OZAngle rotation = actor->GetWorldRotation();
+    mpPhysicsWorld->AddObject(object, actor->GetWorldPosition(), OZAngle(-rotation.GetRadians(), OZAngle::Radians));
+}
+
+void OZScene::RemovePhysicsBody(OZActor* actor)
+{
+    OZPhysicsObject* object = actor->GetPhysicsObject();
+    if (object->GetWorld() != nullptr) {
+        object->GetWorld()->RemoveObject(object);
+    }
+}
+
+bool OZScene::RayCast(const OZVector2& from, const OZVector2& to, OZVector2* outPoint, int16_t* outGroup,
+                      const OZArray<int16_t>* groups)
+{
+    return mpPhysicsWorld != nullptr && mpPhysicsWorld->RayCast(from, to, outPoint, outGroup, groups);
+}
 
 void OZScene::UpdateActors()
 {

@@ -12,6 +12,7 @@
 #include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZWalkList.h"
 
+#include <cstdint>
 #include <memory>
 
 class OZActor;
@@ -150,7 +151,11 @@ public:
     /// Unregisters an actor whose children have left already.
     virtual void OnActorRemoved(OZActor* actor);
     virtual void UpdateCameraBehavior();
-    /// Steps the physics world, when there is one, outside the editor.
+    /// Makes the scene's physics world and keeps it (owned); a subclass whose
+    /// scene has physics calls it once, before activation. A second call keeps
+    /// the world there is.
+    virtual void CreatePhysicsWorld();
+    /// Steps the physics world, when there is one.
     virtual void StepPhysics();
     /// The root, the update list, the visible groups' members and animations,
     /// then the scene's actor animations.
@@ -299,12 +304,18 @@ public:
     const OZVector3& GetLastPickPoint() const { return mLastPickPoint; }
     bool GetParticleDepthAsZ() const { return mParticleDepthAsZ; }
     void SetParticleDepthAsZ(bool depthAsZ) { mParticleDepthAsZ = depthAsZ; }
-    OZPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
+    OZPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld.get(); }
+    /// The physics world's ray cast (OZPhysicsWorld::RayCast): the nearest hit
+    /// among the fixtures of the listed groups (any group without a list);
+    /// false without a physics world.
+    bool RayCast(const OZVector2& from, const OZVector2& to, OZVector2* outPoint, int16_t* outGroup,
+                 const OZArray<int16_t>* groups);
 
 protected:
-    /// Creates the actor's body in the physics world.
+    /// Creates the actor's body in the physics world at its world position,
+    /// with the negated world rotation (Box2D turns the other way).
     void AddPhysicsBody(OZActor* actor);
-    /// Removes the actor's body from the physics world.
+    /// Removes the actor's body from the physics world it is in.
     void RemovePhysicsBody(OZActor* actor);
     /// Whether the one-shot effect actor's effect exists and has stopped.
     virtual bool IsOneShotEffectStopped(OZParticleEffectActor* effectActor);
@@ -336,7 +347,7 @@ protected:
     OZWalkList<OZActor> mAreaActors;
     OZArray<OZParticleEffectActor*> mOneShotEffects;
     OZWalkList<TimedCallbackData> mTimedCallbacks;
-    OZPhysicsWorld* mpPhysicsWorld = nullptr;
+    std::unique_ptr<OZPhysicsWorld> mpPhysicsWorld;
     OZWalkList<OZActor> mVisibilityActors;
     OZDictionary<int, DrawGroup*> mDrawGroups;
     OZArray<OZActor*> mDeletionQueue;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -53,16 +56,60 @@ TEST(OZThread, ExceptionsOfTheBodyAreSwallowed)
     EXPECT_FALSE(thread.IsRunning());
 }
 
+// A thread whose platform thread waits at a gate before it goes on to run its
+// callback, so that a test can set the stop flag in between.
+class GatedThread : public OZThread {
+public:
+    using OZThread::OZThread;
+    ~GatedThread() override { Stop(); }
+
+    void Run() override
+    {
+        {
+            std::unique_lock<std::mutex> guard(mLock);
+            mReached = true;
+            mChanged.notify_all();
+            mChanged.wait(guard, [this] { return mOpen; });
+        }
+        OZThread::Run();
+    }
+    void WaitReached()
+    {
+        std::unique_lock<std::mutex> guard(mLock);
+        mChanged.wait(guard, [this] { return mReached; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    bool mReached = false;
+    bool mOpen = false;
+};
+
 TEST(OZThread, StopBeforeTheThreadRunsSkipsTheCallback)
 {
     Body body;
-    OZThread thread(OZMakeCallback(&body, &Body::Run));
-    // Whether the platform thread got going before the flag was set or not, the
-    // callback runs at most once and Stop returns only after the thread ended.
+    GatedThread thread(OZMakeCallback(&body, &Body::Run));
     thread.Start();
+    thread.WaitReached();
+    // The platform thread is up but has not looked at the stop flag: it is let
+    // on only once Stop has set it, and Stop returns only after the thread ended.
+    std::thread opener([&] {
+        while (!thread.IsStopRequested()) {
+            std::this_thread::yield();
+        }
+        thread.Open();
+    });
     thread.Stop();
+    opener.join();
     EXPECT_FALSE(thread.IsRunning());
-    EXPECT_LE(body.mRuns.load(), 1);
+    EXPECT_EQ(body.mRuns.load(), 0);
 }
 
 TEST(OZThread, StopOfAThreadNeverStartedReturnsAtOnce)

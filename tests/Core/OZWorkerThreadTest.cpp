@@ -295,7 +295,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(OZWorkerThread, AJobThatThrowsDoesNotStopTheWorker)
 {
@@ -315,4 +315,72 @@ TEST(OZWorkerThread, AJobThatThrowsDoesNotStopTheWorker)
     worker.ProcessCompletedJobs();
     EXPECT_EQ(journal.mCompletes, 3);
     EXPECT_EQ(journal.mDeletes.load(), 3);
+}
+
+namespace {
+
+// A worker whose platform thread waits at a gate before its run begins.
+class GatedWorker : public OZWorkerThread {
+public:
+    ~GatedWorker() override { Stop(); }
+    void Run() override
+    {
+        mGate.Pass();
+        OZWorkerThread::Run();
+    }
+    Gate mGate;
+};
+
+} // namespace
+
+TEST(OZWorkerThread, AJobAddedAfterStopRunsWithThoseTheStopLeftPending)
+{
+    Journal journal;
+    Gate gate;
+    OZWorkerThread worker;
+    worker.AddJob(new TestJob("held", journal, false, &gate));
+    gate.WaitReached();
+    worker.AddJob(new TestJob("left pending", journal));
+    // Stop while the held job runs: its batch ends, the pending job waits.
+    std::thread opener([&] {
+        WaitFor([&] { return worker.IsStopRequested(); });
+        gate.Open();
+    });
+    worker.Stop();
+    opener.join();
+    EXPECT_FALSE(worker.IsWorking());
+    EXPECT_EQ(worker.GetPendingCount(), 1u);
+
+    worker.AddJob(new TestJob("after stop", journal));
+    RunToDone(worker, 3);
+    worker.ProcessCompletedJobs();
+    EXPECT_EQ(journal.mCompletes, 3);
+    EXPECT_EQ(worker.GetStartCount(), 2u);
+    const std::vector<std::string> events = journal.Events();
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+              (std::vector<std::string>{"run held", "run left pending", "run after stop"}));
+}
+
+TEST(OZWorkerThread, AJobAddedAfterAStopThatCameBeforeTheRunBeganRuns)
+{
+    Journal journal;
+    GatedWorker worker;
+    worker.AddJob(new TestJob("first", journal));
+    worker.mGate.WaitReached();
+    // The platform thread is up, its run not begun: it sees the stop and ends
+    // without looking at the queue.
+    std::thread opener([&] {
+        WaitFor([&] { return worker.IsStopRequested(); });
+        worker.mGate.Open();
+    });
+    worker.Stop();
+    opener.join();
+    EXPECT_EQ(journal.mRuns.load(), 0);
+    EXPECT_FALSE(worker.IsWorking());
+
+    worker.AddJob(new TestJob("second", journal));
+    RunToDone(worker, 2);
+    worker.ProcessCompletedJobs();
+    EXPECT_EQ(journal.Events(), (std::vector<std::string>{"run first", "run second", "complete first",
+                                                          "complete second", "delete first", "delete second"}));
 }

@@ -345,3 +345,144 @@ TEST(OZBinaryJson, RepeatedMemberNameKeepsTheLastValue)
     ASSERT_TRUE(Decode(bytes, back));
     EXPECT_EQ(back, Parse(R"({"A": {"C": 2}})"));
 }
+
+namespace {
+
+// A file from a tree's bytes and a table of texts (written in the order given,
+// which must be ascending by id).
+std::vector<unsigned char> FileOf(const std::vector<unsigned char>& tree, const std::vector<std::string>& texts)
+{
+    std::vector<unsigned char> bytes = Bytes({0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0});
+    bytes.insert(bytes.end(), tree.begin(), tree.end());
+    const size_t table = bytes.size();
+    bytes.resize(table + 4);
+    PutU32(bytes, 4, static_cast<uint32_t>(table));
+    PutU32(bytes, table, static_cast<uint32_t>(texts.size()));
+    for (const std::string& text : texts) {
+        const size_t at = bytes.size();
+        bytes.resize(at + 8);
+        PutU32(bytes, at, OZBinaryJson::TextId(text.data(), text.size()));
+        PutU32(bytes, at + 4, static_cast<uint32_t>(text.size() + 1));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+void AppendU32(std::vector<unsigned char>& bytes, uint32_t value)
+{
+    bytes.resize(bytes.size() + 4);
+    PutU32(bytes, bytes.size() - 4, value);
+}
+
+// An array of `count` references to one text.
+std::vector<unsigned char> ReferencesTo(const std::string& text, uint32_t count)
+{
+    const uint32_t id = OZBinaryJson::TextId(text.data(), text.size());
+    std::vector<unsigned char> tree = {0x01};
+    AppendU32(tree, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        tree.push_back(0x06);
+        AppendU32(tree, id);
+    }
+    return FileOf(tree, {text});
+}
+
+// An array of `count` objects, each with one member named `name` holding null.
+std::vector<unsigned char> MembersNamed(const std::string& name, uint32_t count)
+{
+    const uint32_t id = OZBinaryJson::TextId(name.data(), name.size());
+    std::vector<unsigned char> tree = {0x01};
+    AppendU32(tree, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        tree.push_back(0x00);
+        AppendU32(tree, 1);
+        AppendU32(tree, id);
+        tree.push_back(0x07);
+    }
+    return FileOf(tree, {name});
+}
+
+} // namespace
+
+TEST(OZBinaryJson, TheLimitIsTheSmallerOfTheCapAndTheRatio)
+{
+    EXPECT_EQ(OZBinaryJson::DecodeLimit(0), 0u);
+    EXPECT_EQ(OZBinaryJson::DecodeLimit(1000), 1000 * OZBinaryJson::kMaxDecodedRatio);
+    EXPECT_EQ(OZBinaryJson::DecodeLimit(size_t(1) << 20), OZBinaryJson::kMaxDecodedBytes);
+    EXPECT_EQ(OZBinaryJson::DecodeLimit(static_cast<size_t>(-1)), OZBinaryJson::kMaxDecodedBytes);
+}
+
+TEST(OZBinaryJson, FilesThatWouldBuildPastTheLimitAreRefusedBeforeTheyDo)
+{
+    const std::string megabyte(size_t(1) << 20, 'x');
+    const std::string tenKilobytes(10 * 1024, 'y');
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool accepted;
+    } cases[] = {
+        // About 1 MB on disk asking for 1.5 GB: stopped by the fixed cap.
+        {"1 MB text referenced 1,500 times", ReferencesTo(megabyte, 1500), false},
+        {"1 MB member name used 1,500 times", MembersNamed(megabyte, 1500), false},
+        // 15 KB asking for 10 MB: under the cap, past the ratio.
+        {"10 KB text referenced 1,000 times", ReferencesTo(tenKilobytes, 1000), false},
+        // 10.5 KB building 1 MB: within both.
+        {"10 KB text referenced 100 times", ReferencesTo(tenKilobytes, 100), true},
+        // The densest tree the format has: one byte per value.
+        {"100,000 nulls",
+         FileOf(
+             [] {
+                 std::vector<unsigned char> tree = {0x01};
+                 AppendU32(tree, 100000);
+                 tree.insert(tree.end(), 100000, 0x07);
+                 return tree;
+             }(),
+             {}),
+         true},
+    };
+    for (const auto& c : cases) {
+        Json::Value root("untouched");
+        std::string error;
+        size_t built = 0;
+        const bool decoded = OZBinaryJson::Decode(c.bytes.data(), c.bytes.size(), root, &error, &built);
+        const size_t limit = OZBinaryJson::DecodeLimit(c.bytes.size());
+        EXPECT_EQ(decoded, c.accepted) << c.what;
+        // The reader's own count never passes the limit, accepted or not.
+        EXPECT_LE(built, limit) << c.what;
+        if (!c.accepted) {
+            EXPECT_EQ(error, "decoded size past the limit") << c.what;
+            EXPECT_EQ(root, Json::Value("untouched")) << c.what;
+            // It stopped at the value that would have passed the limit, not
+            // earlier: what it built and one more text reach past the limit.
+            EXPECT_GT(built + c.bytes.size(), limit) << c.what;
+        } else {
+            EXPECT_GT(built, 0u) << c.what;
+        }
+    }
+}
+
+TEST(OZBinaryJson, TheWriterRefusesWhatTheReaderWould)
+{
+    // Seventy copies of a 1 MB text make a file of 1 MB that builds 70 MB.
+    Json::Value big(Json::arrayValue);
+    const std::string megabyte(size_t(1) << 20, 'x');
+    for (int i = 0; i < 70; ++i) {
+        big.append(megabyte);
+    }
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(OZBinaryJson::Encode(big, bytes, &error));
+    EXPECT_EQ(error, "the document would decode past the size limit");
+
+    // Sixty fit under the cap: written, and read back whole.
+    big.resize(60);
+    ASSERT_TRUE(OZBinaryJson::Encode(big, bytes, &error)) << error;
+    Json::Value back;
+    size_t built = 0;
+    ASSERT_TRUE(
+        OZBinaryJson::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), back, &error, &built))
+        << error;
+    EXPECT_EQ(back, big);
+    EXPECT_LE(built, OZBinaryJson::kMaxDecodedBytes);
+}

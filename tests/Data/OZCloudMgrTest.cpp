@@ -499,3 +499,49 @@ TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
     EXPECT_EQ(delegate.mResults, signedOut);
     gPlatformSettings = saved;
 }
+
+TEST_F(CloudMgrTest, ABackupHoldingAReferenceBombIsRefusedBeforeItIsBuilt)
+{
+    // A save file of 1 MB whose one text is referenced 1,500 times (it would
+    // build 1.5 GB), beside a good one.
+    const std::string text(size_t(1) << 20, 'x');
+    const uint32_t id = OZBinaryJson::TextId(text.data(), text.size());
+    auto u32 = [](std::string& bytes, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<char>(value >> (8 * i)));
+        }
+    };
+    std::string bomb("\x00\x00\x80\x3F", 4);
+    u32(bomb, 0);
+    bomb.push_back('\x01');
+    u32(bomb, 1500);
+    for (int i = 0; i < 1500; ++i) {
+        bomb.push_back('\x06');
+        u32(bomb, id);
+    }
+    const uint32_t table = static_cast<uint32_t>(bomb.size());
+    for (int i = 0; i < 4; ++i) {
+        bomb[4 + i] = static_cast<char>(table >> (8 * i));
+    }
+    u32(bomb, 1);
+    u32(bomb, id);
+    u32(bomb, static_cast<uint32_t>(text.size() + 1));
+    bomb += text;
+    bomb.push_back('\0');
+    size_t built = 0;
+    Json::Value root;
+    ASSERT_FALSE(
+        OZBinaryJson::Decode(reinterpret_cast<const unsigned char*>(bomb.data()), bomb.size(), root, nullptr, &built));
+    EXPECT_LE(built, OZBinaryJson::kMaxDecodedBytes);
+
+    const std::map<std::string, std::string> before = Snapshot(mDir.Path());
+    OpenWith(Document({{"PlayerData.ozbin", SaveFile("cloud")}, {"Level1.ozbin", bomb}}));
+    mLog.Clear();
+    mDelegate.mResults.clear();
+    mpMgr->Restore(mFolder);
+    EXPECT_EQ(Result(), std::make_pair(int(OZCloudMgr::kRestore), false));
+    EXPECT_EQ(Snapshot(mDir.Path()), before);
+    ASSERT_EQ(mLog.Lines().size(), 1u);
+    EXPECT_TRUE(mLog.Contains("Level1.ozbin"));
+    EXPECT_TRUE(mLog.Contains("decoded size past the limit"));
+}

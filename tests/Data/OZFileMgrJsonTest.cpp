@@ -263,3 +263,121 @@ TEST_F(OZFileMgrJson, Documents)
     EXPECT_FALSE(file.Load(mDir / "Doc.json"));
     EXPECT_EQ(log.Lines().size(), 2u);
 }
+
+TEST_F(OZFileMgrJson, DamagedBinarySaveFallsBackToItsBackupBeforeAnOlderText)
+{
+    const std::string path = mDir / "PlayerData";
+    ASSERT_TRUE(oztest::WriteFile(mDir / "PlayerData.json", R"({"XP": 0})"));
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"XP": 1})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"XP": 2})"), 1));
+    const std::string bytes = oztest::ReadFile(mDir / "PlayerData.ozbin");
+    ASSERT_TRUE(oztest::WriteFile(mDir / "PlayerData.ozbin", bytes.substr(0, bytes.size() - 1)));
+
+    // The newest readable save is the binary backup, not the older text.
+    oztest::LogCapture log;
+    Json::Value root;
+    ASSERT_TRUE(mFiles.LoadJson(path, root));
+    EXPECT_EQ(root["XP"], Json::Value(1));
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    // With the backup damaged too, the text is next.
+    ASSERT_TRUE(oztest::WriteFile(mDir / "PlayerData.ozbin.bak", "damaged"));
+    ASSERT_TRUE(mFiles.LoadJson(path, root));
+    EXPECT_EQ(root["XP"], Json::Value(0));
+}
+
+TEST_F(OZFileMgrJson, ATextSaveAfterBinaryOnesIsTheOneThatLoads)
+{
+    const std::string path = mDir / "Manifest.json";
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 1})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 2})"), 1));
+    ASSERT_TRUE(Exists(mDir / "Manifest.ozbin.bak"));
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 3})"), 0));
+    EXPECT_FALSE(Exists(mDir / "Manifest.ozbin"));
+
+    // The binary backup is older than the text save and is not read in its place.
+    Json::Value root;
+    ASSERT_TRUE(mFiles.LoadJson(path, root));
+    EXPECT_EQ(root["Version"], Json::Value(3));
+
+    // A binary save after text leaves the text (it never loads first).
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 4})"), 1));
+    EXPECT_TRUE(Exists(mDir / "Manifest.json"));
+    ASSERT_TRUE(mFiles.LoadJson(path, root));
+    EXPECT_EQ(root["Version"], Json::Value(4));
+    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 5})"), 0));
+    ASSERT_TRUE(mFiles.LoadJson(path, root));
+    EXPECT_EQ(root["Version"], Json::Value(5));
+
+    // Only when every newer file is damaged does an older backup stand in.
+    ASSERT_TRUE(oztest::WriteFile(mDir / "Manifest.json", "{"));
+    ASSERT_TRUE(oztest::WriteFile(mDir / "Manifest.json.bak", "{"));
+    oztest::LogCapture log;
+    ASSERT_TRUE(mFiles.LoadJson(path, root));
+    EXPECT_EQ(root["Version"], Json::Value(4));
+}
+
+TEST_F(OZFileMgrJson, TheDeepestTreeTheReadersLoadSavesInBothFormsAndOneLevelMoreIsRefused)
+{
+    // Arrays and objects, nested exactly as deep as the readers load, then one more.
+    auto nest = [](int levels, bool objects) {
+        Json::Value root;
+        Json::Value* cursor = &root;
+        for (int i = 0; i < levels; ++i) {
+            cursor = objects ? &(*cursor)["a"] : &(*cursor)[0];
+        }
+        *cursor = 1;
+        return root;
+    };
+    oztest::LogCapture log;
+    for (bool objects : {false, true}) {
+        for (int binary : {0, 1}) {
+            const std::string name = std::string(objects ? "Objects" : "Arrays") + (binary ? "Binary" : "Text");
+            const Json::Value deepest = nest(OZBinaryJson::kMaxDepth, objects);
+            ASSERT_TRUE(mFiles.SaveJson(mDir / name, deepest, binary)) << name;
+            Json::Value back;
+            ASSERT_TRUE(mFiles.LoadJson(mDir / name, back)) << name;
+            EXPECT_EQ(back, deepest) << name;
+
+            log.Clear();
+            const std::string before = oztest::ReadFile(mDir / (name + (binary ? ".ozbin" : ".json")));
+            EXPECT_FALSE(mFiles.SaveJson(mDir / name, nest(OZBinaryJson::kMaxDepth + 1, objects), binary)) << name;
+            EXPECT_TRUE(log.Contains("nested too deeply")) << name;
+            EXPECT_EQ(oztest::ReadFile(mDir / (name + (binary ? ".ozbin" : ".json"))), before) << name;
+        }
+    }
+}
+
+TEST_F(OZFileMgrJson, AReferenceBombIsRefusedWithOneLine)
+{
+    // A binary file of 1 MB whose one text is referenced 1,500 times: it would
+    // build 1.5 GB. The load refuses it and goes on to the text form.
+    const std::string text(size_t(1) << 20, 'x');
+    const uint32_t id = OZBinaryJson::TextId(text.data(), text.size());
+    std::string bytes("\x00\x00\x80\x3F\x00\x00\x00\x00\x01", 9);
+    bytes.resize(13);
+    PutU32(bytes, 9, 1500);
+    for (int i = 0; i < 1500; ++i) {
+        bytes.push_back('\x06');
+        bytes.resize(bytes.size() + 4);
+        PutU32(bytes, bytes.size() - 4, id);
+    }
+    const size_t table = bytes.size();
+    PutU32(bytes, 4, static_cast<uint32_t>(table));
+    bytes.resize(table + 12);
+    PutU32(bytes, table, 1);
+    PutU32(bytes, table + 4, id);
+    PutU32(bytes, table + 8, static_cast<uint32_t>(text.size() + 1));
+    bytes += text;
+    bytes.push_back('\0');
+    ASSERT_TRUE(oztest::WriteFile(mDir / "Bomb.ozbin", bytes));
+    ASSERT_TRUE(oztest::WriteFile(mDir / "Bomb.json", R"({"From": "text"})"));
+
+    oztest::LogCapture log;
+    Json::Value root;
+    ASSERT_TRUE(mFiles.LoadJson(mDir / "Bomb.json", root));
+    EXPECT_EQ(root["From"], Json::Value("text"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("Bomb.ozbin"));
+    EXPECT_TRUE(log.Contains("decoded size past the limit"));
+}

@@ -83,8 +83,8 @@ TEST(OZTypedFactory, EveryValueTypeMakesCopiesWritesAndDestroys)
         creator->Destroy(object);
         creator->Destroy(nullptr);
     }
-    const char* const order[] = {"OZColor",   "OZRect",  "OZSize",     "OZVector2",
-                                 "OZVector3", "OZFlags", "OZBitArray", "OZPolygon"};
+    const char* const order[] = {"OZColor", "OZRect",     "OZSize",    "OZVector2", "OZVector3",
+                                 "OZFlags", "OZBitArray", "OZPolygon", "OZPhysics"};
     ASSERT_EQ(factory.GetClassNames().Size(), std::size(order));
     for (size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(factory.GetClassNames()[i].GetName(), order[i]);

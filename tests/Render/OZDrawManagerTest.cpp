@@ -37,6 +37,7 @@ public:
         }
     }
     void PrepareDraw() override { mLog.push_back("prep " + mName); }
+    const std::string& GetName() const { return mName; }
 
     std::function<void()> mOnDraw;
 
@@ -76,6 +77,39 @@ TEST_F(OZDrawManagerTest, OpaqueObjectsDrawFirstThenTransparentOnesByDepthKeepin
     for (auto& object : mObjects) {
         EXPECT_EQ(object->GetOwner(), &mgr);
     }
+}
+
+TEST_F(OZDrawManagerTest, EqualDepthsKeepRegistrationOrderInLongLists)
+{
+    // Sixty transparent objects at three depths, registered interleaved. An
+    // unstable sort keeps the order of short ranges (16 or fewer elements are
+    // sorted by insertion), so only a long list tells a stable sort from one.
+    OZDrawMgr mgr;
+    std::vector<NamedObject*> objects;
+    for (int i = 0; i < 60; ++i) {
+        const int depth = (i * 7) % 3;
+        objects.push_back(Add(mgr, "d" + std::to_string(depth) + "#" + std::to_string(i), false, float(depth)));
+    }
+    auto expected = [&objects] {
+        Log order;
+        for (float depth : {0.0f, 1.0f, 2.0f}) {
+            for (NamedObject* object : objects) {
+                if (object->GetDepth() == depth) {
+                    order.push_back(object->GetName());
+                }
+            }
+        }
+        return order;
+    };
+    mgr.Render(-1);
+    EXPECT_EQ(mLog, expected());
+
+    // Every frame sorts afresh from registration order, not from the last frame's.
+    objects[1]->SetDepth(0.0f);
+    objects[58]->SetDepth(0.0f);
+    mLog.clear();
+    mgr.Render(-1);
+    EXPECT_EQ(mLog, expected());
 }
 
 TEST_F(OZDrawManagerTest, LayersDrawInTheOrderAddedThenTheDefaultLayerAndObjectsOnlyInTheirLayers)

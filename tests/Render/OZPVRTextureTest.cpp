@@ -85,6 +85,21 @@ std::vector<unsigned char> With32(std::vector<unsigned char> bytes, size_t offse
     return bytes;
 }
 
+TEST(OZPVRTextureTest, ALegacyDataLengthUpToTheBytesAfterTheHeaderIsAccepted)
+{
+    // The fixture's data length is its level's size; a larger one that the file
+    // still holds (padding after the level) is accepted up to the last byte.
+    std::vector<unsigned char> padded = Load("rgba8888_18.pvr");
+    padded.resize(padded.size() + 8, 0);
+    for (uint32_t extra : {0u, 8u}) {
+        OZPVRTexture texture;
+        EXPECT_TRUE(Parse(With32(padded, 20, static_cast<uint32_t>(padded.size() - 52 - 8 + extra)), texture)) << extra;
+    }
+    OZPVRTexture texture;
+    oztest::LogCapture log;
+    EXPECT_FALSE(Parse(With32(padded, 20, static_cast<uint32_t>(padded.size() - 52 + 1)), texture));
+}
+
 TEST(OZPVRTextureTest, BadFilesAreRefused)
 {
     const std::vector<unsigned char> good = Load("rgba8888_18.pvr");
@@ -107,6 +122,10 @@ TEST(OZPVRTextureTest, BadFilesAreRefused)
         {"zero height", With32(good, 4, 0)},
         {"width beyond the texture limit", With32(good, 8, 1u << 20)},
         {"data length beyond the file", With32(good, 20, 0xfffffff0u)},
+        // One byte more than follows the header: the level itself still fits
+        // within the claimed length, so only the file's own size tells.
+        {"data length one past the bytes after the header",
+         With32(good, 20, static_cast<uint32_t>(good.size() - 52 + 1))},
         {"more levels than data", With32(good, 12, 3)},
         {"absurd level count", With32(good, 12, 0xffffffffu)},
         {"version 3 with metadata beyond the file", With32(Load("v3_pvrtc4.pvr"), 48, 0x7fffffffu)},
