@@ -2,16 +2,20 @@
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSkinnedMesh.h"
+#include "Code/Scene/OZAnimMeshActor.h"
+#include "Code/Scene/OZAnimation.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZScene.h"
+#include "tests/Render/OZMeshTestSupport.h"
 #include "tests/Scene/OZMeshSceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
 // Mesh actors: the mesh made on entering a scene and destroyed on leaving, its
 // world bounds and visibility, the front face of mirrored actors, and actors
-// riding on mesh nodes.
+// riding on mesh nodes; on GL, the mesh drawn under the actor's transform and
+// the nodes where an animated mesh actor puts them.
 
 namespace {
 
@@ -202,6 +206,87 @@ TEST_F(OZMeshActorTest, AnOverrideTextureReachesEveryMaterialBeforeOrAfterTheMes
     EXPECT_EQ(material->GetTexture(0), actor->GetTexture());
     actor->SetAllNodeBits(true);
     EXPECT_TRUE(actor->GetMesh()->IsNodeHidden(2));
+}
+
+} // namespace
+
+namespace {
+
+class OZMeshActorGLTest : public oztest::MeshGLTest {
+protected:
+    void SetUp() override
+    {
+        oztest::MeshGLTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        mpEnv.reset(new oztest::SceneEnv(kScreen, kScreen));
+        PutFixture("Rig", "three_node_rig.pod");
+        mpOldAnims = gpAnimCache;
+        mpAnims.reset(new OZAnimCache());
+        gpAnimCache = mpAnims.get();
+        mpScene.reset(new OZScene());
+    }
+
+    void TearDown() override
+    {
+        mpScene.reset();
+        mpAnims.reset();
+        gpAnimCache = mpOldAnims;
+        mpEnv.reset();
+        oztest::MeshGLTest::TearDown();
+    }
+
+    void Render()
+    {
+        mpEnv->Frame(*mpScene);
+        mpScene->Draw();
+        mpHarness->ReadScreen();
+    }
+
+    std::unique_ptr<oztest::SceneEnv> mpEnv;
+    std::unique_ptr<OZAnimCache> mpAnims;
+    OZAnimCache* mpOldAnims = nullptr;
+    std::unique_ptr<OZScene> mpScene;
+};
+
+constexpr unsigned kClear = oztest::Rgba(75, 75, 75);
+
+TEST_F(OZMeshActorGLTest, TheMeshIsDrawnUnderTheActorsTransform)
+{
+    OZMeshActor* actor = new OZMeshActor("Rig");
+    actor->SetPosition(OZVector2(20, 30));
+    mpScene->AddActor(actor);
+    mpScene->Activate();
+    Render();
+    // Root's quad at (30, 40)-(38, 48), Body's 20 and Arm's 40 to its right.
+    EXPECT_EQ(At(34, 44), oztest::kGreen);
+    EXPECT_EQ(At(54, 44), oztest::kGreen);
+    EXPECT_EQ(At(74, 44), oztest::kGreen);
+    EXPECT_EQ(At(44, 44), kClear);
+
+    // Mirrored on x the winding turns over and the parts still face the camera.
+    actor->SetScale2D(OZVector2(-1, 1));
+    mpScene->RemoveActor(actor);
+    mpScene->AddActor(actor);
+    Render();
+    EXPECT_EQ(actor->GetMesh()->GetFrontFace(), 1);
+    EXPECT_EQ(At(6, 44), oztest::kGreen) << "Root's quad at (2, 40)-(10, 48)";
+    EXPECT_EQ(At(34, 44), kClear);
+}
+
+TEST_F(OZMeshActorGLTest, AnAnimatedMeshActorDrawsItsNodesWhereItsChannelsPutThem)
+{
+    ASSERT_TRUE(oztest::WriteFile(mTemp / "Data/Anims/Lift.json", R"({"Channels": {
+        "Body-Translation": {"Type": "Vector3", "KeyData": {"Values": [20, 30, 0]}}}})"));
+    OZAnimMeshActor* actor = new OZAnimMeshActor(new OZAnimation("Lift"), "Rig");
+    mpScene->AddActor(actor);
+    mpScene->Activate();
+    Render();
+    EXPECT_EQ(At(14, 14), oztest::kGreen) << "Root stays";
+    EXPECT_EQ(At(34, 44), oztest::kGreen) << "Body lifted";
+    EXPECT_EQ(At(34, 14), kClear);
+    EXPECT_EQ(At(54, 44), oztest::kGreen) << "Arm follows its parent";
 }
 
 } // namespace
