@@ -331,6 +331,29 @@ TEST_F(OZAnimSpriteActorGLTest, RectangleFramesDrawOnTheirPartOfTheSpriteAndFlip
     Render();
     EXPECT_TRUE(Near(At(84, 100), kGreen, 0));
     EXPECT_TRUE(Near(At(116, 100), kGrey, 0));
+
+    // The texture coordinates of the corners (left bottom, left top, right
+    // bottom, right top) for frame 1, (0.5, 0) to (1, 0.5), with each flip.
+    const struct {
+        bool flipX, flipY;
+        float uv[4][2];
+    } cases[] = {
+        {false, false, {{0.5f, 0}, {0.5f, 0.5f}, {1, 0}, {1, 0.5f}}},
+        {true, false, {{1, 0}, {1, 0.5f}, {0.5f, 0}, {0.5f, 0.5f}}},
+        {false, true, {{0.5f, 0.5f}, {0.5f, 0}, {1, 0.5f}, {1, 0}}},
+        {true, true, {{1, 0.5f}, {1, 0}, {0.5f, 0.5f}, {0.5f, 0}}},
+    };
+    for (const auto& c : cases) {
+        actor->SetFlipX(c.flipX);
+        actor->SetFlipY(c.flipY);
+        Render();
+        ASSERT_NE(actor->GetSprite(), nullptr);
+        const OZVertex* vertices = actor->GetSprite()->GetVertices();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(vertices[i].u, c.uv[i][0]) << c.flipX << c.flipY << " vertex " << i;
+            EXPECT_EQ(vertices[i].v, c.uv[i][1]) << c.flipX << c.flipY << " vertex " << i;
+        }
+    }
 }
 
 } // namespace
