@@ -15,6 +15,8 @@ OZ_PACKAGES=(
     ttf-bitstream-vera fonts-droid-fallback
     # fixture tools
     sox lame
+    # a virtual display: the windowed host is tested against the headless one
+    xvfb
 )
 
 # Installs what is missing. As root it runs apt-get; otherwise it prints the one

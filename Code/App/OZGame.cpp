@@ -1,29 +1,73 @@
 #include "Code/App/OZGame.h"
 
+#include "Code/App/OZAdService.h"
+#include "Code/App/OZAnalytics.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
+#include "Code/App/OZIScreen.h"
+#include "Code/App/OZIWindowHost.h"
+#include "Code/App/OZInputMgr.h"
+#include "Code/App/OZPlatformBackends.h"
+#include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
+#include "Code/Core/OZObject.h"
+#include "Code/Core/OZPasteboard.h"
+#include "Code/Core/OZSessionLogRegistry.h"
+#include "Code/Core/OZStats.h"
+#include "Code/Core/OZThread.h"
+#include "Code/Core/OZWorkerThread.h"
+#include "Code/Data/OZCloudMgr.h"
+#include "Code/Data/OZContentMgr.h"
 #include "Code/Data/OZEnumRegistry.h"
+#include "Code/Data/OZGameStats.h"
+#include "Code/Data/OZIAchievementService.h"
+#include "Code/Data/OZInfo.h"
 #include "Code/Data/OZJsonDoc.h"
 #include "Code/Data/OZJsonFile.h"
 #include "Code/Data/OZJsonUtils.h"
+#include "Code/Data/OZKeyValueDict.h"
+#include "Code/Data/OZPlayerInfo.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Data/OZValue.h"
+#include "Code/Platform/OZAnalyticsClient.h"
+#include "Code/Platform/OZCloudStorage.h"
+#include "Code/Platform/OZGameService.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
+#include "Code/Scene/OZAnimCache.h"
+#include "Code/Scene/OZPhysicsInfoMgr.h"
+#include "Code/Scene/OZSoundMgr.h"
 #include "Code/Registration/OZRegisterEnums.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
-#include "Code/Scene/OZPhysicsInfoMgr.h"
+#include "Code/Render/OZDrawObject.h"
+#include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZFont.h"
+#include "Code/Render/OZFontMgr.h"
+#include "Code/Render/OZMeshCache.h"
+#include "Code/Render/OZParticleEffectCache.h"
+#include "Code/Render/OZParticleEmitter.h"
+#include "Code/Render/OZRenderer.h"
+#include "Code/Render/OZTexture.h"
+#include "Code/Render/OZTextureCache.h"
 
 #include <json/value.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
 
 OZGame* gpGame = nullptr;
+OZInfo* gpGameInfo = nullptr;
 
 namespace {
 
@@ -56,19 +100,626 @@ void PostQueued(const OZHashKey& key)
     }
 }
 
+void PostImmediate(const OZHashKey& key)
+{
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->PostMessage(key, nullptr, OZMessageMgr::Immediate);
+    }
+}
+
+void SetLabelText(OZKeyValueDict* label, const OZString& text)
+{
+    if (label != nullptr) {
+        label->SetValue(OZViewKey::Text(), text);
+    }
+}
+
 } // namespace
 
-OZGame::OZGame() : mpModeMgr(std::make_unique<OZGameModeMgr>()), mQualityTier(gPlatformSettings.mQualityTier)
+OZGame::OZGame(int ownerValue)
+    : mpModeMgr(std::make_unique<OZGameModeMgr>()), mQualityTier(gPlatformSettings.mQualityTier),
+      mpWorkerThread(std::make_unique<OZWorkerThread>()), mInputMgr(gpInputMgr), mFrameClock(gpFrameClock),
+      mStats(gpStats), mAnalytics(gpAnalytics), mFileMgr(gpFileMgr), mCloudMgr(gpCloudMgr), mContentMgr(gpContentMgr),
+      mMessageMgr(gpMessageMgr), mRenderer(gpRenderer), mTextureCache(gpTextureCache), mFontMgr(gpFontMgr),
+      mGameStats(gpGameStats), mSoundMgr(gpSoundMgr), mPasteboard(gpPasteboard), mEnumRegistry(gpEnumRegistry),
+      mSessionLogs(gpSessionLogRegistry), mMeshCache(gpMeshCache), mAnimCache(gpAnimCache),
+      mParticleEffectCache(gpParticleEffectCache), mSocialMgr(gpSocialMgr), mPlatformServices(gpPlatformServices),
+      mPhysicsInfoMgr(gpPhysicsInfoMgr), mAdService(gpAdService)
 {
     gpGame = this;
+    // The input manager makes the window (and its GL context) through the host,
+    // so both exist before Init makes the renderer. One already installed (a
+    // test's) is kept and stays its owner's.
+    if (gpInputMgr == nullptr) {
+        mInputMgr.Install(new OZInputMgr(ownerValue));
+    }
+    gpWorkerThread = mpWorkerThread.get();
+    mRandomSeed = static_cast<int>(time(nullptr));
+    srand(static_cast<unsigned>(mRandomSeed));
 }
 
 OZGame::~OZGame()
 {
+    if (mInitDone) {
+        Shutdown();
+    }
     mpModeMgr.reset();
+    if (gpWorkerThread == mpWorkerThread.get()) {
+        gpWorkerThread = nullptr;
+    }
+    mpWorkerThread.reset();
+    mInputMgr.Remove();
     if (gpGame == this) {
         gpGame = nullptr;
     }
+}
+
+void OZGame::ReseedRandom()
+{
+    srand(static_cast<unsigned>(mRandomSeed));
+}
+
+void OZGame::AddJob(OZJob* job)
+{
+    if (mpWorkerThread != nullptr) {
+        mpWorkerThread->AddJob(job);
+    }
+}
+
+void OZGame::Init()
+{
+    if (mInitDone) {
+        OZLogError("Game: Init runs once");
+        return;
+    }
+    mInitDone = true;
+    const OZPlatformBackends* backends = gpPlatformBackends;
+    std::function<double()> timeSource = backends != nullptr ? backends->mTimeSource : std::function<double()>();
+
+    mFrameClock.Install(new OZFrameClock(timeSource));
+    mStats.Install(new OZStats(timeSource))->SetUpdatesPerFrame(static_cast<int>(mUpdatesPerFrame));
+    // The wrapper reads the client at every call: the client is in place first.
+    gpAnalyticsClient = backends != nullptr ? backends->mpAnalyticsClient : nullptr;
+    mAnalytics.Install(new OZAnalytics(GetAnalyticsKey()));
+    mFileMgr.Install(new OZFileMgr());
+    gpCloudStorage = backends != nullptr ? backends->mpCloudStorage : nullptr;
+    // The game-service manager comes on the loading thread; its backend is set
+    // here, before that thread starts.
+    gpGameService = backends != nullptr ? backends->mpGameService : nullptr;
+    mCloudMgr.Install(new OZCloudMgr(gpCloudStorage));
+    AddSearchPaths();
+    mContentMgr.Install(new OZContentMgr());
+    mMessageMgr.Install(new OZMessageMgr());
+
+    OZIWindowHost* window = gpInputMgr != nullptr ? gpInputMgr->GetWindowHost() : nullptr;
+    if (window != nullptr && window->HasGLContext()) {
+        mRenderer.Install(OZRenderer::Create());
+        gpRenderer->ResetStates();
+        mTextureCache.Install(new OZTextureCache());
+    } else {
+        OZLogWarning("Game: no GL context; nothing is drawn and no texture is loaded");
+    }
+    mFontMgr.Install(new OZFontMgr());
+
+    // The value-type factory lives as long as the process: a factory already
+    // there (made by an earlier game, or a test's) is kept.
+    if (gpValueTypeFactory == nullptr) {
+        gpValueTypeFactory = new OZTypedFactory<void>(OZHashKey::Null);
+    }
+    RegisterValueTypes();
+    LoadOptions();
+    // The UI draw manager, the list of running view animations and the UI style
+    // manager of the UI toolkit join here.
+
+    mpGameInfoMgr = std::make_unique<OZTypedInfoMgr<OZInfo>>(OZHashKey::Null);
+    if (!mpGameInfoMgr->LoadFile(kGameInfoName)) {
+        OZLogWarning("Game: no \"Info/%s.json\"; the game's defaults apply", kGameInfoName);
+    }
+    gpGameInfo = mpGameInfoMgr->FindInfoById(0);
+    mBuildVersion = "Unknown";
+    if (gpGameInfo != nullptr) {
+        gpGameInfo->GetStringValue(mBuildVersion, "BuildVersion", "Unknown");
+    }
+    mAppVersion = gPlatformSettings.mAppVersion;
+    mGameStats.Install(new OZGameStats(mAppVersion, mBuildVersion));
+    mSoundMgr.Install(new OZSoundMgr());
+    // The UI scheduler joins here.
+
+    CreateRootViews();
+    gpContentMgr->LoadManifest();
+    gpContentMgr->AddHandler(this);
+    LoadFontInit();
+    if (gpGameStats->IsVersionChanged()) {
+        ClearImageCacheOnNewInstall();
+    }
+
+    mpSplashScreen = CreateSplashScreen(mSplashColor);
+    if (mpSplashScreen != nullptr) {
+        mpSplashScreen->Show();
+    }
+    mpLoadingScreen = CreateLoadingScreen(mSplashColor, mLoadingColor);
+
+    mpLoadingThread = std::make_unique<OZThread>(OZMakeCallback(this, &OZGame::LoadingThreadMain));
+    mpLoadingThread->Start();
+}
+
+void OZGame::AddSearchPaths()
+{
+    if (gpFileMgr != nullptr) {
+        gpFileMgr->AddSearchPath(gPlatformSettings.mDataFolder);
+    }
+}
+
+void OZGame::CreateRootViews()
+{
+    mScreenRect = gPlatformSettings.GetScreenRect();
+    CreateUIStyle();
+    // The root view, its three layer views, the debug view and the top layer
+    // view of the UI toolkit are made here.
+}
+
+void OZGame::ClearImageCacheOnNewInstall()
+{
+    const bool clear = gpGameInfo == nullptr || gpGameInfo->Get<bool>("ClearImagePixelDataCacheOnNewInstall", true);
+    if (clear && gpTextureCache != nullptr) {
+        OZLogInfo("Game: another version wrote the statistics; the decoded-pixel caches are cleared");
+        gpTextureCache->ClearPixelDataCaches();
+    }
+}
+
+void OZGame::LoadingThreadMain(const OZCallbackData* /*data*/)
+{
+    // The thread swallows what escapes; a failure is kept so that the host can
+    // report it instead of waiting for a load state that never comes.
+    try {
+        SetLoadState(CreatingManagers);
+        CreateManagers();
+        // The sound manager is updated on the main thread meanwhile: the volumes
+        // reach it there, at the next poll.
+        mVolumesPending.store(true, std::memory_order_release);
+        SetLoadState(LoadingGameInfos);
+        LoadGameInfos();
+        SetLoadState(CreatingPlayers);
+        CreatePlayers();
+        SetLoadState(CreatingModes);
+        CreateGameModes();
+        SetLoadState(Loaded);
+    } catch (const std::exception& e) {
+        OZLogError("Loading failed at load state %d: %s", GetLoadState(), e.what());
+        mLoadingFailed.store(true, std::memory_order_release);
+    } catch (...) {
+        OZLogError("Loading failed at load state %d", GetLoadState());
+        mLoadingFailed.store(true, std::memory_order_release);
+    }
+}
+
+void OZGame::CreateManagers()
+{
+    mPasteboard.Install(new OZPasteboard());
+    mEnumRegistry.Install(new OZEnumRegistry());
+    mSessionLogs.Install(new OZSessionLogRegistry());
+    mMeshCache.Install(new OZMeshCache());
+    mAnimCache.Install(new OZAnimCache());
+    mParticleEffectCache.Install(new OZParticleEffectCache());
+    OZSocialMgr* social = mSocialMgr.Install(new OZSocialMgr(gpGameService));
+    social->SetHost(&mSocialHost);
+    gpAchievementService = social;
+    // The announcement manager joins here.
+    mPlatformServices.Install(new OZPlatformServices());
+    mPhysicsInfoMgr.Install(new OZPhysicsInfoMgr());
+    RegisterEnums();
+    CreateClassFactories();
+    // The view-info manager (OZViewMgr) joins here, last.
+}
+
+void OZGame::SocialHost::OnLocalPlayerAuthenticated(const OZString& /*alias*/, const OZString& /*playerId*/)
+{
+    mGame.OnLocalPlayerAuthenticated();
+}
+
+bool OZGame::IsScreenGone(const OZIScreen* screen)
+{
+    return !screen->IsPresented() && !screen->IsAnimating();
+}
+
+bool OZGame::UpdateLoading()
+{
+    if (mpSplashScreen != nullptr && mpLoadingScreen != nullptr && mpSplashScreen->IsPresented() &&
+        !mpSplashScreen->IsAnimating()) {
+        mpSplashScreen->Dismiss(OZMakeCallback(this, &OZGame::ShowLoadingScreen));
+    }
+
+    if (mVolumesPending.exchange(false, std::memory_order_acq_rel)) {
+        ApplyVolumes();
+    }
+    if (gpFrameClock != nullptr) {
+        gpFrameClock->Tick();
+    }
+    UpdateSoundMgr();
+    PostImmediate(OZMsg::UpdateUI());
+    UpdateViewAnimations();
+    UpdateUIScheduler();
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->Flush();
+    }
+
+    if (!PreDecodeNextTexture()) {
+        return false;
+    }
+    if (!CacheNextTexture()) {
+        return false;
+    }
+    if (GetLoadState() != Loaded) {
+        return false;
+    }
+
+    if (mpSplashScreen != nullptr && mpLoadingScreen == nullptr) {
+        if (mpSplashScreen->IsPresented() && !mpSplashScreen->IsAnimating()) {
+            mpSplashScreen->Dismiss(OZMakeCallback(this, &OZGame::ShowLoadingScreen));
+        } else if (IsScreenGone(mpSplashScreen)) {
+            // A splash that never reached the screen has no dismissal to wait for.
+            mpSplashScreen = nullptr;
+        }
+    }
+    DismissLoadingScreen();
+    return mpLoadingScreen == nullptr && mpSplashScreen == nullptr;
+}
+
+void OZGame::ShowLoadingScreen(const OZCallbackData* /*data*/)
+{
+    mpSplashScreen = nullptr;
+    if (mpLoadingScreen != nullptr) {
+        mpLoadingScreen->Show();
+    }
+    if (!mLoadingSoundName.empty()) {
+        PlayLoadingSound(mLoadingSoundName);
+    }
+}
+
+void OZGame::OnLoadingScreenDismissed(const OZCallbackData* /*data*/)
+{
+    mpLoadingScreen = nullptr;
+}
+
+void OZGame::DismissLoadingScreen()
+{
+    if (mpLoadingScreen == nullptr || GetLoadState() != Loaded) {
+        return;
+    }
+    if (mpLoadingScreen->IsPresented() && !IsScreenWipeActive() && !mpLoadingScreen->IsAnimating()) {
+        mpLoadingScreen->Dismiss(OZMakeCallback(this, &OZGame::OnLoadingScreenDismissed));
+    } else if (mpSplashScreen == nullptr && IsScreenGone(mpLoadingScreen)) {
+        // Never shown (its Show did not present it): nothing to wait for.
+        mpLoadingScreen = nullptr;
+    }
+}
+
+bool OZGame::GetGameInfoList(const char* key, OZArray<OZString>& names) const
+{
+    names.Clear();
+    const OZValue* value = gpGameInfo != nullptr ? gpGameInfo->FindValue(key) : nullptr;
+    if (value == nullptr || value->GetType() != OZValue::TypeArray || value->GetArray() == nullptr) {
+        return false;
+    }
+    for (const OZValue* entry : *value->GetArray()) {
+        if (entry != nullptr && entry->GetType() == OZValue::TypeString && entry->GetString() != nullptr) {
+            names.Append(*entry->GetString());
+        } else {
+            // Kept as an empty name so that the indices stay those of the file.
+            OZLogOnce(OZLogLevel::Warning, std::string("GameInfo:") + key,
+                      "Game: an entry of \"%s\" is not a texture name; it is skipped", key);
+            names.Append(OZString());
+        }
+    }
+    return true;
+}
+
+bool OZGame::PreDecodeNextTexture()
+{
+    OZArray<OZString> names;
+    if (!GetGameInfoList("TexDecode", names) || mTexDecodeIndex >= names.Size()) {
+        return true;
+    }
+    const OZString& name = names[mTexDecodeIndex];
+    if (gpTextureCache != nullptr && !name.empty()) {
+        gpTextureCache->SetDecodeOnly(true);
+        gpTextureCache->Release(gpTextureCache->Acquire(name));
+        gpTextureCache->SetDecodeOnly(false);
+    }
+    ++mTexDecodeIndex;
+    return mTexDecodeIndex >= names.Size();
+}
+
+bool OZGame::CacheNextTexture()
+{
+    OZArray<OZString> names;
+    if (!GetGameInfoList("TexCache", names) || mTexCacheIndex >= names.Size()) {
+        return true;
+    }
+    const OZString& name = names[mTexCacheIndex];
+    if (gpTextureCache != nullptr && !name.empty()) {
+        OZTexture* texture = new OZTexture();
+        texture->InitWithName(name);
+        mResidentTextures.Append(texture);
+    }
+    ++mTexCacheIndex;
+    return mTexCacheIndex >= names.Size();
+}
+
+void OZGame::OnLoadComplete()
+{
+    if (mpLoadingScreen != nullptr) {
+        mpLoadingScreen->Dismiss(nullptr);
+        mpLoadingScreen = nullptr;
+    }
+    mpLoadingThread.reset();
+    if (mUseGameCenter && gpSocialMgr != nullptr) {
+        gpSocialMgr->AuthenticateLocalPlayer();
+    }
+    mAdService.Install(new OZAdService());
+}
+
+void OZGame::Shutdown()
+{
+    if (mShutdownDone) {
+        return;
+    }
+    mShutdownDone = true;
+    // A quit while loading: the loading thread is still making managers and
+    // reading files; it finishes before anything it uses goes.
+    if (mpLoadingThread != nullptr) {
+        mpLoadingThread->Join();
+        mpLoadingThread.reset();
+    }
+    if (gpContentMgr != nullptr) {
+        gpContentMgr->RemoveHandler(this);
+    }
+    // The modes, their scenes and actors post messages, release textures and
+    // draw states as they go: they go while every service still exists.
+    mpModeMgr.reset();
+    // Jobs still queued hold texture requests of the texture cache.
+    if (gpWorkerThread == mpWorkerThread.get()) {
+        gpWorkerThread = nullptr;
+    }
+    mpWorkerThread.reset();
+    for (OZTexture* texture : mResidentTextures) {
+        texture->Release();
+    }
+    mResidentTextures.Clear();
+    OZObject::ProcessDeferredReleases();
+
+    gpGameInfo = nullptr;
+    mpGameInfoMgr.reset();
+    DestroyManagers();
+}
+
+void OZGame::DestroyManagers()
+{
+    mAnalytics.Remove();
+    gpAnalyticsClient = nullptr;
+    mGameStats.Remove();
+    mPhysicsInfoMgr.Remove();
+    mPlatformServices.Remove();
+    mAdService.Remove();
+    // The announcement manager goes here.
+    if (gpAchievementService == mSocialMgr.Get()) {
+        gpAchievementService = nullptr;
+    }
+    mSocialMgr.Remove();
+    gpGameService = nullptr;
+    // The UI scheduler's arrays go here.
+    mSoundMgr.Remove();
+    // The view-info manager and the list of view animations go here.
+    mParticleEffectCache.Remove();
+    mTextureCache.Remove();
+    mAnimCache.Remove();
+    mMeshCache.Remove();
+    mFontMgr.Remove();
+    OZDrawTarget::ResetPostProcessTarget();
+    mRenderer.Remove();
+    mInputMgr.Remove();
+    mCloudMgr.Remove();
+    gpCloudStorage = nullptr;
+    mFileMgr.Remove();
+    mContentMgr.Remove();
+    mSessionLogs.Remove();
+    mMessageMgr.Remove();
+    mEnumRegistry.Remove();
+    mPasteboard.Remove();
+    mStats.Remove();
+    mFrameClock.Remove();
+}
+
+void OZGame::Update()
+{
+    if (gpFrameClock != nullptr) {
+        gpFrameClock->Tick();
+    }
+    if (gpStats != nullptr) {
+        gpStats->Update();
+    }
+    if (gpInputMgr != nullptr) {
+        gpInputMgr->AddTime();
+    }
+    UpdateSoundMgr();
+    // Work finished elsewhere completes here, on the main thread: the worker's
+    // jobs, then the platform backends' completions.
+    if (mpWorkerThread != nullptr) {
+        mpWorkerThread->ProcessCompletedJobs();
+    }
+    if (gpCloudMgr != nullptr) {
+        gpCloudMgr->Update();
+    }
+    if (gpSocialMgr != nullptr) {
+        gpSocialMgr->Update();
+    }
+    if (gpAdService != nullptr) {
+        gpAdService->Update();
+    }
+    PostImmediate(OZMsg::UpdateUI());
+    UpdateViewAnimations();
+    if (mpModeMgr != nullptr) {
+        mpModeMgr->Update();
+    }
+    UpdateUIScheduler();
+    UpdateUIDrawAttachment();
+    UpdateAnnouncements();
+    if (gpPlatformServices != nullptr) {
+        gpPlatformServices->Update();
+    }
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->Flush();
+    }
+    if (gpContentMgr != nullptr) {
+        gpContentMgr->Update();
+    }
+    OZObject::ProcessDeferredReleases();
+
+    if (mpFpsLabel != nullptr && gpStats != nullptr) {
+        SetLabelText(mpFpsLabel, FormatFrameRate(gpStats->GetFrameRate()));
+    }
+    if (mpAdTimerLabel != nullptr && gpAdService != nullptr) {
+        SetLabelText(mpAdTimerLabel, FormatAdTimer(gpAdService->GetSeconds()));
+    }
+}
+
+OZString OZGame::FormatFrameRate(float framesPerSecond)
+{
+    long rounded = std::isfinite(framesPerSecond) ? std::lround(std::clamp(framesPerSecond, -1.0f, 1000.0f)) : 0;
+    rounded = std::clamp(rounded, 0L, 999L);
+    char text[16];
+    snprintf(text, sizeof(text), "%d", static_cast<int>(rounded));
+    return text;
+}
+
+OZString OZGame::FormatAdTimer(double seconds)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%3.2f", seconds);
+    return text;
+}
+
+void OZGame::Draw()
+{
+    if (gpRenderer == nullptr) {
+        return;
+    }
+    if (gpStats != nullptr) {
+        gpStats->BeginFrame();
+    }
+    OZDrawTarget::BeginFrame();
+    UploadPendingGlyphs();
+    OZGameMode* mode = GetGameMode(OZGameModeMgr::NoRequest);
+    if (mode != nullptr) {
+        mode->Draw();
+        DrawUI();
+        mode->PostDraw();
+    } else {
+        DrawUI();
+    }
+    OZDrawTarget::EndFrame();
+}
+
+void OZGame::DrawUI()
+{
+    if (mpUIDrawMgr != nullptr) {
+        mpUIDrawMgr->Draw();
+    }
+}
+
+void OZGame::SetGameMode(int id)
+{
+    if (mpModeMgr != nullptr) {
+        mpModeMgr->RequestMode(id);
+    }
+}
+
+bool OZGame::IsModeRestartPending() const
+{
+    const OZGameMode* current = GetGameMode(OZGameModeMgr::NoRequest);
+    return current != nullptr && mpModeMgr->GetRequestedId() == current->GetId();
+}
+
+void OZGame::SetCurrentModePaused(bool paused)
+{
+    if (OZGameMode* current = GetGameMode(OZGameModeMgr::NoRequest)) {
+        current->SetPaused(paused);
+    }
+}
+
+void OZGame::ResetGame()
+{
+    if (OZPlayerInfo* player = GetCurrentPlayer()) {
+        player->Reset();
+    }
+    if (gpGameStats != nullptr) {
+        gpGameStats->Reset();
+    }
+}
+
+void OZGame::OnAppWillResignActive()
+{
+    SuspendSoundMgr();
+    if (gpGameStats != nullptr) {
+        gpGameStats->EndSession();
+    }
+    if (gpSessionLogRegistry != nullptr) {
+        gpSessionLogRegistry->OnResignActive();
+    }
+    PostImmediate(OZMsg::GameBecameInactive());
+}
+
+void OZGame::OnAppDidBecomeActive()
+{
+    ResumeSoundMgr();
+    if (gpGameStats != nullptr) {
+        gpGameStats->BeginSession();
+    }
+    if (gpSessionLogRegistry != nullptr) {
+        gpSessionLogRegistry->OnBecomeActive();
+    }
+}
+
+void OZGame::OnAppWillTerminate()
+{
+    if (gpGameStats != nullptr) {
+        gpGameStats->EndSession();
+    }
+}
+
+void OZGame::ShowErrorAlert(const char* message)
+{
+    if (gpPlatformServices != nullptr) {
+        gpPlatformServices->ShowAlert("Error", message);
+    } else {
+        OZLogError("Error: %s", message);
+    }
+}
+
+OZString OZGame::GetAppStoreID()
+{
+    if (!gPlatformSettings.mAppStoreID.empty()) {
+        return gPlatformSettings.mAppStoreID;
+    }
+    ShowErrorAlert("Undefined app ID");
+    return kUndefined;
+}
+
+const char* OZGame::GetFacebookAppID()
+{
+    ShowErrorAlert("Undefined facebook app ID");
+    return nullptr;
+}
+
+const char* OZGame::GetFacebookPageID()
+{
+    ShowErrorAlert("Undefined facebook page ID");
+    return nullptr;
+}
+
+const char* OZGame::GetAnalyticsKey()
+{
+    return gPlatformSettings.mAnalyticsKey.empty() ? nullptr : gPlatformSettings.mAnalyticsKey.c_str();
 }
 
 OZString OZGame::GetOptionsPath() const
@@ -265,7 +916,7 @@ void OZGame::CreateClassFactories()
 
 OZGameMode* OZGame::GetGameMode(int id) const
 {
-    if (id == OZGameModeMgr::NoMode) {
+    if (id == OZGameModeMgr::NoMode || mpModeMgr == nullptr) {
         return nullptr;
     }
     if (id == OZGameModeMgr::NoRequest) {
@@ -274,27 +925,69 @@ OZGameMode* OZGame::GetGameMode(int id) const
     return mpModeMgr->FindMode(id);
 }
 
-void OZGame::SetSoundMgrEffectVolume(float /*volume*/)
+void OZGame::SetSoundMgrEffectVolume(float volume)
 {
-    // OZSoundMgr::SetEffectVolume, once the sound manager exists.
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->SetEffectVolume(volume);
+    }
 }
 
-void OZGame::SetSoundMgrMusicVolume(float /*volume*/)
+void OZGame::SetSoundMgrMusicVolume(float volume)
 {
-    // OZSoundMgr::SetMusicVolume, once the sound manager exists.
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->SetMusicVolume(volume);
+    }
+}
+
+void OZGame::UpdateSoundMgr()
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->Update();
+    }
+}
+
+void OZGame::SuspendSoundMgr()
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->Suspend();
+    }
+}
+
+void OZGame::ResumeSoundMgr()
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->Resume();
+    }
+}
+
+void OZGame::PlayLoadingSound(const OZString& name)
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->PlayEffect(name, false, nullptr);
+    }
 }
 
 void OZGame::ApplyParticleBudget()
 {
-    // OZParticleEmitter::ApplyDeviceQuality, once the particle emitters exist.
+    OZParticleEmitter::ApplyDeviceQuality(mQualityTier);
 }
 
 void OZGame::ClearFonts()
 {
-    // OZFontMgr::Clear, once the font manager exists.
+    if (gpFontMgr != nullptr) {
+        gpFontMgr->Clear();
+    }
 }
 
 void OZGame::LoadFontInit()
 {
-    // OZFontMgr::LoadFontInit, once the font manager exists.
+    if (gpFontMgr != nullptr) {
+        gpFontMgr->SetStringsFolder(mStringsFolder);
+        gpFontMgr->LoadFontInit();
+    }
+}
+
+void OZGame::UploadPendingGlyphs()
+{
+    OZFont::UploadPendingGlyphs();
 }

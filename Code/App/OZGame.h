@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Code/App/OZGlobalSlot.h"
+#include "Code/App/OZSocialMgr.h"
+#include "Code/Core/OZArray.h"
+#include "Code/Core/OZColor.h"
+#include "Code/Core/OZRect.h"
 #include "Code/Core/OZString.h"
 #include "Code/Data/OZIUpdatedContentHandler.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Json {
@@ -10,23 +16,67 @@ class Value;
 }
 
 class OZActor;
+class OZAdService;
+class OZAnalytics;
+class OZAnimCache;
+class OZCallbackData;
+class OZCloudMgr;
+class OZContentMgr;
+class OZDrawObject;
+class OZEnumRegistry;
+class OZFileMgr;
+class OZFontMgr;
+class OZFrameClock;
 class OZGameMode;
 class OZGameModeMgr;
+class OZGameStats;
+class OZIScreen;
+class OZInfo;
+class OZInputMgr;
+class OZJob;
+class OZKeyValueDict;
+class OZMeshCache;
+class OZMessageMgr;
+class OZParticleEffectCache;
+class OZPasteboard;
+class OZPhysicsInfoMgr;
+class OZPlatformServices;
+class OZPlayerInfo;
+class OZRenderer;
 class OZResponder;
 class OZScene;
+class OZSessionLogRegistry;
+class OZSoundMgr;
+class OZStats;
+class OZTexture;
+class OZTextureCache;
+class OZThread;
 class OZView;
+class OZWorkerThread;
 template <typename Base> class OZClassFactory;
+template <typename Base> class OZTypedFactory;
+template <typename T> class OZTypedInfoMgr;
 
-/// The one object that owns the running system. This part of it keeps the
-/// player's options (volumes and mutes, language, announcements, quality tier)
-/// and the language's string table, registers the engine's enumerations, value
-/// types and class factories, and holds the top-level game-mode manager. Its
-/// constructor makes it the process-wide game (gpGame).
+/// The one object that owns the running system: it creates the global services
+/// at start-up (Init) in a fixed order, runs the loading thread, polls loading
+/// once per frame while the splash is up, then runs the frame update and draw,
+/// handles the application's life cycle, and deletes the services at shutdown
+/// in its own fixed order. It also keeps the player's options (volumes and
+/// mutes, language, announcements, quality tier) and the language's string
+/// table, registers the engine's enumerations, value types and class factories,
+/// and holds the top-level game-mode manager. Its constructor makes it the
+/// process-wide game (gpGame).
 ///
-/// Start-up (Init, the loading thread, CreateManagers), the frame update and
-/// draw, the life cycle and the root views come with the start-up sequence; this
-/// class already offers the members they call (LoadOptions, RegisterValueTypes,
-/// RegisterEnums, CreateClassFactories, ApplyVolumes, GetModeMgr).
+/// Threads: everything runs on the main thread except LoadingThreadMain and
+/// what it calls (CreateManagers, ApplyVolumes, LoadGameInfos, CreatePlayers,
+/// CreateGameModes), which run on the loading thread. The main thread touches
+/// none of what the loading thread makes before GetLoadState reads Loaded.
+///
+/// Services that the engine does not have yet are checked slots: the UI
+/// toolkit's draw manager, view manager, style manager, scheduler and view
+/// animations, the splash and the announcements.
+/// Their calls go through the virtual members below, empty (or answering null)
+/// until those services exist.
 class OZGame : public OZIUpdatedContentHandler {
 public:
     /// The options file in the documents folder (saved in the binary value format).
@@ -35,14 +85,155 @@ public:
     /// falls back to.
     static constexpr const char* kStringTableName = "StringTable.json";
     static constexpr const char* kFallbackLanguage = "en";
+    /// The answer of an identifier the game has not configured.
+    static constexpr const char* kUndefined = "Undefined";
+    /// The info file that configures the game ("Info/Game.json", record id 0).
+    static constexpr const char* kGameInfoName = "Game";
+
+    /// Loading progress (GetLoadState). 5 is never used.
+    enum LoadState {
+        NotLoading = 0,       ///< constructed; Init not yet run or the thread not yet begun
+        CreatingManagers = 1, ///< CreateManagers, then ApplyVolumes
+        LoadingGameInfos = 2, ///< LoadGameInfos
+        CreatingPlayers = 3,  ///< CreatePlayers
+        CreatingModes = 4,    ///< CreateGameModes
+        Loaded = 6,           ///< the loading thread has finished
+    };
 
     /// Options at their defaults (volumes 1, nothing muted, announcements shown,
-    /// the device's quality tier), an empty top-level mode manager; sets gpGame.
-    OZGame();
-    /// Deletes the mode manager (and its modes) and the class factories; clears gpGame.
+    /// the device's quality tier); sets gpGame; creates the input manager (which
+    /// creates the window through the host's backends) unless one is installed
+    /// already, the top-level mode manager and the worker thread (not started);
+    /// seeds the standard random generator with the time in seconds.
+    /// `ownerValue` goes to the input manager.
+    explicit OZGame(int ownerValue = 0);
+    /// Shutdown when Init ran and Shutdown did not; then the worker thread, the
+    /// mode manager and the class factories. Clears gpGame.
     ~OZGame() override;
     OZGame(const OZGame&) = delete;
     OZGame& operator=(const OZGame&) = delete;
+
+    // Start-up and loading.
+
+    /// Creates the global services in their fixed order (frame clock, statistics,
+    /// analytics, file manager, cloud manager, search folders, content manager,
+    /// message manager, renderer, texture cache, font manager, value-type factory
+    /// and its registrations, options, UI draw manager, view animations, UI style
+    /// manager, the "Game" info, game statistics, sound manager, UI scheduler,
+    /// root views, content manifest, fonts), clears the decoded-pixel caches after
+    /// an update was installed, shows the splash and starts the loading thread.
+    /// Returns at once. The renderer and the texture cache are made only when the
+    /// window has a GL context. Called once, on the main thread.
+    virtual void Init();
+    /// The per-frame loading poll (while GetLoadState is not Loaded, and after):
+    /// ticks the clock, the sound, "UpdateUI", the view animations, the UI
+    /// scheduler and the messages, runs one "TexDecode" step, then one "TexCache"
+    /// step, and once the thread has reached Loaded dismisses the splash and the
+    /// loading screen. True once loading has finished and both screens are gone;
+    /// the platform layer then calls OnLoadComplete once. The volumes of the
+    /// options reach the sound manager here, in the first poll after the loading
+    /// thread has made its managers (the sound manager runs on this thread).
+    bool UpdateLoading();
+    /// Deletes the loading thread, starts the game-service sign-in when
+    /// mUseGameCenter is set, creates the ad service. A game's override then
+    /// starts its first top-level mode.
+    virtual void OnLoadComplete();
+    /// The loading progress (an acquire load: what the loading thread made
+    /// before storing the state is visible after reading it). Any thread.
+    int GetLoadState() const { return mLoadState.load(std::memory_order_acquire); }
+    /// True when an exception ended the loading thread before it reached Loaded.
+    bool HasLoadingFailed() const { return mLoadingFailed.load(std::memory_order_acquire); }
+    /// The loading thread's body.
+    void LoadingThreadMain(const OZCallbackData* data);
+    /// Hands a job (owned from now on) to the worker thread.
+    void AddJob(OZJob* job);
+    /// Seeds the standard random generator again with the constructor's seed.
+    void ReseedRandom();
+    int GetRandomSeed() const { return mRandomSeed; }
+
+    /// The two per-frame loading steps: one texture of the "Game" info's
+    /// "TexDecode" list decoded into the decoded-pixel cache (no GL texture), and
+    /// one of its "TexCache" list created and kept resident. Each returns true
+    /// once its list is done (at once without the list).
+    bool PreDecodeNextTexture();
+    bool CacheNextTexture();
+    /// Completions of the splash's and the loading screen's dismissals.
+    void ShowLoadingScreen(const OZCallbackData* data);
+    void OnLoadingScreenDismissed(const OZCallbackData* data);
+
+    /// Teardown: the loading thread is waited for; the modes (with their scenes
+    /// and actors) go first, then the worker's jobs and the resident textures,
+    /// while the services they use still exist; then the "Game" info and
+    /// DestroyManagers. Safe to call again (it then does nothing).
+    virtual void Shutdown();
+    /// Deletes the global services and clears their pointers in this order:
+    /// analytics, game statistics, physics-info manager, platform services, ad
+    /// service, announcements, game-service manager, UI scheduler, sound manager,
+    /// view manager, view animations, particle-effect cache, texture cache,
+    /// animation cache, mesh cache, font manager, renderer, input manager, cloud
+    /// manager, file manager, content manager, session logs, message manager,
+    /// enumeration registry, pasteboard, statistics, frame clock. The UI draw
+    /// manager, the UI style manager, the value-type factory and the class
+    /// factories stay.
+    virtual void DestroyManagers();
+
+    // Frame and life cycle. Main thread.
+
+    /// One tick of the whole system, in this order: frame clock, statistics,
+    /// input idle time, sound, the worker's finished jobs and then the platform
+    /// backends' completions (cloud storage, game service), ad timer, "UpdateUI"
+    /// (immediate), view animations, game modes, UI scheduler, UI draw
+    /// attachment, announcements, platform services, queued messages, content
+    /// manager, deferred releases; then the two optional diagnostic labels.
+    virtual void Update();
+    /// One drawn frame: statistics, the frame's draw target, pending glyphs, the
+    /// current top-level mode, the UI and the mode's post-draw pass (without a
+    /// mode the UI alone), then the end of the frame. Nothing without a renderer.
+    void Draw();
+    /// How many updates the platform layer runs per drawn frame (1).
+    unsigned GetUpdatesPerFrame() const { return mUpdatesPerFrame; }
+    /// OZGameModeMgr::RequestMode on the top-level manager.
+    virtual void SetGameMode(int id);
+    /// True when a current top-level mode exists and the requested id is its own.
+    bool IsModeRestartPending() const;
+    /// The current top-level mode's paused flag; nothing without one.
+    virtual void SetCurrentModePaused(bool paused);
+    /// The current player's OZPlayerInfo::Reset (when there is one), then the
+    /// statistics store's Reset.
+    virtual void ResetGame();
+    /// The current player's profile; null in the engine.
+    virtual OZPlayerInfo* GetCurrentPlayer() { return nullptr; }
+    /// Life cycle, each skipping the services that do not exist: resigning
+    /// active suspends the sound, ends the statistics session, tells the session
+    /// logs and posts "GameBecameInactive" (immediate); becoming active resumes
+    /// the sound, begins a session and tells the session logs; termination ends
+    /// the session.
+    virtual void OnAppWillResignActive();
+    virtual void OnAppDidBecomeActive();
+    virtual void OnAppWillTerminate();
+
+    // Identifiers.
+
+    /// The store identifier: the platform setting when one is configured, else
+    /// an "Error" alert "Undefined app ID" and kUndefined.
+    virtual OZString GetAppStoreID();
+    /// Null after an "Error" alert ("Undefined facebook app ID" / "... page ID").
+    virtual const char* GetFacebookAppID();
+    virtual const char* GetFacebookPageID();
+    virtual OZString GetGameTitle() { return kUndefined; }
+    virtual OZString GetExtraIdentifier() { return kUndefined; }
+    /// The analytics application key: the platform setting when set, else null
+    /// (no session). Never logged.
+    virtual const char* GetAnalyticsKey();
+    /// The game service signed a player in; nothing in the engine.
+    virtual void OnLocalPlayerAuthenticated() {}
+    virtual bool IsEditor() const { return false; }
+
+    /// The frame-rate label's text: rounded to the nearest integer (halves away
+    /// from zero), limited to 0..999, "%d".
+    static OZString FormatFrameRate(float framesPerSecond);
+    /// The interstitial-timer label's text: "%3.2f" of the seconds.
+    static OZString FormatAdTimer(double seconds);
 
     // Options and language. Main thread, except ApplyVolumes (see there).
 
@@ -80,8 +271,8 @@ public:
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
     /// Hands the sound manager the effective effect volume, then the music volume
-    /// (0 when muted); saves nothing. Called once on the loading thread after the
-    /// sound manager exists, while the main thread leaves the volumes alone.
+    /// (0 when muted); saves nothing. Main thread: the loading thread asks for it
+    /// once its managers exist, and the next loading poll runs it.
     void ApplyVolumes();
     bool IsSoundMuted() const { return mSoundMuted; }
     bool IsMusicMuted() const { return mMusicMuted; }
@@ -100,7 +291,7 @@ public:
     /// paths are ignored.
     void OnContentUpdated(const OZString& path) override;
     /// Loads the game's info files; the engine's version loads "Physics" into the
-    /// physics-info manager once it exists. The game's subclass adds its own.
+    /// physics-info manager. The game's subclass adds its own.
     virtual void LoadGameInfos();
 
     // Registrations.
@@ -131,23 +322,85 @@ public:
     /// top-level mode (null when none), any other id the top-level mode filed
     /// under it (null when none).
     OZGameMode* GetGameMode(int id) const;
+    /// Null once Shutdown has deleted the modes.
     OZGameModeMgr* GetModeMgr() const { return mpModeMgr.get(); }
     /// The root of the UI tree, which the default responder hands every event
     /// to first; null until the root views are made.
     OZResponder* GetRootView() const { return mpRootView; }
+    /// (0, 0, screen width, screen height) in pixels, set by the root views.
+    const OZRect& GetScreenRect() const { return mScreenRect; }
+    const OZString& GetBuildVersion() const { return mBuildVersion; }
+    const OZString& GetAppVersion() const { return mAppVersion; }
+    /// The textures the "TexCache" steps made, kept until shutdown.
+    const OZArray<OZTexture*>& GetResidentTextures() const { return mResidentTextures; }
 
 protected:
-    // The calls into the sound manager, the particle emitters and the font
-    // manager go through these members, so that each has one place.
+    /// Creates the registries and managers the game data needs, in this order:
+    /// pasteboard, enumeration registry, session logs, mesh, animation and
+    /// particle-effect caches, game-service manager (over the host's game
+    /// service; also the profile's achievement service), (announcements),
+    /// platform services, physics-info manager, the enumerations, the three
+    /// class factories, (view manager). Loading thread, at load state 1.
+    virtual void CreateManagers();
+    /// Nothing in the engine; the game's subclass makes its player slots
+    /// (load state 3) and files its top-level modes (load state 4).
+    virtual void CreatePlayers() {}
+    virtual void CreateGameModes() {}
+    /// Appends the data folder of the platform settings to the search folders.
+    virtual void AddSearchPaths();
+    /// The default UI style "System"; nothing until the UI toolkit exists.
+    virtual void CreateUIStyle() {}
+    /// The screen rectangle, the UI style, then the root and layer views (the UI
+    /// toolkit's; none until it exists).
+    virtual void CreateRootViews();
+    /// Unless the "Game" info's "ClearImagePixelDataCacheOnNewInstall" is false,
+    /// the texture cache's decoded-pixel caches are cleared.
+    virtual void ClearImageCacheOnNewInstall();
+    /// Dismisses the loading screen once it is presented and no longer animating
+    /// (and no screen wipe runs); its completion clears mpLoadingScreen.
+    virtual void DismissLoadingScreen();
+    /// The splash shown from Init until loading has finished, with the splash
+    /// colour; the loading screen shown after the splash, with both colours. Not
+    /// owned: the UI deletes a screen after its dismissal. Null: none (the
+    /// engine's answers until the UI toolkit exists).
+    virtual OZIScreen* CreateSplashScreen(const OZColor& /*background*/) { return nullptr; }
+    virtual OZIScreen* CreateLoadingScreen(const OZColor& /*splashColor*/, const OZColor& /*loadingColor*/)
+    {
+        return nullptr;
+    }
+    /// True while a screen wipe runs (OZScreenWipe::IsActive); false until the UI
+    /// toolkit exists.
+    virtual bool IsScreenWipeActive() const { return false; }
+
+    // The calls into services still to come go through these members, so that
+    // each has one place; they do nothing until the service exists.
 
     /// OZSoundMgr::SetEffectVolume / SetMusicVolume with the effective volume.
     virtual void SetSoundMgrEffectVolume(float volume);
     virtual void SetSoundMgrMusicVolume(float volume);
+    /// OZSoundMgr::Update, Suspend, Resume, and PlayEffect of the loading sound
+    /// (once, not looped, without position); nothing without a sound manager.
+    virtual void UpdateSoundMgr();
+    virtual void SuspendSoundMgr();
+    virtual void ResumeSoundMgr();
+    virtual void PlayLoadingSound(const OZString& name);
     /// OZParticleEmitter::ApplyDeviceQuality: the particle budget of mQualityTier.
     virtual void ApplyParticleBudget();
     /// OZFontMgr::Clear and OZFontMgr::LoadFontInit.
     virtual void ClearFonts();
     virtual void LoadFontInit();
+    /// OZFont::UploadPendingGlyphs: glyphs rasterised since the last frame.
+    virtual void UploadPendingGlyphs();
+    /// OZViewAnimation::UpdateAll, OZUIScheduler::Update,
+    /// OZUIDrawMgr::UpdateAttachment and OZAnnouncementMgr::Update.
+    virtual void UpdateViewAnimations() {}
+    virtual void UpdateUIScheduler() {}
+    virtual void UpdateUIDrawAttachment() {}
+    virtual void UpdateAnnouncements() {}
+    /// The UI draw manager's draw (null: nothing to draw).
+    virtual void DrawUI();
+    /// Shows an "Error" alert with the message (the platform services', else a log line).
+    void ShowErrorAlert(const char* message);
 
     /// The root view (an OZView of the UI toolkit).
     OZResponder* mpRootView = nullptr;
@@ -161,9 +414,83 @@ protected:
     OZString mStringsFolder;
     int mQualityTier;
 
+    std::unique_ptr<OZThread> mpLoadingThread;
+    int mRandomSeed = 0;
+    OZRect mScreenRect;
+    /// The UI draw manager (an OZBaseDrawMgr of the UI toolkit); not owned, never
+    /// deleted by the game object; null until the UI toolkit exists.
+    OZDrawObject* mpUIDrawMgr = nullptr;
+    OZString mBuildVersion = "Unknown";
+    OZString mAppVersion;
+    std::unique_ptr<OZWorkerThread> mpWorkerThread;
+    /// The property bags of the optional frame-rate and interstitial-timer labels
+    /// (their "Text" is set every update); not owned, null unless a game sets them.
+    OZKeyValueDict* mpFpsLabel = nullptr;
+    OZKeyValueDict* mpAdTimerLabel = nullptr;
+    OZColor mSplashColor{255, 255, 255, 255};
+    OZColor mLoadingColor{0, 0, 0, 255};
+    bool mUseGameCenter = false;
+    unsigned mUpdatesPerFrame = 1;
+    OZIScreen* mpSplashScreen = nullptr;
+    OZIScreen* mpLoadingScreen = nullptr;
+    OZString mLoadingSoundName;
+    unsigned mTexDecodeIndex = 0;
+    OZArray<OZTexture*> mResidentTextures;
+    unsigned mTexCacheIndex = 0;
+
 private:
+    /// The game object as the game-service manager's host.
+    class SocialHost : public OZSocialMgr::Host {
+    public:
+        explicit SocialHost(OZGame& game) : mGame(game) {}
+        void OnLocalPlayerAuthenticated(const OZString& alias, const OZString& playerId) override;
+        bool AreAnnouncementsShown() const override { return mGame.AreAnnouncementsShown(); }
+
+    private:
+        OZGame& mGame;
+    };
+
     /// The options file's full path: the documents folder + kOptionsFileName.
     OZString GetOptionsPath() const;
+    void SetLoadState(int state) { mLoadState.store(state, std::memory_order_release); }
+    /// The strings of a list of the "Game" info; false when it has none.
+    bool GetGameInfoList(const char* key, OZArray<OZString>& names) const;
+    /// True when the screen is neither on screen nor animating: nothing to wait for.
+    static bool IsScreenGone(const OZIScreen* screen);
+
+    std::atomic<int> mLoadState{NotLoading};
+    std::atomic<bool> mLoadingFailed{false};
+    /// Set by the loading thread after CreateManagers; the poll applies the volumes.
+    std::atomic<bool> mVolumesPending{false};
+    bool mInitDone = false;
+    bool mShutdownDone = false;
+    SocialHost mSocialHost{*this};
+
+    // The global services, in the order Init and CreateManagers install them.
+    OZGlobalSlot<OZInputMgr> mInputMgr;
+    OZGlobalSlot<OZFrameClock> mFrameClock;
+    OZGlobalSlot<OZStats> mStats;
+    OZGlobalSlot<OZAnalytics> mAnalytics;
+    OZGlobalSlot<OZFileMgr> mFileMgr;
+    OZGlobalSlot<OZCloudMgr> mCloudMgr;
+    OZGlobalSlot<OZContentMgr> mContentMgr;
+    OZGlobalSlot<OZMessageMgr> mMessageMgr;
+    OZGlobalSlot<OZRenderer> mRenderer;
+    OZGlobalSlot<OZTextureCache> mTextureCache;
+    OZGlobalSlot<OZFontMgr> mFontMgr;
+    std::unique_ptr<OZTypedInfoMgr<OZInfo>> mpGameInfoMgr;
+    OZGlobalSlot<OZGameStats> mGameStats;
+    OZGlobalSlot<OZSoundMgr> mSoundMgr;
+    OZGlobalSlot<OZPasteboard> mPasteboard;
+    OZGlobalSlot<OZEnumRegistry> mEnumRegistry;
+    OZGlobalSlot<OZSessionLogRegistry> mSessionLogs;
+    OZGlobalSlot<OZMeshCache> mMeshCache;
+    OZGlobalSlot<OZAnimCache> mAnimCache;
+    OZGlobalSlot<OZParticleEffectCache> mParticleEffectCache;
+    OZGlobalSlot<OZSocialMgr> mSocialMgr;
+    OZGlobalSlot<OZPlatformServices> mPlatformServices;
+    OZGlobalSlot<OZPhysicsInfoMgr> mPhysicsInfoMgr;
+    OZGlobalSlot<OZAdService> mAdService;
 
     std::unique_ptr<OZClassFactory<OZActor>> mpActorFactory;
     std::unique_ptr<OZClassFactory<OZScene>> mpSceneFactory;
@@ -172,3 +499,6 @@ private:
 
 /// The process-wide game, set by its constructor.
 extern OZGame* gpGame;
+/// The game configuration: the record with id 0 of the info file "Game", set by
+/// OZGame::Init (null when the file or the record is missing); owned by the game.
+extern OZInfo* gpGameInfo;

@@ -1,18 +1,33 @@
 #include "Code/App/OZInputMgr.h"
 
 #include "Code/App/OZDefaultResponder.h"
+#include "Code/App/OZIWindowHost.h"
 #include "Code/App/OZInputEvent.h"
+#include "Code/App/OZPlatformBackends.h"
 #include "Code/App/OZResponder.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZFrameClock.h"
 
 OZInputMgr* gpInputMgr = nullptr;
 
-OZInputMgr::OZInputMgr(int ownerValue) : mOwnerValue(ownerValue) {}
+OZInputMgr::OZInputMgr(int ownerValue) : mOwnerValue(ownerValue)
+{
+    if (gpPlatformBackends != nullptr && gpPlatformBackends->mMakeWindowHost) {
+        mpWindowHost = gpPlatformBackends->mMakeWindowHost(*this);
+    }
+}
 
 OZInputMgr::~OZInputMgr()
 {
+    mTextInput.EndTextEntry();
     mTouches.DeleteAll();
+}
+
+void OZInputMgr::ShowWindow()
+{
+    if (mpWindowHost != nullptr) {
+        mpWindowHost->Show();
+    }
 }
 
 OZInputEvent* OZInputMgr::FindTouch(uint64_t touchId) const

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Code/App/OZTextInputListener.h"
 #include "Code/Core/OZDictionary.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class OZInputEvent;
+class OZIWindowHost;
 class OZResponder;
 
 /// The input manager: turns the platform's touches into input events, keeps the
@@ -16,9 +19,11 @@ class OZResponder;
 /// Main thread only: the platform delivers input between frames.
 class OZInputMgr {
 public:
-    /// `ownerValue` is the integer the game hands on (0).
+    /// `ownerValue` is the integer the game hands on (0). Creates the window
+    /// through the host's backends (gpPlatformBackends) when they make one.
     explicit OZInputMgr(int ownerValue = 0);
-    /// Deletes the live touches (no event is sent).
+    /// Ends an open text entry, deletes the live touches (no event is sent), then
+    /// the window and its GL context.
     ~OZInputMgr();
     OZInputMgr(const OZInputMgr&) = delete;
     OZInputMgr& operator=(const OZInputMgr&) = delete;
@@ -71,6 +76,13 @@ public:
     size_t GetTouchCount() const { return mTouches.Size(); }
     int GetOwnerValue() const { return mOwnerValue; }
 
+    /// Makes the window key and visible; nothing without a window.
+    void ShowWindow();
+    /// The window made at construction (owned), or null.
+    OZIWindowHost* GetWindowHost() const { return mpWindowHost.get(); }
+    /// The keyboard bridge to the active text listener (the host feeds it).
+    OZTextInputBridge& GetTextInputBridge() { return mTextInput; }
+
     /// How the back event learns that a screen wipe is running (the UI toolkit
     /// installs OZScreenWipe::IsActive); unset means no wipe is ever active.
     using ScreenWipeQuery = std::function<bool()>;
@@ -83,6 +95,10 @@ private:
     OZResponder* mpFirstResponder = nullptr;
     double mIdleTime = 0.0;
     ScreenWipeQuery mScreenWipeActive;
+    std::unique_ptr<OZIWindowHost> mpWindowHost;
+    /// Declared after the window, so that an open entry ends (and the keyboard
+    /// hook runs) while the window still exists.
+    OZTextInputBridge mTextInput;
 };
 
 /// The process-wide input manager, set by the game object (and by tests).

@@ -51,6 +51,11 @@ struct OZPlatformSettings {
     /// The file the opt-in analytics client appends its JSON lines to; empty
     /// keeps nothing.
     OZString mAnalyticsFile;
+    /// The application's identifier in the store, digits only (it goes into the
+    /// store page's URL); empty: none configured.
+    OZString mAppStoreID;
+    /// The store's web host of the store page.
+    OZString mStoreHost = "apps.apple.com";
 
     /// Device class, tier and vertex-buffer flag of a machine name ("iPad2,1"); the
     /// first matching row of the table wins, and an unknown name gives class -1, tier 2.

@@ -1,7 +1,9 @@
 #include "Code/App/OZSocialMgr.h"
 
 #include "Code/App/OZAchievementMgr.h"
+#include "Code/App/OZMatchDelegate.h"
 #include "Code/Platform/OZGameService.h"
+#include "Code/Platform/OZGameServiceMatch.h"
 
 OZSocialMgr* gpSocialMgr = nullptr;
 
@@ -189,6 +191,27 @@ void OZSocialMgr::ForwardMatchData(const void* bytes, size_t length)
     if (mpRealTimeListener != nullptr) {
         mpRealTimeListener->OnMatchData(bytes, length);
     }
+}
+
+void OZSocialMgr::OnTurnEvent(const OZString& matchId)
+{
+    if (mpTurnBasedListener != nullptr) {
+        mpTurnBasedListener->OnTurnEvent(matchId);
+    }
+    std::shared_ptr<OZTurnBasedMatch> match =
+        gpMatchDelegate != nullptr ? gpMatchDelegate->MatchForMatchID(matchId) : nullptr;
+    if (match == nullptr) {
+        return;
+    }
+    std::weak_ptr<char> alive = mAlive;
+    match->LoadMatchData([this, alive, matchId](bool ok, const OZArray<unsigned char>& data) {
+        if (alive.expired() || !ok || gpMatchDelegate == nullptr) {
+            return;
+        }
+        if (gpMatchDelegate->SetMatchData(data, matchId) && mpTurnBasedListener != nullptr) {
+            mpTurnBasedListener->OnTurnMatchDataLoaded(matchId);
+        }
+    });
 }
 
 bool OZSocialMgr::IsAchievementKnown(const OZString& identifier) const

@@ -101,8 +101,15 @@ public:
     /// page, or (without it) the leaderboards or achievements view alone.
     void ShowGameCenter(bool leaderboards);
 
+    /// The real-time listener's OnMatchFound / OnMatchData, when a listener is
+    /// set; dropped otherwise.
     void ForwardMatchFound();
     void ForwardMatchData(const void* bytes, size_t length);
+    /// A turn event of a match: the turn-based listener's OnTurnEvent; then the
+    /// match of that id is taken from the turn-based delegate (gpMatchDelegate)
+    /// and its data loaded; data that arrives is stored under the id and the
+    /// listener told OnTurnMatchDataLoaded (data the delegate refuses is not).
+    void OnTurnEvent(const OZString& matchId);
 
     bool IsAvailable() const { return mAvailable; }
     bool IsAuthenticated() const { return mAuthenticated; }

@@ -1,12 +1,11 @@
 #include "Code/Data/OZCloudMgr.h"
 
-#include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Platform/OZCloudDoc.h"
+#include "Code/Platform/OZCloudStorage.h"
 #include "Code/Platform/OZFolder.h"
 #include "Code/Platform/OZKeyedArchive.h"
-#include "Code/Platform/OZLocalCloudStorage.h"
 #include "Code/Platform/OZPlatformCloudMgr.h"
 
 #include <json/value.h>
@@ -75,16 +74,8 @@ bool ClearScratchName(const OZFolder& folder, const OZString& name)
 
 } // namespace
 
-OZCloudMgr::OZCloudMgr()
+OZCloudMgr::OZCloudMgr(OZCloudStorage* storage) : mpPlatform(std::make_unique<OZPlatformCloudMgr>(storage))
 {
-    OZCloudStorage* storage = gpCloudStorage;
-    if (storage == nullptr) {
-        mpOwnedStorage = std::make_unique<OZLocalCloudStorage>(OZLocalCloudStorage::DefaultContainer(),
-                                                               gPlatformSettings.mCloudSignedIn);
-        storage = mpOwnedStorage.get();
-        gpCloudStorage = storage;
-    }
-    mpPlatform = std::make_unique<OZPlatformCloudMgr>(storage);
     gpPlatformCloudMgr = mpPlatform.get();
 }
 
@@ -94,9 +85,6 @@ OZCloudMgr::~OZCloudMgr()
         gpPlatformCloudMgr = nullptr;
     }
     mpPlatform.reset();
-    if (mpOwnedStorage != nullptr && gpCloudStorage == mpOwnedStorage.get()) {
-        gpCloudStorage = nullptr;
-    }
 }
 
 void OZCloudMgr::Report(int operation, bool success)

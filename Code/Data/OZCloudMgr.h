@@ -32,9 +32,10 @@ public:
         virtual void CloudOperationFinished(int operation, bool success) = 0;
     };
 
-    /// Makes the platform's document manager over `gpCloudStorage`; when that is
-    /// not set, over a local cloud folder of its own (the settings' container).
-    OZCloudMgr();
+    /// Makes the platform's document manager over the storage the host picked
+    /// (not owned; it must outlive the manager). Null: no cloud account, so every
+    /// operation fails.
+    explicit OZCloudMgr(OZCloudStorage* storage);
     ~OZCloudMgr();
     OZCloudMgr(const OZCloudMgr&) = delete;
     OZCloudMgr& operator=(const OZCloudMgr&) = delete;
@@ -76,7 +77,6 @@ public:
 private:
     void Report(int operation, bool success);
 
-    std::unique_ptr<OZCloudStorage> mpOwnedStorage;
     std::unique_ptr<OZPlatformCloudMgr> mpPlatform;
 };
 

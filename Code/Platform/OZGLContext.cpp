@@ -52,6 +52,9 @@ std::unique_ptr<OZGLContext> OZGLContext::Create(const Options& options)
 
     SetContextAttributes(false);
     Uint32 flags = SDL_WINDOW_OPENGL | (options.mVisible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (options.mFullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     context->mpWindow = SDL_CreateWindow(options.mpTitle ? options.mpTitle : "", SDL_WINDOWPOS_UNDEFINED,
                                          SDL_WINDOWPOS_UNDEFINED, options.mWidth, options.mHeight, flags);
     if (context->mpWindow == nullptr) {

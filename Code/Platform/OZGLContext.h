@@ -17,6 +17,8 @@ public:
         int mWidth = 1136; ///< drawable width in pixels
         int mHeight = 640; ///< drawable height in pixels
         bool mVisible = false;
+        /// A window over the whole desktop (the size is then the desktop's).
+        bool mFullscreen = false;
         const char* mpTitle = "Zubble";
     };
 

@@ -262,6 +262,8 @@ bool OZLinuxPlatform::FillSettings(OZPlatformSettings& settings, int argc, const
     if (!FindOption(argc, argv, "--analytics-file", settings.mAnalyticsFile)) {
         settings.mAnalyticsFile = EnvValue("OZ_ANALYTICS_FILE");
     }
+    // Checked where it is used: only digits make a store page.
+    settings.mAppStoreID = EnvValue("OZ_APP_STORE_ID");
     settings.mDocumentsFolder = DocumentsFolder();
     settings.mCachesFolder = CachesFolder();
     bool documentsMade = CreatePrivateFolder(settings.mDocumentsFolder);

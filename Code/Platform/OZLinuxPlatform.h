@@ -14,6 +14,7 @@ struct OZPlatformSettings;
 ///   --size WxH     the screen size in pixels before a window exists (1136x640)
 ///   --analytics-file PATH  opts in to analytics kept as JSON lines in PATH (else
 ///                  OZ_ANALYTICS_FILE); the key is OZ_ANALYTICS_KEY, never an option
+/// The store identifier of the review prompt's store page is OZ_APP_STORE_ID.
 /// Unknown arguments are left for the host. Main thread, before the game object exists.
 class OZLinuxPlatform {
 public:

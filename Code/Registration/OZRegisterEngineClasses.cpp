@@ -7,6 +7,7 @@
 #include "Code/Scene/OZGroupActor.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZParticleEffectActor.h"
+#include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSceneActor.h"
 #include "Code/Scene/OZSpriteActor.h"
 
@@ -32,6 +33,9 @@ void OZRegisterActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZGroupActor>();
 }
 
-void OZRegisterSceneClasses(OZClassFactory<OZScene>& /*factory*/) {}
+void OZRegisterSceneClasses(OZClassFactory<OZScene>& factory)
+{
+    factory.RegisterClass<OZScene>();
+}
 
 void OZRegisterViewClasses(OZClassFactory<OZView>& /*factory*/) {}

@@ -29,6 +29,15 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSceneActor.h"
 
+// Save records and scene infos.
+#include "Code/Scene/OZActorInfo.h"
+#include "Code/Scene/OZActorSaveData.h"
+
+#include <json/value.h>
+
+#include <exception>
+#include <string>
+
 namespace {
 
 const OZColor kClearColor(75, 75, 75, 255);
@@ -54,6 +63,20 @@ OZScene::OZScene()
       mpRootActor(new OZSceneActor())
 {
     mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor = kClearColor;
+}
+
+OZScene::OZScene(const OZScene& source) : OZScene()
+{
+    mParticleDepthAsZ = source.mParticleDepthAsZ;
+    mPickMode = source.mPickMode;
+    mTrackedClassKeys = source.mTrackedClassKeys;
+    mEnabled = source.mEnabled;
+    mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor =
+        source.mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor;
+    // A world of its own, empty: the source's bodies belong to the source's actors.
+    if (source.mpPhysicsWorld != nullptr) {
+        CreatePhysicsWorld();
+    }
 }
 
 OZScene::~OZScene()
@@ -1146,5 +1169,114 @@ OZActor* OZScene::PickActor(const OZVector2& screenPoint)
     }
     default:
         return nullptr;
+    }
+}
+
+// Save records and scene infos.
+
+namespace {
+
+const char* const kActorsKey = "Actors";
+const char* const kActorKeyPrefix = "Actor";
+
+OZString& SceneActorClassName()
+{
+    static OZString name("OZSceneActor");
+    return name;
+}
+
+OZString& SceneClassName()
+{
+    static OZString name("OZScene");
+    return name;
+}
+
+std::string ActorMemberName(size_t index)
+{
+    return kActorKeyPrefix + std::to_string(index);
+}
+
+} // namespace
+
+void OZScene::SetSceneActorClassName(const OZHashKey& classKey)
+{
+    SceneActorClassName() = classKey.GetName();
+}
+
+const OZString& OZScene::GetSceneActorClassName()
+{
+    return SceneActorClassName();
+}
+
+void OZScene::SetSceneClassName(const OZHashKey& classKey)
+{
+    SceneClassName() = classKey.GetName();
+}
+
+const OZString& OZScene::GetSceneClassName()
+{
+    return SceneClassName();
+}
+
+void OZScene::WriteJson(Json::Value& json)
+{
+    if (!json.isObject()) {
+        json = Json::Value(Json::objectValue);
+    }
+    Json::Value records(Json::arrayValue);
+    // A snapshot: an actor's WriteJson may add or remove root children.
+    const OZArray<OZActor*> children = mpRootActor->GetChildren();
+    for (OZActor* child : children) {
+        if (child == nullptr || !child->TestFlag(OZActor::SavedFlag) || child->GetInfo() == nullptr) {
+            continue;
+        }
+        const OZActorSaveData record(child->GetSaveType(), child->GetInfo()->GetName(), child->GetSavePosition());
+        Json::Value own(Json::objectValue);
+        child->WriteJson(own);
+        json[ActorMemberName(records.size())] = own;
+        Json::Value entry;
+        record.WriteJson(entry);
+        records.append(entry);
+    }
+    json[kActorsKey] = records;
+}
+
+void OZScene::ReadJson(const Json::Value& json)
+{
+    if (!json.isObject()) {
+        if (!json.isNull()) {
+            OZLogError("Scene save: not an object; no actor is read");
+        }
+        return;
+    }
+    const Json::Value* records = json.find(kActorsKey, kActorsKey + std::char_traits<char>::length(kActorsKey));
+    if (records == nullptr || records->isNull()) {
+        return;
+    }
+    if (!records->isArray()) {
+        OZLogError("Scene save: \"Actors\" is not an array; no actor is read");
+        return;
+    }
+    for (Json::ArrayIndex i = 0; i < records->size(); ++i) {
+        OZActorSaveData record;
+        record.ReadJson((*records)[i]);
+        OZActor* actor = CreateSavedActor(record.mType, record.mInfoKey);
+        if (actor == nullptr) {
+            continue;
+        }
+        actor->SetPosition3D(record.mPosition);
+        const std::string member = ActorMemberName(i);
+        const Json::Value* own = json.find(member.data(), member.data() + member.size());
+        if (own != nullptr) {
+            try {
+                actor->ReadJson(*own);
+            } catch (const std::exception& error) {
+                OZLogError("Scene save: the actor of \"%s\" could not read its record (%s); it is left out",
+                           record.mInfoKey.c_str(), error.what());
+                delete actor;
+                continue;
+            }
+        }
+        AddActor(actor);
     }
 }

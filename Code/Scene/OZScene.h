@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace Json {
+class Value;
+}
 class OZActor;
 class OZActorAnimation;
 class OZAngle;
@@ -90,11 +93,16 @@ public:
     /// target clears to (75, 75, 75, 255), an empty animation registry; no
     /// camera, no lists.
     OZScene();
+    /// A copy for the class creator's Clone: a new scene (its own root, draw
+    /// manager and registry, an empty physics world of its own when the source
+    /// has one; no camera, actors, behaviours or callbacks) with the source's
+    /// pick mode, particle depth setting, tracked classes, clear colour and
+    /// enabled flag.
+    OZScene(const OZScene& source);
     /// Leaves a scene still active as Deactivate does, then deletes the draw
     /// groups, the root with every actor, the registry, the camera, the draw
     /// manager and the camera behaviours.
     ~OZScene() override;
-    OZScene(const OZScene&) = delete;
     OZScene& operator=(const OZScene&) = delete;
 
     // Responder.
@@ -168,6 +176,26 @@ public:
     virtual void UpdateVisibility();
     /// The actor of a save record; null here.
     virtual OZActor* CreateSavedActor(int type, const OZString& infoKey);
+
+    // Save records and scene infos.
+    /// The scene's save record: "Actors", one record (OZActorSaveData) per
+    /// child of the root that has SavedFlag and an info, in child order; and
+    /// "Actor" + n, the object the n-th of them wrote with OZActor::WriteJson.
+    /// A value that is not an object becomes one.
+    virtual void WriteJson(Json::Value& json);
+    /// Rebuilds the actors of a save record: for each record of "Actors", in
+    /// order, CreateSavedActor makes the actor (none: the record is skipped),
+    /// which is put at the record's position, reads "Actor" + n when present and
+    /// is appended under the root. Nothing for a value without "Actors"; a
+    /// malformed record or member is read with the defaults, logged once per
+    /// record. Never throws: an actor whose ReadJson throws is deleted, logged.
+    virtual void ReadJson(const Json::Value& json);
+    /// The class of the root of a scene info made in code ("OZSceneActor").
+    static void SetSceneActorClassName(const OZHashKey& classKey);
+    static const OZString& GetSceneActorClassName();
+    /// The class of a scene whose info names none ("OZScene").
+    static void SetSceneClassName(const OZHashKey& classKey);
+    static const OZString& GetSceneClassName();
 
     // Camera and camera behaviours.
     /// Deletes the current camera and keeps the new one (owned).

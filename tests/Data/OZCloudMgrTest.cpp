@@ -4,6 +4,7 @@
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Platform/OZFakeCloudStorage.h"
 #include "Code/Platform/OZKeyedArchive.h"
+#include "Code/Platform/OZLocalCloudStorage.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,7 @@ class CloudMgrTest : public ::testing::Test {
 protected:
     CloudMgrTest()
     {
-        gpCloudStorage = &mStorage;
-        mpMgr = std::make_unique<OZCloudMgr>();
+        mpMgr = std::make_unique<OZCloudMgr>(&mStorage);
         mpMgr->mpDelegate = &mDelegate;
         mFolder = mDir / "Player1/";
         oztest::WriteFile(mDir / "Outside/Victim.ozbin", SaveFile("outside"));
@@ -95,11 +95,7 @@ protected:
         oztest::WriteFile(mFolder + "Notes.txt", "not a save");
         oztest::WriteFile(mFolder + "Sub/Inner.ozbin", SaveFile("sub-folder"));
     }
-    ~CloudMgrTest() override
-    {
-        mpMgr.reset();
-        gpCloudStorage = nullptr;
-    }
+    ~CloudMgrTest() override { mpMgr.reset(); }
 
     void Settle()
     {
@@ -458,7 +454,7 @@ TEST(OZCloudMgrFiles, BackupNames)
     }
 }
 
-TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
+TEST(OZCloudMgrSetUp, OverTheLocalCloudFolderABackupRestoresInTheNextRun)
 {
     oztest::TempDir dir;
     oztest::LogCapture quiet;
@@ -467,9 +463,10 @@ TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
     gPlatformSettings.mCloudSignedIn = true;
     oztest::WriteFile(dir / "Player1/PlayerData.ozbin", SaveFile("local"));
     Recorder delegate;
+    // The storage the Linux host picks: the local folder of the settings.
     auto run = [&delegate](std::function<void(OZCloudMgr&)> step) {
-        OZCloudMgr mgr;
-        EXPECT_NE(gpCloudStorage, nullptr);
+        OZLocalCloudStorage storage(OZLocalCloudStorage::DefaultContainer(), gPlatformSettings.mCloudSignedIn);
+        OZCloudMgr mgr(&storage);
         mgr.mpDelegate = &delegate;
         mgr.LoadDocument("Player");
         for (int i = 0; i < 10; ++i) {
@@ -483,7 +480,6 @@ TEST(OZCloudMgrSetUp, WithoutAStorageItUsesTheLocalCloudFolder)
 
     // A backup through one manager, a restore through the next, as across two runs.
     run([&dir](OZCloudMgr& mgr) { mgr.Upload(dir / "Player1/"); });
-    EXPECT_EQ(gpCloudStorage, nullptr);
     EXPECT_TRUE(fs::is_regular_file(dir / "Cloud/Documents/Player"));
     oztest::WriteFile(dir / "Player1/PlayerData.ozbin", SaveFile("changed"));
     run([&dir](OZCloudMgr& mgr) { mgr.Restore(dir / "Player1/"); });

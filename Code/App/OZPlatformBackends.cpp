@@ -1,0 +1,3 @@
+#include "Code/App/OZPlatformBackends.h"
+
+OZPlatformBackends* gpPlatformBackends = nullptr;

@@ -1,0 +1,314 @@
+#include "Code/Platform/OZLinuxHost.h"
+
+#include "Code/App/OZGame.h"
+#include "Code/App/OZGameMode.h"
+#include "Code/App/OZGameModeMgr.h"
+#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZFrameClock.h"
+#include "Code/Core/OZVector2.h"
+#include "Code/Render/OZRenderer.h"
+#include "tests/support/OZTestUtils.h"
+
+#include <gtest/gtest.h>
+#include <lodepng.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kRed = 0xff0000ffu; // RGBA bytes, red lowest
+constexpr unsigned kBlue = 0xffff0000u;
+
+/// Draws the top half of the screen red and the bottom half blue.
+class PatternMode : public OZGameMode {
+public:
+    void Draw() override
+    {
+        OZRenderStateMgr& states = *gpRenderer->mpStates;
+        states.SetClearColor(kBlue);
+        gpRenderer->Clear(OZRenderer::ClearColorDepth);
+        gpRenderer->SetScissorTest(true);
+        gpRenderer->SetScissor(OZVector2(0.0f, 0.0f),
+                               OZVector2(gPlatformSettings.mScreenWidth, gPlatformSettings.mScreenHeight / 2.0f));
+        states.SetClearColor(kRed);
+        gpRenderer->Clear(OZRenderer::ClearColorBuffer);
+        gpRenderer->SetScissorTest(false);
+    }
+};
+
+/// A game with the pattern mode as its first mode; records its frame steps.
+class PatternGame : public OZGame {
+public:
+    void Update() override
+    {
+        OZGame::Update();
+        mSteps.push_back(gpFrameClock->GetDeltaTime(OZFrameClock::Unscaled));
+        if (mThrow) {
+            throw std::runtime_error("a frame went wrong");
+        }
+    }
+    void OnLoadComplete() override
+    {
+        OZGame::OnLoadComplete();
+        SetGameMode(0);
+    }
+    std::vector<float> mSteps;
+    bool mThrow = false;
+
+protected:
+    void CreateGameModes() override { GetModeMgr()->AddMode(new PatternMode(), 0); }
+};
+
+/// Decodes a PNG; the RGBA pixel at (x, y from the top).
+struct Png {
+    explicit Png(const std::string& path) { mError = lodepng::decode(mPixels, mWidth, mHeight, path); }
+    unsigned Pixel(unsigned x, unsigned y) const
+    {
+        const unsigned char* p = &mPixels[(static_cast<size_t>(y) * mWidth + x) * 4];
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned>(p[3]) << 24;
+    }
+    std::vector<unsigned char> mPixels;
+    unsigned mWidth = 0;
+    unsigned mHeight = 0;
+    unsigned mError = 0;
+};
+
+/// A data folder with the bundle's shaders and strings; the settings put back after.
+class OZLinuxHostTest : public ::testing::Test {
+protected:
+    OZLinuxHostTest() : mOldSettings(gPlatformSettings)
+    {
+        fs::create_directories(mDir / "Data");
+        for (const char* part : {"Shaders", "Strings"}) {
+            fs::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
+                     fs::copy_options::recursive);
+        }
+    }
+    ~OZLinuxHostTest() override { gPlatformSettings = mOldSettings; }
+
+    OZLinuxHost::Options HeadlessOptions(long frames)
+    {
+        OZLinuxHost::Options options;
+        options.mHeadless = true;
+        options.mFrames = frames;
+        options.mScreenshotPath = mDir / "shot.png";
+        options.mPlatformArgs = {"--data=" + (mDir / "Data/"), "--size=64x48"};
+        options.mReportSaves = false;
+        options.mCreateGame = [this] { return mpGame = new PatternGame(); };
+        return options;
+    }
+
+    oztest::TempDir mDir;
+    OZPlatformSettings mOldSettings;
+    PatternGame* mpGame = nullptr;
+    oztest::LogCapture mLog;
+};
+
+TEST_F(OZLinuxHostTest, AHeadlessRunLoadsDrawsItsFramesAndWritesTheLastOne)
+{
+    OZLinuxHost host(HeadlessOptions(12));
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.GetFramesDrawn(), 12);
+    EXPECT_EQ(host.GetLoadedFrame(), 1) << "fixed steps wait for the loading thread: loading ends in the same frame";
+    EXPECT_EQ(gpGame, nullptr);
+    Png shot(mDir / "shot.png");
+    ASSERT_EQ(shot.mError, 0u);
+    ASSERT_EQ(shot.mWidth, 64u);
+    ASSERT_EQ(shot.mHeight, 48u);
+    EXPECT_EQ(shot.Pixel(5, 2), kRed) << "the top row first";
+    EXPECT_EQ(shot.Pixel(60, 45), kBlue);
+}
+
+TEST_F(OZLinuxHostTest, FixedStepsMakeEveryFrameOneSixtiethAndAnInjectedClockIsRead)
+{
+    // The frame steps of two runs, seen through the game's own record.
+    auto steps = [this](OZLinuxHost::Options options) {
+        std::vector<float> seen;
+        options.mBeforeFrame = [this, &seen] {
+            if (mpGame != nullptr && !mpGame->mSteps.empty()) {
+                seen = mpGame->mSteps;
+            }
+        };
+        OZLinuxHost host(options);
+        EXPECT_EQ(host.Run(), 0);
+        return seen;
+    };
+    const std::vector<float> first = steps(HeadlessOptions(30));
+    const std::vector<float> second = steps(HeadlessOptions(30));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second) << "a run repeats";
+    // Every step is the same, a sixtieth of a second to a part in a million.
+    for (float step : first) {
+        EXPECT_EQ(step, first.front());
+    }
+    EXPECT_NEAR(first.front(), 1.0 / 60.0, 1.0e-7);
+    EXPECT_EQ(OZLinuxHost::FixedStepClock(1.0e9 + 0.3, 1.0 / 60.0).GetStep(), 69905.0 / 4194304.0);
+
+    double now = 1.0e9;
+    OZLinuxHost::Options injected = HeadlessOptions(30);
+    injected.mTimeSource = [&now] { return now; };
+    std::vector<float> seen;
+    injected.mCreateGame = [this] { return mpGame = new PatternGame(); };
+    injected.mBeforeFrame = [&] {
+        now += 0.125;
+        if (mpGame != nullptr) {
+            seen = mpGame->mSteps;
+        }
+    };
+    OZLinuxHost host(injected);
+    EXPECT_EQ(host.Run(), 0);
+    ASSERT_FALSE(seen.empty());
+    // Steps longer than the clock's limit are cut to it.
+    EXPECT_FLOAT_EQ(seen.back(), static_cast<float>(OZFrameClock::kMaxDelta));
+}
+
+TEST_F(OZLinuxHostTest, AnExceptionInAFrameFailsAHeadlessRun)
+{
+    OZLinuxHost::Options options = HeadlessOptions(8);
+    options.mCreateGame = [this] {
+        mpGame = new PatternGame();
+        mpGame->mThrow = true;
+        return mpGame;
+    };
+    OZLinuxHost host(options);
+    EXPECT_EQ(host.Run(), 1);
+    EXPECT_EQ(host.GetFramesDrawn(), 8);
+    EXPECT_TRUE(mLog.Contains("a frame went wrong"));
+    EXPECT_TRUE(fs::exists(mDir / "shot.png"));
+}
+
+TEST_F(OZLinuxHostTest, ADocumentsFolderThatCannotBeMadeIsFatalHeadless)
+{
+    oztest::WriteFile(mDir / "NotAFolder", "a file where a folder should be");
+    oztest::ScopedEnv data("XDG_DATA_HOME", (mDir / "NotAFolder").c_str());
+    OZLinuxHost host(HeadlessOptions(5));
+    EXPECT_EQ(host.Run(), 1);
+    EXPECT_EQ(host.GetFramesDrawn(), 0);
+    EXPECT_TRUE(mLog.Contains("a headless run cannot go on"));
+}
+
+TEST_F(OZLinuxHostTest, AScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    OZLinuxHost::Options options = HeadlessOptions(3);
+    options.mScreenshotPath = mDir / "Missing/Folder/shot.png";
+    OZLinuxHost host(options);
+    EXPECT_EQ(host.Run(), 1);
+    EXPECT_TRUE(mLog.Contains("could not be written"));
+}
+
+// ---- The window under a virtual display beside the headless run ----
+
+/// Run by the window test in a child process: one run of the pattern, in a
+/// window when OZ_TEST_WINDOW is set, written to OZ_TEST_SHOT.
+TEST_F(OZLinuxHostTest, DISABLED_PatternRun)
+{
+    const char* shot = getenv("OZ_TEST_SHOT");
+    ASSERT_NE(shot, nullptr);
+    OZLinuxHost::Options options = HeadlessOptions(20);
+    options.mHeadless = getenv("OZ_TEST_WINDOW") == nullptr;
+    options.mFixedStep = true;
+    options.mScreenshotPath = shot;
+    OZLinuxHost host(options);
+    EXPECT_EQ(host.Run(), 0);
+}
+
+/// Starts Xvfb on a free display; the display number, or -1 (with the child
+/// reaped) when it does not come up within 10 s.
+int StartXvfb(pid_t& child)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return -1;
+    }
+    child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char c = 0;
+    while (std::chrono::steady_clock::now() < deadline && read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(pipeFds[0]);
+    if (number.empty()) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return atoi(number.c_str());
+}
+
+/// Runs this test program's pattern run in a child with the environment given.
+int RunPatternChild(const std::vector<std::pair<std::string, std::string>>& env)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const auto& entry : env) {
+            if (entry.second.empty()) {
+                unsetenv(entry.first.c_str());
+            } else {
+                setenv(entry.first.c_str(), entry.second.c_str(), 1);
+            }
+        }
+        execl("/proc/self/exe", "test_platform", "--gtest_filter=OZLinuxHostTest.DISABLED_PatternRun",
+              "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(OZLinuxHostTest, AWindowUnderXvfbDrawsWhatTheHeadlessRunDraws)
+{
+    pid_t xvfb = 0;
+    const int display = StartXvfb(xvfb);
+    if (display < 0) {
+        GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?): the window is not compared";
+    }
+    const std::string headlessShot = mDir / "headless.png";
+    const std::string windowShot = mDir / "window.png";
+    const int headless = RunPatternChild({{"OZ_TEST_SHOT", headlessShot}, {"OZ_TEST_WINDOW", ""}});
+    const int window = RunPatternChild({{"OZ_TEST_SHOT", windowShot},
+                                        {"OZ_TEST_WINDOW", "1"},
+                                        {"DISPLAY", ":" + std::to_string(display)},
+                                        {"WAYLAND_DISPLAY", ""},
+                                        {"SDL_VIDEODRIVER", "x11"}});
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    ASSERT_EQ(headless, 0);
+    ASSERT_EQ(window, 0);
+
+    Png a(headlessShot);
+    Png b(windowShot);
+    ASSERT_EQ(a.mError, 0u);
+    ASSERT_EQ(b.mError, 0u);
+    ASSERT_EQ(a.mWidth, b.mWidth);
+    ASSERT_EQ(a.mHeight, b.mHeight);
+    int worst = 0;
+    for (size_t i = 0; i < a.mPixels.size(); ++i) {
+        worst = std::max(worst, std::abs(static_cast<int>(a.mPixels[i]) - static_cast<int>(b.mPixels[i])));
+    }
+    EXPECT_LE(worst, 2) << "largest difference of a channel between the window's frame and the headless one";
+    EXPECT_EQ(b.Pixel(5, 2), kRed);
+    EXPECT_EQ(b.Pixel(60, 45), kBlue);
+}
+
+} // namespace
