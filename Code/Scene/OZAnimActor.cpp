@@ -1,6 +1,7 @@
 #include "Code/Scene/OZAnimActor.h"
 
 #include "Code/Core/OZFrameClock.h"
+#include "Code/Scene/OZAnimCacheInfo.h"
 #include "Code/Scene/OZAnimation.h"
 
 OZAnimActor::OZAnimActor(OZAnimation* animation) : mpAnimation(animation)
@@ -13,6 +14,17 @@ OZAnimActor::OZAnimActor(const OZString& treeName, uint32_t startNode) : mpAnimM
     mClassKey = OZClassKeyOf<OZAnimActor>();
     mpAnimMgr->SetDelegate(this);
     mpAnimation = mpAnimMgr->GetCurrentAnimation();
+}
+
+OZAnimActor::OZAnimActor(const OZAnimActor& source) : OZActor(source)
+{
+    if (source.mpAnimMgr) {
+        mpAnimMgr.reset(new OZAnimMgr(source.mpAnimMgr->GetTreeName(), source.mpAnimMgr->GetCurrentNode()));
+        mpAnimMgr->SetDelegate(this);
+        mpAnimation = mpAnimMgr->GetCurrentAnimation();
+    } else if (source.mpAnimation != nullptr && source.mpAnimation->GetCacheInfo() != nullptr) {
+        mpAnimation = new OZAnimation(source.mpAnimation->GetCacheInfo()->GetName());
+    }
 }
 
 OZAnimActor::~OZAnimActor()

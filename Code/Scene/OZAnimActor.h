@@ -19,6 +19,11 @@ public:
     explicit OZAnimActor(OZAnimation* animation = nullptr);
     /// Shows what a new manager of the tree plays from the start node.
     OZAnimActor(const OZString& treeName, uint32_t startNode);
+    /// A copy for the class creator's Clone: the actor's copy, and an animation
+    /// of its own: with a manager, a new manager of the same tree from the
+    /// source's current node; else a new animation of the same file, or none
+    /// when the source's was built in code.
+    OZAnimActor(const OZAnimActor& source);
     /// Deletes the manager (with its tree and animations), else the animation
     /// shown.
     ~OZAnimActor() override;

@@ -84,6 +84,23 @@ OZAnimMeshActor::OZAnimMeshActor(const OZString& treeName, const OZString& meshN
     Init(meshName);
 }
 
+OZAnimMeshActor::OZAnimMeshActor(const OZAnimMeshActor& source)
+    : OZAnimActor(source), mpDelegate(source.mpDelegate), mTrackedNode(source.mTrackedNode),
+      mAnimateWhenHidden(source.mAnimateWhenHidden)
+{
+    mClassKey = source.mClassKey;
+    mpMeshActor = new OZMeshActor(*source.mpMeshActor);
+    AddChild(mpMeshActor);
+    mLayers.Append(&mBaseLayer);
+    for (size_t i = 1; i < source.mLayers.Size(); ++i) {
+        mLayers.Append(new OZMeshAnimLayer(source.mLayers[i]->mpAnimation));
+    }
+    if (mpDelegate != nullptr && !mpAnimMgr && mpAnimation != nullptr) {
+        mpAnimation->SetFinishedCallback(
+            new OZTypedCallback<OZAnimMeshActor>(this, &OZAnimMeshActor::OnPlainAnimationFinished));
+    }
+}
+
 void OZAnimMeshActor::Init(const OZString& meshName)
 {
     mClassKey = OZClassKeyOf<OZAnimMeshActor>();

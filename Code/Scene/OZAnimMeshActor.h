@@ -62,6 +62,11 @@ public:
     explicit OZAnimMeshActor(OZAnimation* animation = nullptr, const OZString& meshName = OZString());
     /// The same, driven by a new animation manager of the tree from the start node.
     OZAnimMeshActor(const OZString& treeName, const OZString& meshName, uint32_t startNode);
+    /// A copy for the class creator's Clone: the animated actor's copy, a mesh
+    /// actor of its own copied from the source's, layer records of its own
+    /// reading the same added animations (unbound), the tracked node, the
+    /// hidden-animation flag and the delegate.
+    OZAnimMeshActor(const OZAnimMeshActor& source);
     /// Deletes the added layers, then the animated actor (and the mesh actor with the children).
     ~OZAnimMeshActor() override;
 

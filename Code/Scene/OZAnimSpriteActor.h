@@ -35,6 +35,9 @@ public:
     OZAnimSpriteActor(OZAnimation* animation, const OZVector2& size);
     /// Deletes the animation, then the sprite actor part.
     ~OZAnimSpriteActor() override;
+    /// It owns its animation: not copied.
+    OZAnimSpriteActor(const OZAnimSpriteActor&) = delete;
+    OZAnimSpriteActor& operator=(const OZAnimSpriteActor&) = delete;
 
     /// Advances the animation while the draw group is shown and the actor is not
     /// paused, then the sprite actor's update.

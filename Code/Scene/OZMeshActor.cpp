@@ -53,6 +53,16 @@ OZMeshActor::OZMeshActor(const OZString& meshName)
     }
 }
 
+OZMeshActor::OZMeshActor(const OZMeshActor& source)
+    : OZActor(source), mpMeshName(source.mpMeshName ? new OZString(*source.mpMeshName) : nullptr),
+      mpTexture(source.mpTexture), mModelBounds(source.mModelBounds), mWorldBounds(source.mWorldBounds),
+      mExtraBoundsSize(source.mExtraBoundsSize)
+{
+    if (mpTexture != nullptr) {
+        mpTexture->Retain();
+    }
+}
+
 OZMeshActor::~OZMeshActor()
 {
     // The base destructor leaves the scene with the actor's own steps only:

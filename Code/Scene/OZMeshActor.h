@@ -32,6 +32,11 @@ public:
 
     /// An actor of the mesh of the name; the empty name never makes a mesh.
     explicit OZMeshActor(const OZString& meshName = OZString());
+    /// A copy for the class creator's Clone: the actor's copy, the mesh name,
+    /// the bounds and the extra size, and its own reference to the override
+    /// texture; no mesh until it is in a scene, and no node holders (they are
+    /// children, which a copy goes without).
+    OZMeshActor(const OZMeshActor& source);
     /// Deletes the attach records (the holders go with the children) and releases
     /// the texture.
     ~OZMeshActor() override;

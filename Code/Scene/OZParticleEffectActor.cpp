@@ -2,9 +2,10 @@
 
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZMatrix4.h"
-#include "Code/Data/OZInfo.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZParticleEffect.h"
+#include "Code/Render/OZParticleEffectCacheInfo.h"
 #include "Code/Scene/OZScene.h"
 
 #include <cmath>
@@ -20,6 +21,18 @@ OZParticleEffectActor::OZParticleEffectActor(const OZString& effectName)
     }
 }
 
+OZParticleEffectActor::OZParticleEffectActor(const OZParticleEffectActor& source)
+    : OZActor(source), mRelative(source.mRelative),
+      mpEffectName(source.mpEffectName ? new OZString(*source.mpEffectName) : nullptr),
+      mStartPending(source.mStartPending), mStartSeedTime(source.mStartSeedTime)
+{
+    const OZParticleEffect* effect = source.mpEffect.get();
+    if (!HasEffectName() && effect != nullptr && effect->GetCacheInfo() != nullptr) {
+        mpEffect.reset(
+            new OZParticleEffect(effect->GetCacheInfo()->GetName(), effect->GetUseDepthAsZ(), effect->GetDepth()));
+    }
+}
+
 OZParticleEffectActor::~OZParticleEffectActor()
 {
     // The actor leaves its scene in the base destructor, which only runs the
@@ -28,7 +41,7 @@ OZParticleEffectActor::~OZParticleEffectActor()
     mpEffectName.reset();
 }
 
-void OZParticleEffectActor::LoadFromInfo(OZInfo* info)
+void OZParticleEffectActor::LoadFromInfo(OZActorInfo* info)
 {
     OZActor::LoadFromInfo(info);
     if (info == nullptr) {

@@ -24,13 +24,17 @@ public:
     /// An actor whose effect "ParticleEffects/" + name + ".json" is made on
     /// entering a scene; the empty name makes none.
     explicit OZParticleEffectActor(const OZString& effectName);
+    /// A copy for the class creator's Clone: the actor's copy, the name, the
+    /// relative setting and a pending start; a handed-over effect is matched
+    /// by a new effect of the same file, a named one is made on entering a scene.
+    OZParticleEffectActor(const OZParticleEffectActor& source);
     /// Deletes the effect, also one handed over.
     ~OZParticleEffectActor() override;
 
     /// The actor's keys, then "EffectName" (empty when absent), "StartOnCreation",
     /// "Relative", "StartSeedTime" and "Depth" (others left as they were when
     /// absent); the bounds become a 1 x 1 box.
-    void LoadFromInfo(OZInfo* info) override;
+    void LoadFromInfo(OZActorInfo* info) override;
     /// The actor's update; then, while visible and in a shown draw group, the
     /// effect advances by the frame time of its clock mode.
     void Update() override;

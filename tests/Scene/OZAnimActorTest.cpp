@@ -1,5 +1,6 @@
 #include "Code/Core/OZHashKey.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZAnimActor.h"
 #include "Code/Scene/OZAnimChannel.h"
 #include "Code/Scene/OZAnimMeshActor.h"
@@ -150,6 +151,11 @@ TEST_F(OZAnimActorTest, TheFactoryMakesTheAnimatedClassesWithTheirKeysAndParents
         ASSERT_NE(info, nullptr) << c.name;
         EXPECT_EQ(info->GetParentClassName(), OZHashKey(c.parent)) << c.name;
     }
+    // Built from data, an actor carries the key of the class it was built as.
+    std::unique_ptr<OZActor> built(OZActorInfo::CreateActorOfClass(OZClassKeyOf<OZParticleEffectActor>()));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->GetClassKey(), OZClassKeyOf<OZParticleEffectActor>());
+
     std::unique_ptr<OZActor> meshActor(create("OZAnimMeshActor"));
     ASSERT_EQ(meshActor->GetChildren().Size(), 1u) << "its inner mesh actor";
     OZActor* inner = meshActor->GetChildren()[0];
@@ -157,6 +163,61 @@ TEST_F(OZAnimActorTest, TheFactoryMakesTheAnimatedClassesWithTheirKeysAndParents
     EXPECT_EQ(static_cast<OZMeshActor*>(inner)->GetMeshName(), "");
     EXPECT_TRUE(meshActor->IsKindOf(OZClassKeyOf<OZAnimActor>())) << "through the class records";
     EXPECT_EQ(static_cast<OZAnimActor*>(meshActor.get())->GetAnimation(), nullptr);
+}
+
+TEST_F(OZAnimActorTest, ClonesGetAnimationsMeshesAndEffectsOfTheirOwn)
+{
+    PutAnim("T/Tree", R"({"Nodes": {"P": {"Anims": ["Idle"], "Transitions": ["Q"]}, "Q": {"Anims": ["Idle"]}}})");
+    const char* ramp = R"({"Channels": {"X": {"KeyData": {"Times": [0, 0.125], "Values": [0, 1]}}}})";
+    for (const char* name : {"T/P_Idle", "T/Q_Idle", "T/P_ToQ", "Ramp"}) {
+        PutAnim(name, ramp);
+    }
+    const OZTypedFactory<OZActor>* factory = OZTypedFactory<OZActor>::FindFactory();
+    auto clone = [factory](OZActor* source) {
+        return std::unique_ptr<OZActor>(factory->FindCreator(source->GetClassKey())->Clone(source));
+    };
+
+    // A manager: a new one of the same tree, from the node the source is in.
+    OZAnimActor managed("T/", Id("P"));
+    managed.GetAnimMgr()->GoToNode(Id("Q"), Id("Idle"));
+    std::unique_ptr<OZActor> managedCopy = clone(&managed);
+    OZAnimMgr* copyMgr = static_cast<OZAnimActor*>(managedCopy.get())->GetAnimMgr();
+    ASSERT_NE(copyMgr, nullptr);
+    EXPECT_NE(copyMgr, managed.GetAnimMgr());
+    EXPECT_EQ(copyMgr->GetCurrentNode(), Id("Q"));
+    EXPECT_EQ(copyMgr->GetDelegate(), static_cast<OZAnimMgr::Delegate*>(static_cast<OZAnimActor*>(managedCopy.get())));
+
+    // A plain animation of a file: a new one of that file; one built in code: none.
+    OZAnimActor plain(new OZAnimation("Ramp"));
+    std::unique_ptr<OZActor> plainCopy = clone(&plain);
+    OZAnimation* copied = static_cast<OZAnimActor*>(plainCopy.get())->GetAnimation();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, plain.GetAnimation());
+    EXPECT_NE(copied->GetChannel(Id("X")), nullptr);
+    OZAnimActor coded(Ramp(1.0f));
+    EXPECT_EQ(static_cast<OZAnimActor*>(clone(&coded).get())->GetAnimation(), nullptr);
+
+    // An animated mesh actor: a mesh actor of its own, of the same mesh.
+    OZAnimMeshActor mesh(new OZAnimation("Ramp"), "Rig");
+    mesh.SetTrackedNode(2);
+    std::unique_ptr<OZActor> meshCopy = clone(&mesh);
+    auto* copyMesh = static_cast<OZAnimMeshActor*>(meshCopy.get());
+    ASSERT_NE(copyMesh->GetMeshActor(), nullptr);
+    EXPECT_NE(copyMesh->GetMeshActor(), mesh.GetMeshActor());
+    EXPECT_EQ(copyMesh->GetChildren(), (OZArray<OZActor*>{copyMesh->GetMeshActor()}));
+    EXPECT_EQ(copyMesh->GetMeshActor()->GetMeshName(), "Rig");
+    EXPECT_EQ(copyMesh->GetTrackedNode(), 2);
+
+    // A named effect is made on entry: the copy keeps the name and the pending start.
+    OZParticleEffectActor named("Spray");
+    // Made in code it has the key of OZActor; the builder gives it its own.
+    named.SetClassKey(OZClassKeyOf<OZParticleEffectActor>());
+    named.StartAtTime(1.0f);
+    std::unique_ptr<OZActor> namedCopy = clone(&named);
+    auto* copyEffect = static_cast<OZParticleEffectActor*>(namedCopy.get());
+    EXPECT_EQ(copyEffect->GetEffectName(), "Spray");
+    EXPECT_TRUE(copyEffect->IsStartPending());
+    EXPECT_EQ(copyEffect->GetStartSeedTime(), 1.0f);
 }
 
 } // namespace

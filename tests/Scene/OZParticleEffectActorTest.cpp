@@ -1,9 +1,10 @@
 #include "Code/Core/OZAngle.h"
-#include "Code/Data/OZInfo.h"
+#include "Code/Data/OZValue.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZParticle.h"
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEmitter.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZScene.h"
@@ -68,11 +69,14 @@ protected:
         mScene.Activate();
     }
 
-    OZInfo* Info(const std::string& json)
+    /// An actor info of the JSON object's values.
+    OZActorInfo* Info(const std::string& json)
     {
         Json::Value root;
         Json::Reader().parse(json, root);
-        mInfos.emplace_back(OZInfo::CreateFromJson(root));
+        std::unique_ptr<OZValue> values(OZValue::FromJson(root));
+        mInfos.emplace_back(new OZActorInfo());
+        mInfos.back()->Init(values.get());
         return mInfos.back().get();
     }
 
@@ -80,7 +84,7 @@ protected:
 
     oztest::SceneEnv mEnv;
     OZScene mScene;
-    std::vector<std::unique_ptr<OZInfo>> mInfos;
+    std::vector<std::unique_ptr<OZActorInfo>> mInfos;
 };
 
 TEST_F(OZParticleEffectActorTest, StartingOnCreationTwoSecondsAheadMatchesTwoSecondsRunInTenthSteps)
