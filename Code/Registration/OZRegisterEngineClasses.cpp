@@ -2,7 +2,11 @@
 
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Scene/OZActor.h"
+#include "Code/Scene/OZAnimActor.h"
+#include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZMeshActor.h"
+#include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSceneActor.h"
 #include "Code/Scene/OZSpriteActor.h"
@@ -34,6 +38,10 @@ void OZRegisterActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZActor>();
     factory.RegisterClass<OZSpriteActor>();
+    factory.RegisterClass<OZAnimActor>();
+    factory.RegisterClass<OZMeshActor>();
+    factory.RegisterClass<OZAnimMeshActor>();
+    factory.RegisterClass<OZParticleEffectActor>();
     factory.RegisterClass<OZSceneActor>();
     factory.RegisterClass<OZGroupActor>();
 }

@@ -12,6 +12,7 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Render/OZDrawMgr.h"
+#include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZActorDelegate.h"
 #include "Code/Scene/OZActorTouchChooser.h"
 #include "Code/Scene/OZBehavior.h"
@@ -758,4 +759,39 @@ bool OZActor::SetBehaviorByKey(const OZHashKey& key)
 OZBehavior* OZActor::GetBehavior(const OZHashKey& key) const
 {
     return mBehaviors.Get(key, nullptr);
+}
+
+// Actor animations.
+
+namespace {
+
+OZScene::ActorAnimationRegistry* RegistryOf(OZGroupActor* group, OZScene* scene)
+{
+    if (group != nullptr) {
+        return group->GetAnimationRegistry();
+    }
+    return scene != nullptr ? scene->GetAnimationRegistry() : nullptr;
+}
+
+} // namespace
+
+void OZActor::PlayAnimation(const OZHashKey& key, OZActorAnimation* animation, bool destroyActorWhenDone)
+{
+    if (animation == nullptr) {
+        return;
+    }
+    if (destroyActorWhenDone) {
+        animation->SetDestroyActorWhenDone(true);
+    }
+    OZScene::FileActorAnimation(RegistryOf(mpGroup, mpScene), this, key, animation);
+}
+
+void OZActor::StopAnimation(const OZHashKey& key)
+{
+    OZScene::UnfileActorAnimation(RegistryOf(mpGroup, mpScene), this, key);
+}
+
+OZActorAnimation* OZActor::FindAnimation(const OZHashKey& key) const
+{
+    return OZScene::FindActorAnimation(RegistryOf(mpGroup, mpScene), const_cast<OZActor*>(this), key);
 }

@@ -21,6 +21,7 @@
 namespace Json {
 class Value;
 }
+class OZActorAnimation;
 class OZActorDelegate;
 class OZActorInfo;
 class OZArea;
@@ -278,6 +279,19 @@ public:
     /// The behaviour filed under the key, or null.
     OZBehavior* GetBehavior(const OZHashKey& key) const;
     OZBehavior* GetCurrentBehavior() const { return mpCurrentBehavior; }
+
+    // Actor animations.
+    /// Files the animation (owned by the registry from now on) under the key in
+    /// the actor-animation registry of the actor's group actor, else of its
+    /// scene, deleting one filed there under the same key. The animation's actor
+    /// becomes this one, it destroys the actor at its end when asked, and it is
+    /// stepped from the registry's next pass. For actors in a scene: outside one
+    /// the animation is deleted (logged).
+    void PlayAnimation(const OZHashKey& key, OZActorAnimation* animation, bool destroyActorWhenDone);
+    /// Deletes the animation filed under the key; nothing when there is none.
+    void StopAnimation(const OZHashKey& key);
+    /// The animation filed under the key (owned by the registry), or null.
+    OZActorAnimation* FindAnimation(const OZHashKey& key) const;
 
     // State.
     bool IsDestroyed() const { return mDestroyed; }

@@ -252,6 +252,9 @@ TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
         // A source with parts of every kind, in a running scene.
         OZActor* original = creator->Create();
         ASSERT_NE(original, nullptr);
+        // Children a class makes for itself (the animated mesh actor's mesh
+        // actor): every object of the class has them, a copy its own.
+        const size_t ownChildren = original->GetChildren().Size();
         original->SetClassKey(key);
         original->SetPosition(OZVector2(3.0f, 4.0f));
         original->SetRotationDegrees(30.0f);
@@ -278,7 +281,10 @@ TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
         EXPECT_EQ(copy->GetParent(), nullptr);
         EXPECT_EQ(copy->GetScene(), nullptr);
         EXPECT_EQ(copy->GetGroup(), nullptr);
-        EXPECT_TRUE(copy->GetChildren().IsEmpty());
+        EXPECT_EQ(copy->GetChildren().Size(), ownChildren);
+        for (OZActor* child : copy->GetChildren()) {
+            EXPECT_FALSE(original->GetChildren().Contains(child)) << "a child of its own";
+        }
         EXPECT_EQ(copy->GetBehavior(OZHashKey("Idle")), nullptr);
         EXPECT_EQ(copy->GetCurrentBehavior(), nullptr);
         EXPECT_NE(copy->GetTransform(), original->GetTransform());
@@ -307,7 +313,7 @@ TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
         EXPECT_EQ(original->GetPosition(), OZVector3(3.0f, 4.0f, 0.0f));
         EXPECT_TRUE(original->TestFlag(OZActor::SavedFlag));
         EXPECT_FALSE(original->TestFlag(OZActor::DrivesByVelocityFlag));
-        EXPECT_EQ(original->GetChildren().Size(), 1u);
+        EXPECT_EQ(original->GetChildren().Size(), ownChildren + 1u);
 
         // The source goes first; the copy then lives a frame of its own.
         scene.RemoveActor(original);

@@ -68,9 +68,15 @@ const EngineClass kViews[] = {
 };
 
 /// The classes each factory must hold already (the others join with their work).
-const char* const kRequired[] = {"OZColor",      "OZRect",       "OZSize",    "OZVector2", "OZVector3",
-                                 "OZFlags",      "OZBitArray",   "OZPolygon", "OZActor",   "OZSpriteActor",
-                                 "OZSceneActor", "OZGroupActor", "OZScene"};
+const char* const kRequired[] = {"OZColor",         "OZRect",
+                                 "OZSize",          "OZVector2",
+                                 "OZVector3",       "OZFlags",
+                                 "OZBitArray",      "OZPolygon",
+                                 "OZActor",         "OZSpriteActor",
+                                 "OZAnimActor",     "OZMeshActor",
+                                 "OZAnimMeshActor", "OZParticleEffectActor",
+                                 "OZSceneActor",    "OZGroupActor",
+                                 "OZScene"};
 
 template <typename Base, size_t N>
 void CheckOrder(const OZTypedFactory<Base>& factory, const EngineClass (&table)[N], const char* family)
