@@ -433,6 +433,10 @@ protected:
     unsigned mUpdatesPerFrame = 1;
     OZIScreen* mpSplashScreen = nullptr;
     OZIScreen* mpLoadingScreen = nullptr;
+    /// Publishes the load state (loading thread); a derived game may note each
+    /// state as it is set.
+    virtual void SetLoadState(int state) { mLoadState.store(state, std::memory_order_release); }
+
     OZString mLoadingSoundName;
     unsigned mTexDecodeIndex = 0;
     OZArray<OZTexture*> mResidentTextures;
@@ -452,7 +456,6 @@ private:
 
     /// The options file's full path: the documents folder + kOptionsFileName.
     OZString GetOptionsPath() const;
-    void SetLoadState(int state) { mLoadState.store(state, std::memory_order_release); }
     /// The strings of a list of the "Game" info; false when it has none.
     bool GetGameInfoList(const char* key, OZArray<OZString>& names) const;
     /// True when the screen is neither on screen nor animating: nothing to wait for.

@@ -83,6 +83,9 @@ TEST_F(OZInputMgrTest, SecondFingerRefusedByTheFirstResponderReachesNobody)
 {
     Recorder control("control", mLog);
     control.mAcceptsMore = false;
+    // Nor does it go on down the chain.
+    Recorder next("next", mLog);
+    control.mpNext = &next;
     ASSERT_TRUE(mMgr.SetFirstResponder(&control));
     mLog.clear();
 
