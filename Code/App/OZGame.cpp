@@ -2,6 +2,7 @@
 
 #include "Code/App/OZAdService.h"
 #include "Code/App/OZAnalytics.h"
+#include "Code/App/OZAnnouncementMgr.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIScreen.h"
@@ -10,6 +11,9 @@
 #include "Code/App/OZPlatformBackends.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZPlatformSettings.h"
+#include "Code/App/OZReviewDialog.h"
+#include "Code/App/OZSplashScreen.h"
+#include "Code/App/OZTestScreen.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
@@ -56,6 +60,18 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
+#include "Code/UI/OZAlertDialog.h"
+#include "Code/UI/OZControl.h"
+#include "Code/UI/OZLoadingScreen.h"
+#include "Code/UI/OZScreenController.h"
+#include "Code/UI/OZScreenWipe.h"
+#include "Code/UI/OZUIDrawMgr.h"
+#include "Code/UI/OZUIScheduler.h"
+#include "Code/UI/OZUIStyle.h"
+#include "Code/UI/OZUIStyleMgr.h"
+#include "Code/UI/OZView.h"
+#include "Code/UI/OZViewAnimation.h"
+#include "Code/UI/OZViewMgr.h"
 
 #include <json/value.h>
 
@@ -121,10 +137,12 @@ OZGame::OZGame(int ownerValue)
       mpWorkerThread(std::make_unique<OZWorkerThread>()), mInputMgr(gpInputMgr), mFrameClock(gpFrameClock),
       mStats(gpStats), mAnalytics(gpAnalytics), mFileMgr(gpFileMgr), mCloudMgr(gpCloudMgr), mContentMgr(gpContentMgr),
       mMessageMgr(gpMessageMgr), mRenderer(gpRenderer), mTextureCache(gpTextureCache), mFontMgr(gpFontMgr),
-      mGameStats(gpGameStats), mSoundMgr(gpSoundMgr), mPasteboard(gpPasteboard), mEnumRegistry(gpEnumRegistry),
+      mUIDrawMgr(gpUIDrawMgr), mViewAnimations(gpViewAnimations), mUIStyleMgr(gpUIStyleMgr), mGameStats(gpGameStats),
+      mSoundMgr(gpSoundMgr), mUIScheduler(gpUIScheduler), mPasteboard(gpPasteboard), mEnumRegistry(gpEnumRegistry),
       mSessionLogs(gpSessionLogRegistry), mMeshCache(gpMeshCache), mAnimCache(gpAnimCache),
-      mParticleEffectCache(gpParticleEffectCache), mSocialMgr(gpSocialMgr), mPlatformServices(gpPlatformServices),
-      mPhysicsInfoMgr(gpPhysicsInfoMgr), mAdService(gpAdService)
+      mParticleEffectCache(gpParticleEffectCache), mAnnouncementMgr(gpAnnouncementMgr), mSocialMgr(gpSocialMgr),
+      mPlatformServices(gpPlatformServices), mPhysicsInfoMgr(gpPhysicsInfoMgr), mViewMgr(gpViewMgr),
+      mAdService(gpAdService)
 {
     gpGame = this;
     // The input manager makes the window (and its GL context) through the host,
@@ -208,8 +226,10 @@ void OZGame::Init()
     }
     RegisterValueTypes();
     LoadOptions();
-    // The UI draw manager, the list of running view animations and the UI style
-    // manager of the UI toolkit join here.
+    const OZRect screen = gPlatformSettings.GetScreenRect();
+    mpUIDrawMgr = mUIDrawMgr.Install(new OZUIDrawMgr(screen, screen, nullptr));
+    mViewAnimations.Install(new OZArray<OZViewAnimation*>());
+    mUIStyleMgr.Install(new OZUIStyleMgr());
 
     mpGameInfoMgr = std::make_unique<OZTypedInfoMgr<OZInfo>>(OZHashKey::Null);
     if (!mpGameInfoMgr->LoadFile(kGameInfoName)) {
@@ -223,7 +243,13 @@ void OZGame::Init()
     mAppVersion = gPlatformSettings.mAppVersion;
     mGameStats.Install(new OZGameStats(mAppVersion, mBuildVersion));
     mSoundMgr.Install(new OZSoundMgr());
-    // The UI scheduler joins here.
+    mUIScheduler.Install(new OZUIScheduler());
+    // While a wipe covers the screen the back key waits; a touch that ends
+    // inside a control is where an iris closes.
+    if (gpInputMgr != nullptr) {
+        gpInputMgr->SetScreenWipeQuery(&OZScreenWipe::IsActive);
+    }
+    OZControl::SetFocusPointSink(&OZScreenWipe::SetFocusPoint);
 
     CreateRootViews();
     gpContentMgr->LoadManifest();
@@ -236,6 +262,7 @@ void OZGame::Init()
     mpSplashScreen = CreateSplashScreen(mSplashColor);
     if (mpSplashScreen != nullptr) {
         mpSplashScreen->Show();
+        OZLogInfo("Game: the splash screen is shown");
     }
     mpLoadingScreen = CreateLoadingScreen(mSplashColor, mLoadingColor);
 
@@ -253,9 +280,98 @@ void OZGame::AddSearchPaths()
 void OZGame::CreateRootViews()
 {
     mScreenRect = gPlatformSettings.GetScreenRect();
-    CreateUIStyle();
-    // The root view, its three layer views, the debug view and the top layer
-    // view of the UI toolkit are made here.
+    // The style set "Default" comes on the loading thread, with the enumerations
+    // its tables name (CreateUIStyle).
+    mpRootView = new OZView(OZRect::Unit);
+    mpRootView->SetName("RootView");
+    mpRootView->Attach();
+    for (OZView*& layer : mpLayerViews) {
+        layer = new OZView(OZRect::Unit);
+        mpRootView->AddChild(layer);
+    }
+    mpDebugView = new OZView(mScreenRect);
+    mpDebugView->SetName("DebugView");
+    mpDebugView->SetStyleSetKey(OZStyleName::System());
+    mpRootView->AddChild(mpDebugView);
+    mpTopLayerView = new OZView(OZRect::Unit);
+    mpRootView->AddChild(mpTopLayerView);
+}
+
+void OZGame::CreateUIStyle()
+{
+    if (gpUIStyleMgr != nullptr) {
+        gpUIStyleMgr->AddStyle(new OZUIStyle("System"), OZStyleName::Default());
+    }
+}
+
+OZIScreen* OZGame::CreateSplashScreen(const OZColor& background)
+{
+    return new OZSplashScreen(background);
+}
+
+bool OZGame::IsScreenWipeActive() const
+{
+    return OZScreenWipe::IsActive();
+}
+
+void OZGame::ShowFirstScreen()
+{
+    // The engine's own game (one that made no top-level mode): a screen with a
+    // title and a button, presented into the screen layer, so that the wipe left
+    // by the splash uncovers it.
+    if (mpModeMgr == nullptr || mpModeMgr->GetModeCount() > 0) {
+        return;
+    }
+    delete mpFirstScreen;
+    mpFirstScreen = new OZTestScreen();
+    mpFirstScreen->Show();
+    OZLogInfo("Game: the first screen (\"TestScreen\") is shown");
+}
+
+OZDebugMenu* OZGame::CreateDebugMenu()
+{
+    return nullptr;
+}
+
+void OZGame::RestartGameMode()
+{
+    if (mpModeMgr != nullptr && mpModeMgr->GetCurrentMode() != nullptr) {
+        mpModeMgr->RequestMode(mpModeMgr->GetCurrentMode()->GetId());
+    }
+}
+
+void OZGame::UpdateViewAnimations()
+{
+    OZViewAnimation::UpdateAll();
+}
+
+void OZGame::UpdateUIScheduler()
+{
+    if (gpUIScheduler != nullptr) {
+        gpUIScheduler->Update();
+    }
+}
+
+void OZGame::UpdateAnnouncements()
+{
+    if (gpAnnouncementMgr != nullptr) {
+        gpAnnouncementMgr->Update();
+    }
+}
+
+void OZGame::UIHost::ShowOkAlert(const OZString& title, const OZString& message)
+{
+    OZAlertDialog::ShowOk(title, message, nullptr, nullptr);
+}
+
+void OZGame::UIHost::HideLoadingScreen()
+{
+    OZLoadingScreen::Hide();
+}
+
+OZIScreen* OZGame::UIHost::CreateReviewDialog()
+{
+    return new OZReviewDialog();
 }
 
 void OZGame::ClearImageCacheOnNewInstall()
@@ -304,12 +420,13 @@ void OZGame::CreateManagers()
     OZSocialMgr* social = mSocialMgr.Install(new OZSocialMgr(gpGameService));
     social->SetHost(&mSocialHost);
     gpAchievementService = social;
-    // The announcement manager joins here.
-    mPlatformServices.Install(new OZPlatformServices());
+    mAnnouncementMgr.Install(new OZAnnouncementMgr());
+    mPlatformServices.Install(new OZPlatformServices())->SetUI(&mUIHost);
     mPhysicsInfoMgr.Install(new OZPhysicsInfoMgr());
     RegisterEnums();
     CreateClassFactories();
-    // The view-info manager (OZViewMgr) joins here, last.
+    CreateUIStyle();
+    mViewMgr.Install(new OZViewMgr());
 }
 
 void OZGame::SocialHost::OnLocalPlayerAuthenticated(const OZString& /*alias*/, const OZString& /*playerId*/)
@@ -457,6 +574,7 @@ void OZGame::OnLoadComplete()
         gpSocialMgr->AuthenticateLocalPlayer();
     }
     mAdService.Install(new OZAdService());
+    ShowFirstScreen();
 }
 
 void OZGame::Shutdown()
@@ -488,9 +606,38 @@ void OZGame::Shutdown()
     mResidentTextures.Clear();
     OZObject::ProcessDeferredReleases();
 
+    DestroyUI();
     gpGameInfo = nullptr;
     mpGameInfoMgr.reset();
     DestroyManagers();
+}
+
+void OZGame::DestroyUI()
+{
+    delete mpFirstScreen;
+    mpFirstScreen = nullptr;
+    // The screens still presented lose their root views with the tree (they are
+    // told); the screens themselves go with their owners.
+    OZView* root = mpRootView;
+    mpRootView = nullptr;
+    for (OZView*& layer : mpLayerViews) {
+        layer = nullptr;
+    }
+    mpDebugView = nullptr;
+    mpTopLayerView = nullptr;
+    delete root;
+    OZView::DeletePendingTrees();
+    OZScreenWipe::DeleteCurrent();
+    if (gpViewAnimations != nullptr) {
+        while (!gpViewAnimations->IsEmpty()) {
+            // Its destructor takes it off the list.
+            delete (*gpViewAnimations)[gpViewAnimations->Size() - 1];
+        }
+    }
+    OZControl::SetFocusPointSink(nullptr);
+    if (gpInputMgr != nullptr) {
+        gpInputMgr->SetScreenWipeQuery(nullptr);
+    }
 }
 
 void OZGame::DestroyManagers()
@@ -501,15 +648,19 @@ void OZGame::DestroyManagers()
     mPhysicsInfoMgr.Remove();
     mPlatformServices.Remove();
     mAdService.Remove();
-    // The announcement manager goes here.
+    mAnnouncementMgr.Remove();
     if (gpAchievementService == mSocialMgr.Get()) {
         gpAchievementService = nullptr;
     }
     mSocialMgr.Remove();
     gpGameService = nullptr;
-    // The UI scheduler's arrays go here.
+    mUIScheduler.Remove();
     mSoundMgr.Remove();
-    // The view-info manager and the list of view animations go here.
+    mViewMgr.Remove();
+    mViewAnimations.Remove();
+    mpUIDrawMgr = nullptr;
+    mUIDrawMgr.Remove();
+    mUIStyleMgr.Remove();
     mParticleEffectCache.Remove();
     mTextureCache.Remove();
     mAnimCache.Remove();

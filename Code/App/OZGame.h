@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Code/App/OZDebugMenuDelegate.h"
 #include "Code/App/OZGlobalSlot.h"
+#include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZColor.h"
@@ -18,10 +20,12 @@ class Value;
 class OZActor;
 class OZAdService;
 class OZAnalytics;
+class OZAnnouncementMgr;
 class OZAnimCache;
 class OZCallbackData;
 class OZCloudMgr;
 class OZContentMgr;
+class OZDebugMenu;
 class OZDrawObject;
 class OZEnumRegistry;
 class OZFileMgr;
@@ -51,7 +55,12 @@ class OZStats;
 class OZTexture;
 class OZTextureCache;
 class OZThread;
+class OZUIDrawMgr;
+class OZUIScheduler;
+class OZUIStyleMgr;
 class OZView;
+class OZViewAnimation;
+class OZViewMgr;
 class OZWorkerThread;
 template <typename Base> class OZClassFactory;
 template <typename Base> class OZTypedFactory;
@@ -72,12 +81,15 @@ template <typename T> class OZTypedInfoMgr;
 /// CreateGameModes), which run on the loading thread. The main thread touches
 /// none of what the loading thread makes before GetLoadState reads Loaded.
 ///
-/// Services that the engine does not have yet are checked slots: the UI
-/// toolkit's draw manager, view manager, style manager, scheduler and view
-/// animations, the splash and the announcements.
-/// Their calls go through the virtual members below, empty (or answering null)
-/// until those services exist.
-class OZGame : public OZIUpdatedContentHandler {
+/// The UI toolkit's services (draw manager, view animations, style manager,
+/// scheduler, view manager, announcements) are reached through the virtual
+/// members below, so a test game can record the order of a frame.
+///
+/// The UI tree: the root view ("RootView") holds three full-screen layers, the
+/// debug view and the overlay layer (GetLayerView). At shutdown, after the modes,
+/// the engine's first screen and the UI tree go, then the current screen wipe and
+/// the view animations still filed, then the managers.
+class OZGame : public OZDebugMenuDelegate, public OZIUpdatedContentHandler {
 public:
     /// The options file in the documents folder (saved in the binary value format).
     static constexpr const char* kOptionsFileName = "Options.json";
@@ -135,8 +147,8 @@ public:
     /// thread has made its managers (the sound manager runs on this thread).
     bool UpdateLoading();
     /// Deletes the loading thread, starts the game-service sign-in when
-    /// mUseGameCenter is set, creates the ad service. A game's override then
-    /// starts its first top-level mode.
+    /// mUseGameCenter is set, creates the ad service, then ShowFirstScreen. A
+    /// game's override then starts its first top-level mode.
     virtual void OnLoadComplete();
     /// The loading progress (an acquire load: what the loading thread made
     /// before storing the state is visible after reading it). Any thread.
@@ -168,13 +180,14 @@ public:
     virtual void Shutdown();
     /// Deletes the global services and clears their pointers in this order:
     /// analytics, game statistics, physics-info manager, platform services, ad
-    /// service, announcements, game-service manager, UI scheduler, sound manager,
-    /// view manager, view animations, particle-effect cache, texture cache,
-    /// animation cache, mesh cache, font manager, renderer, input manager, cloud
-    /// manager, file manager, content manager, session logs, message manager,
-    /// enumeration registry, pasteboard, statistics, frame clock. The UI draw
-    /// manager, the UI style manager, the value-type factory and the class
-    /// factories stay.
+    /// service, announcements, game-service manager, UI scheduler (with the
+    /// auto-delete screens still waiting), sound manager, view manager, view
+    /// animations, UI draw manager, UI style manager, particle-effect cache,
+    /// texture cache, animation cache, mesh cache, font manager, renderer, input
+    /// manager, cloud manager, file manager, content manager, session logs,
+    /// message manager, enumeration registry, pasteboard, statistics, frame clock.
+    /// The UI draw and style managers go too (they hold GL buffers and textures of
+    /// this run); the value-type factory and the class factories stay.
     virtual void DestroyManagers();
 
     // Frame and life cycle. Main thread.
@@ -318,6 +331,23 @@ public:
 
     // Modes and input.
 
+    /// The debug menu's category of the game: the engine has no rows.
+    const char* GetDebugCategoryName() override { return "Unknown"; }
+    int GetDebugItemCount() override { return 0; }
+    const char* GetDebugItemName(int /*row*/) override { return "Unknown"; }
+    int OnDebugItemPressed(int /*row*/) override { return 0; }
+    void OnDebugMenuClosed(int /*lastPressedRow*/) override {}
+    void AddDebugInfoLines(OZArray<OZString>& /*lines*/) override {}
+    /// A new debug menu (owned by the caller, shown like any screen); nothing in
+    /// the engine calls it.
+    virtual OZDebugMenu* CreateDebugMenu();
+    /// What the pause screen's hidden debug button opens: none.
+    virtual OZDebugMenu* OpenDebugMenu() { return nullptr; }
+    /// Makes the current top-level mode exit and enter again at the next update.
+    void RestartGameMode();
+    /// The engine's first screen after loading (see OnLoadComplete); null when none.
+    OZIScreen* GetFirstScreen() const { return mpFirstScreen; }
+
     /// OZGameModeMgr::NoMode gives null, OZGameModeMgr::NoRequest the current
     /// top-level mode (null when none), any other id the top-level mode filed
     /// under it (null when none).
@@ -327,6 +357,15 @@ public:
     /// The root of the UI tree, which the default responder hands every event
     /// to first; null until the root views are made.
     OZView* GetRootView() const { return mpRootView; }
+    /// The root view's children: three full-screen layers (0 under the screens,
+    /// 1 the screen layer, 2 the UI layer of announcements and alerts), the debug
+    /// view (the "System" style set) and, topmost, the overlay layer of the
+    /// screen wipes. Null until the root views are made; index out of 0..2: null.
+    OZView* GetLayerView(int index) const { return index >= 0 && index < 3 ? mpLayerViews[index] : nullptr; }
+    OZView* GetScreenLayerView() const { return mpLayerViews[1]; }
+    OZView* GetUILayerView() const { return mpLayerViews[2]; }
+    OZView* GetDebugView() const { return mpDebugView; }
+    OZView* GetOverlayLayerView() const { return mpTopLayerView; }
     /// (0, 0, screen width, screen height) in pixels, set by the root views.
     const OZRect& GetScreenRect() const { return mScreenRect; }
     const OZString& GetBuildVersion() const { return mBuildVersion; }
@@ -348,11 +387,19 @@ protected:
     virtual void CreateGameModes() {}
     /// Appends the data folder of the platform settings to the search folders.
     virtual void AddSearchPaths();
-    /// The default UI style "System"; nothing until the UI toolkit exists.
-    virtual void CreateUIStyle() {}
-    /// The screen rectangle, the UI style, then the root and layer views (the UI
-    /// toolkit's; none until it exists).
+    /// Files a style set of the folder "System" under "Default" in the UI style
+    /// manager (which loads it). Loading thread, from CreateManagers, once the
+    /// enumerations its tables name are registered; the main thread reads the set
+    /// once the load state is Loaded.
+    virtual void CreateUIStyle();
+    /// The screen rectangle, then the root view (attached as the root of the
+    /// on-screen tree), its three layers, the debug view and the overlay layer.
     virtual void CreateRootViews();
+    /// Once loading is complete, in a game that made no top-level mode (the
+    /// engine's own): its first screen, of the view info "TestScreen" (kept as
+    /// mpFirstScreen, deleted at shutdown). A game with modes starts its first
+    /// mode in its OnLoadComplete instead.
+    virtual void ShowFirstScreen();
     /// Unless the "Game" info's "ClearImagePixelDataCacheOnNewInstall" is false,
     /// the texture cache's decoded-pixel caches are cleared.
     virtual void ClearImageCacheOnNewInstall();
@@ -363,14 +410,13 @@ protected:
     /// colour; the loading screen shown after the splash, with both colours. Not
     /// owned: the UI deletes a screen after its dismissal. Null: none (the
     /// engine's answers until the UI toolkit exists).
-    virtual OZIScreen* CreateSplashScreen(const OZColor& /*background*/) { return nullptr; }
+    virtual OZIScreen* CreateSplashScreen(const OZColor& background);
     virtual OZIScreen* CreateLoadingScreen(const OZColor& /*splashColor*/, const OZColor& /*loadingColor*/)
     {
         return nullptr;
     }
-    /// True while a screen wipe runs (OZScreenWipe::IsActive); false until the UI
-    /// toolkit exists.
-    virtual bool IsScreenWipeActive() const { return false; }
+    /// True while a screen wipe runs (OZScreenWipe::IsActive).
+    virtual bool IsScreenWipeActive() const;
 
     // The calls into services still to come go through these members, so that
     // each has one place; they do nothing until the service exists.
@@ -393,17 +439,21 @@ protected:
     virtual void UploadPendingGlyphs();
     /// OZViewAnimation::UpdateAll, OZUIScheduler::Update,
     /// OZUIDrawMgr::UpdateAttachment and OZAnnouncementMgr::Update.
-    virtual void UpdateViewAnimations() {}
-    virtual void UpdateUIScheduler() {}
+    virtual void UpdateViewAnimations();
+    virtual void UpdateUIScheduler();
+    /// Nothing attaches an object to the UI draw manager: nothing to do.
     virtual void UpdateUIDrawAttachment() {}
-    virtual void UpdateAnnouncements() {}
+    virtual void UpdateAnnouncements();
     /// The UI draw manager's draw (null: nothing to draw).
     virtual void DrawUI();
     /// Shows an "Error" alert with the message (the platform services', else a log line).
     void ShowErrorAlert(const char* message);
 
-    /// The root view of the UI toolkit.
+    /// The root view of the UI toolkit and its children (GetLayerView).
     OZView* mpRootView = nullptr;
+    OZView* mpLayerViews[3] = {nullptr, nullptr, nullptr};
+    OZView* mpTopLayerView = nullptr;
+    OZView* mpDebugView = nullptr;
     std::unique_ptr<OZGameModeMgr> mpModeMgr;
     float mSoundVolume = 1.0f;
     bool mSoundMuted = false;
@@ -417,8 +467,7 @@ protected:
     std::unique_ptr<OZThread> mpLoadingThread;
     int mRandomSeed = 0;
     OZRect mScreenRect;
-    /// The UI draw manager (an OZBaseDrawMgr of the UI toolkit); not owned, never
-    /// deleted by the game object; null until the UI toolkit exists.
+    /// The UI draw manager (gpUIDrawMgr), drawn after the scenes; the slot below owns it.
     OZDrawObject* mpUIDrawMgr = nullptr;
     OZString mBuildVersion = "Unknown";
     OZString mAppVersion;
@@ -433,6 +482,10 @@ protected:
     unsigned mUpdatesPerFrame = 1;
     OZIScreen* mpSplashScreen = nullptr;
     OZIScreen* mpLoadingScreen = nullptr;
+    /// The engine's first screen (owned); null in a game that starts a mode instead.
+    OZIScreen* mpFirstScreen = nullptr;
+    /// Never set by the engine.
+    OZDebugMenu* mpDebugMenu = nullptr;
     /// Publishes the load state (loading thread); a derived game may note each
     /// state as it is set.
     virtual void SetLoadState(int state) { mLoadState.store(state, std::memory_order_release); }
@@ -454,6 +507,19 @@ private:
         OZGame& mGame;
     };
 
+    /// The platform services' way into the UI: alerts, the loading screen, the
+    /// review dialog.
+    class UIHost : public OZPlatformServices::UI {
+    public:
+        void ShowOkAlert(const OZString& title, const OZString& message) override;
+        void HideLoadingScreen() override;
+        OZIScreen* CreateReviewDialog() override;
+    };
+
+    /// Deletes the first screen, the UI tree, the current screen wipe and the view
+    /// animations still filed (Shutdown, after the modes).
+    void DestroyUI();
+
     /// The options file's full path: the documents folder + kOptionsFileName.
     OZString GetOptionsPath() const;
     /// The strings of a list of the "Game" info; false when it has none.
@@ -468,6 +534,7 @@ private:
     bool mInitDone = false;
     bool mShutdownDone = false;
     SocialHost mSocialHost{*this};
+    UIHost mUIHost;
 
     // The global services, in the order Init and CreateManagers install them.
     OZGlobalSlot<OZInputMgr> mInputMgr;
@@ -481,18 +548,24 @@ private:
     OZGlobalSlot<OZRenderer> mRenderer;
     OZGlobalSlot<OZTextureCache> mTextureCache;
     OZGlobalSlot<OZFontMgr> mFontMgr;
+    OZGlobalSlot<OZUIDrawMgr> mUIDrawMgr;
+    OZGlobalSlot<OZArray<OZViewAnimation*>> mViewAnimations;
+    OZGlobalSlot<OZUIStyleMgr> mUIStyleMgr;
     std::unique_ptr<OZTypedInfoMgr<OZInfo>> mpGameInfoMgr;
     OZGlobalSlot<OZGameStats> mGameStats;
     OZGlobalSlot<OZSoundMgr> mSoundMgr;
+    OZGlobalSlot<OZUIScheduler> mUIScheduler;
     OZGlobalSlot<OZPasteboard> mPasteboard;
     OZGlobalSlot<OZEnumRegistry> mEnumRegistry;
     OZGlobalSlot<OZSessionLogRegistry> mSessionLogs;
     OZGlobalSlot<OZMeshCache> mMeshCache;
     OZGlobalSlot<OZAnimCache> mAnimCache;
     OZGlobalSlot<OZParticleEffectCache> mParticleEffectCache;
+    OZGlobalSlot<OZAnnouncementMgr> mAnnouncementMgr;
     OZGlobalSlot<OZSocialMgr> mSocialMgr;
     OZGlobalSlot<OZPlatformServices> mPlatformServices;
     OZGlobalSlot<OZPhysicsInfoMgr> mPhysicsInfoMgr;
+    OZGlobalSlot<OZViewMgr> mViewMgr;
     OZGlobalSlot<OZAdService> mAdService;
 
     std::unique_ptr<OZClassFactory<OZActor>> mpActorFactory;

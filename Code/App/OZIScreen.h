@@ -13,8 +13,9 @@ public:
     virtual void Show() = 0;
     /// Starts the dismissal (with the screen's hide animation, if any); the
     /// completion (owned from now on, may be null) runs once, when the dismissal
-    /// has ended, which may be before Dismiss returns.
-    virtual void Dismiss(OZCallback* completion) = 0;
+    /// has ended, which may be before Dismiss returns. True when it has ended
+    /// before Dismiss returned.
+    virtual bool Dismiss(OZCallback* completion) = 0;
     /// True while the screen is on screen (its view has a parent).
     virtual bool IsPresented() const = 0;
     /// True while the screen is dismissing or a hide animation plays.

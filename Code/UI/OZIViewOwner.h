@@ -2,6 +2,7 @@
 
 class OZHashKey;
 class OZResponder;
+class OZView;
 
 /// What a view asks of the controller that owns it as its root (the view
 /// controllers implement it): where the responder chain continues after the view,
@@ -12,6 +13,10 @@ public:
     virtual OZResponder* GetOwnerResponder() = 0;
     /// The style set key of the controller's views; "None" means inherit.
     virtual const OZHashKey& GetUIStyleKey() const = 0;
+    /// A view that records this owner is being deleted by someone else (its
+    /// parent's tree going, say): the owner forgets it. The view's destructor
+    /// calls it first, with the view still whole; nothing by default.
+    virtual void OnOwnedViewDeleted(OZView* view) { (void)view; }
 
 protected:
     ~OZIViewOwner() = default;

@@ -8,6 +8,8 @@
 #include "Code/UI/OZView.h"
 #include "Code/UI/OZViewAnimation.h"
 #include "Code/UI/OZViewStyle.h"
+#include "Code/UI/OZFadeWipe.h"
+#include "Code/UI/OZIrisWipe.h"
 
 #include <cmath>
 #include <limits>
@@ -315,4 +317,18 @@ OZString OZUIStyle::FormatNumber(double number) const
     const std::string language = gpGame != nullptr && !gpGame->GetLanguage().empty() ? gpGame->GetLanguage() : "en";
     text.FormatNumber(ClampToInt(number), language);
     return text;
+}
+
+OZScreenWipe* OZUIStyle::CreateScreenWipe(int type, const OZColor& color)
+{
+    switch (type) {
+    case FadeWipe:
+        return new OZFadeWipe(color, false);
+    case FadeWipeWithLabel:
+        return new OZFadeWipe(color, true);
+    case IrisWipe:
+        return new OZIrisWipe("UI/IrisMask", "white", color, 1, 0.0f);
+    default:
+        return nullptr;
+    }
 }

@@ -8,6 +8,8 @@
 
 class OZBaseInfoMgr;
 class OZButtonControl;
+class OZColor;
+class OZScreenWipe;
 class OZView;
 class OZViewAnimation;
 class OZViewStyle;
@@ -75,6 +77,12 @@ public:
     virtual OZString FormatNumber(double number) const;
     /// Whether pressed buttons scale their content view down: no.
     virtual bool ScalesPressedButtons() const { return false; }
+    /// Screen wipe types (CreateScreenWipe).
+    enum WipeType : int { FadeWipe = 0, FadeWipeWithLabel = 1, IrisWipe = 2 };
+    /// A new screen wipe (owned by the caller): type 0 a fade of the colour, 1 the
+    /// same showing "Loading" once covered, 2 an iris closing around the focus
+    /// point ("UI/IrisMask" over "white"); null for any other type.
+    virtual OZScreenWipe* CreateScreenWipe(int type, const OZColor& color);
 
     /// Table loaders: false when the file is missing.
     bool LoadBackgroundStyles(const OZString& table);

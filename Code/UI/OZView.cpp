@@ -133,6 +133,12 @@ OZView::OZView(const OZView& other)
 
 OZView::~OZView()
 {
+    // The controller that owns this view hears of it before anything goes, so that
+    // it never deletes (or touches) the view again.
+    if (OZIViewOwner* owner = mpController) {
+        mpController = nullptr;
+        owner->OnOwnedViewDeleted(this);
+    }
     // Every animation made for the view loses it and counts as finished: before the
     // detach below, which would stop the current one the ordinary way.
     OZArray<OZViewAnimation*> links;

@@ -33,12 +33,13 @@ public:
         mLog.push_back(mName + ":show");
         mPresented = true;
     }
-    void Dismiss(OZCallback* completion) override
+    bool Dismiss(OZCallback* completion) override
     {
         mLog.push_back(mName + ":dismiss");
         delete mpCompletion;
         mpCompletion = completion;
         mAnimating = true;
+        return false;
     }
     bool IsPresented() const override { return mPresented; }
     bool IsAnimating() const override { return mAnimating; }

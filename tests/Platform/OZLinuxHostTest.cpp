@@ -70,6 +70,8 @@ public:
 
 protected:
     void CreateGameModes() override { GetModeMgr()->AddMode(new PatternMode(), 0); }
+    /// No splash: loading ends in the frame in which the thread does.
+    OZIScreen* CreateSplashScreen(const OZColor&) override { return nullptr; }
 };
 
 /// Decodes a PNG; the RGBA pixel at (x, y from the top).
@@ -208,9 +210,10 @@ TEST_F(OZLinuxHostTest, ADocumentsOrCachesFolderThatCannotBeMadeIsFatalHeadless)
 
 TEST_F(OZLinuxHostTest, AHeadlessRunOfTheBundleStartsSoundAtBecomeActiveAndPlaysANamedEffect)
 {
-    // The engine's own game on the sample bundle, with OpenAL's null output.
+    // The engine's own game on the sample bundle, with OpenAL's null output; its
+    // splash fades out in 0.4 s once loaded.
     oztest::ScopedEnv nullOutput("ALSOFT_DRIVERS", "null");
-    OZLinuxHost::Options options = HeadlessOptions(8);
+    OZLinuxHost::Options options = HeadlessOptions(40);
     options.mCreateGame = nullptr;
     options.mScreenshotPath.clear();
     options.mPlatformArgs = {std::string("--data=") + OZ_TEST_DATA, "--size=64x48"};

@@ -238,6 +238,8 @@ TEST_F(OZViewTreeTest, StyleSetsResolveUpTheTreeAndThroughControllers)
     // "None" as a key of the manager asks for "Default".
     EXPECT_EQ(mpStyleMgr->GetStyle(OZStyleName::None()), fallback);
     EXPECT_EQ(mpStyleMgr->GetStyle(OZHashKey("Unknown")), nullptr);
+    // The owner goes before the views: they forget it (a view tells its owner of its deletion).
+    middle->SetController(nullptr);
 }
 
 TEST_F(OZViewTreeTest, TheResponderChainGoesToTheControllerThenTheParent)
@@ -260,6 +262,7 @@ TEST_F(OZViewTreeTest, TheResponderChainGoesToTheControllerThenTheParent)
     game.GetModeMgr()->RequestMode(0);
     EXPECT_EQ(root->GetNextResponder(), game.GetGameMode(OZGameModeMgr::NoRequest));
     game.mpRootView = nullptr;
+    child->SetController(nullptr);
 }
 
 TEST_F(OZViewTreeTest, CoordinatesAndHitTestsFollowFramesAndTransforms)

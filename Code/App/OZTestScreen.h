@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Code/UI/OZScreenController.h"
+
+class OZCallbackData;
+
+/// The engine's own first screen (its test mode): the view info and layout
+/// "TestScreen", a title and a "Play" button; the button shows an alert. A game
+/// starts its own first mode instead (OZGame::ShowFirstScreen).
+class OZTestScreen : public OZScreenController {
+public:
+    OZTestScreen();
+
+    /// Binds the button "Play" (when the view info has one).
+    void ViewDidLoad() override;
+    /// The "Play" button: an alert with one "Ok".
+    void OnPlay(const OZCallbackData* data);
+    /// How many times "Play" was pressed.
+    int GetPlayCount() const { return mPlayCount; }
+
+private:
+    int mPlayCount = 0;
+};
