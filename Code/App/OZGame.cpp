@@ -162,6 +162,10 @@ OZGame::~OZGame()
         Shutdown();
     }
     mpModeMgr.reset();
+    // Root views made without Init (a test's) go with the game.
+    if (mpRootView != nullptr || mpFirstScreen != nullptr) {
+        DestroyUI();
+    }
     if (gpWorkerThread == mpWorkerThread.get()) {
         gpWorkerThread = nullptr;
     }
