@@ -163,7 +163,7 @@ OZGame::~OZGame()
     }
     mpModeMgr.reset();
     // Root views made without Init (a test's) go with the game.
-    if (mpRootView != nullptr || mpFirstScreen != nullptr) {
+    if (mpMadeRootView != nullptr || mpFirstScreen != nullptr) {
         DestroyUI();
     }
     if (gpWorkerThread == mpWorkerThread.get()) {
@@ -287,6 +287,7 @@ void OZGame::CreateRootViews()
     // The style set "Default" comes on the loading thread, with the enumerations
     // its tables name (CreateUIStyle).
     mpRootView = new OZView(OZRect::Unit);
+    mpMadeRootView = mpRootView;
     mpRootView->SetName("RootView");
     mpRootView->Attach();
     for (OZView*& layer : mpLayerViews) {
@@ -621,15 +622,19 @@ void OZGame::DestroyUI()
     delete mpFirstScreen;
     mpFirstScreen = nullptr;
     // The screens still presented lose their root views with the tree (they are
-    // told); the screens themselves go with their owners.
-    OZView* root = mpRootView;
-    mpRootView = nullptr;
-    for (OZView*& layer : mpLayerViews) {
-        layer = nullptr;
+    // told); the screens themselves go with their owners. Only a tree this game
+    // made is deleted here.
+    OZView* root = mpMadeRootView;
+    mpMadeRootView = nullptr;
+    if (root != nullptr && mpRootView == root) {
+        mpRootView = nullptr;
+        for (OZView*& layer : mpLayerViews) {
+            layer = nullptr;
+        }
+        mpDebugView = nullptr;
+        mpTopLayerView = nullptr;
+        delete root;
     }
-    mpDebugView = nullptr;
-    mpTopLayerView = nullptr;
-    delete root;
     OZView::DeletePendingTrees();
     OZScreenWipe::DeleteCurrent();
     if (gpViewAnimations != nullptr) {

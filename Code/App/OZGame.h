@@ -533,6 +533,8 @@ private:
     std::atomic<bool> mVolumesPending{false};
     bool mInitDone = false;
     bool mShutdownDone = false;
+    /// The root view CreateRootViews made (the game deletes only that one).
+    OZView* mpMadeRootView = nullptr;
     SocialHost mSocialHost{*this};
     UIHost mUIHost;
 

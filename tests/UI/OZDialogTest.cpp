@@ -75,10 +75,10 @@ TEST_F(OZDialogTest, YesReportsOneAndTheDialogGoesAtTheNextUpdate)
 TEST_F(OZDialogTest, ShowYesNoPutsNoFirstAndYesSecond)
 {
     int pressed = -2;
-    OZAlertDialog* alert = OZAlertDialog::ShowYesNo(
-        "title", "The message keeps its case", oztest::Call([&](const OZCallbackData* data) {
-            pressed = static_cast<const OZAlertDialog*>(data->mpSender)->GetPressedButton();
-        }));
+    OZAlertDialog* alert =
+        OZAlertDialog::ShowYesNo("title", "The message keeps its case", oztest::Call([&](const OZCallbackData* data) {
+                                     pressed = static_cast<const OZAlertDialog*>(data->mpSender)->GetPressedButton();
+                                 }));
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->IsModal());
     EXPECT_TRUE(alert->IsAutoDelete());
