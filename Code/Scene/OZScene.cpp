@@ -258,6 +258,10 @@ void OZScene::Draw()
         mpCamera->Apply();
     }
     mpDrawMgr->Render(OZRenderer::ClearColorDepth);
+    if (mpPhysicsWorld != nullptr && mDebugDrawFlags.TestBit(DebugDrawPhysics)) {
+        // Over the scene, in its camera's projection.
+        mpPhysicsWorld->DebugDraw();
+    }
 }
 
 int OZScene::GetDrawGroupForRect(const OZRect&)

@@ -2,6 +2,7 @@
 
 #include "Code/App/OZIModeScene.h"
 #include "Code/Core/OZArray.h"
+#include "Code/Core/OZBitArray.h"
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZRect.h"
@@ -333,6 +334,18 @@ public:
     bool GetParticleDepthAsZ() const { return mParticleDepthAsZ; }
     void SetParticleDepthAsZ(bool depthAsZ) { mParticleDepthAsZ = depthAsZ; }
     OZPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld.get(); }
+
+    /// Bits of the debug-draw flags, which the debug menu toggles: the physics
+    /// world's shapes and joints (drawn after the scene), touch areas, collision
+    /// areas and draw volumes.
+    enum DebugDrawBit : uint32_t {
+        DebugDrawPhysics = 0,
+        DebugDrawTouchAreas = 1,
+        DebugDrawCollisionAreas = 2,
+        DebugDrawVolumes = 3,
+    };
+    OZBitArray& GetDebugDrawFlags() { return mDebugDrawFlags; }
+    const OZBitArray& GetDebugDrawFlags() const { return mDebugDrawFlags; }
     /// The physics world's ray cast (OZPhysicsWorld::RayCast): the nearest hit
     /// among the fixtures of the listed groups (any group without a list);
     /// false without a physics world.
@@ -379,6 +392,8 @@ protected:
     OZWalkList<OZActor> mVisibilityActors;
     OZDictionary<int, DrawGroup*> mDrawGroups;
     OZArray<OZActor*> mDeletionQueue;
+    /// DebugDrawBit flags; all clear.
+    OZBitArray mDebugDrawFlags;
 
 private:
     /// Camera-behaviour calls running, and the behaviours replaced meanwhile.
