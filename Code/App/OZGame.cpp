@@ -612,6 +612,8 @@ void OZGame::Shutdown()
     OZObject::ProcessDeferredReleases();
 
     DestroyUI();
+    // The draw states and materials the views gave back, while the renderer is there.
+    OZObject::ProcessDeferredReleases();
     gpGameInfo = nullptr;
     mpGameInfoMgr.reset();
     DestroyManagers();
@@ -670,6 +672,7 @@ void OZGame::DestroyManagers()
     mpUIDrawMgr = nullptr;
     mUIDrawMgr.Remove();
     mUIStyleMgr.Remove();
+    OZObject::ProcessDeferredReleases();
     mParticleEffectCache.Remove();
     mTextureCache.Remove();
     mAnimCache.Remove();

@@ -35,8 +35,11 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <exception>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -1283,4 +1286,45 @@ void OZScene::ReadJson(const Json::Value& json)
         }
         AddActor(actor);
     }
+}
+
+void OZScene::DumpDrawGroups() const
+{
+    OZLogInfo("Scene: %u draw groups", static_cast<unsigned>(mDrawGroups.Size()));
+    for (const auto& entry : mDrawGroups) {
+        const DrawGroup* group = entry.second;
+        OZLogInfo("  group %d: (%.1f, %.1f, %.1f, %.1f) %s, %u members", entry.first, group->mBounds.x,
+                  group->mBounds.y, group->mBounds.width, group->mBounds.height, group->mShown ? "shown" : "hidden",
+                  static_cast<unsigned>(group->mMembers.GetItems().Size()));
+    }
+}
+
+void OZScene::DumpActorStats() const
+{
+    std::map<std::string, int> byClass;
+    std::map<std::string, int> byInfo;
+    std::vector<const OZActor*> pending;
+    if (mpRootActor != nullptr) {
+        pending.push_back(mpRootActor);
+    }
+    while (!pending.empty()) {
+        const OZActor* actor = pending.back();
+        pending.pop_back();
+        ++byClass[actor->GetClassKey().GetName()];
+        ++byInfo[actor->GetInfoKey()];
+        for (const OZActor* child : actor->GetChildren()) {
+            pending.push_back(child);
+        }
+    }
+    auto report = [](const char* what, const std::map<std::string, int>& counts) {
+        std::vector<std::pair<std::string, int>> sorted(counts.begin(), counts.end());
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        OZLogInfo("Scene: actors by %s", what);
+        for (const auto& entry : sorted) {
+            OZLogInfo("  %5d %s", entry.second, entry.first.empty() ? "(none)" : entry.first.c_str());
+        }
+    };
+    report("class", byClass);
+    report("info key", byInfo);
 }

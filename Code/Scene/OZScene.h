@@ -345,6 +345,10 @@ public:
         DebugDrawVolumes = 3,
     };
     OZBitArray& GetDebugDrawFlags() { return mDebugDrawFlags; }
+    /// Debug reports (logged, nothing drawn): every draw group with its bounds and
+    /// whether it is shown; the actors counted per class and per info key, most first.
+    void DumpDrawGroups() const;
+    void DumpActorStats() const;
     const OZBitArray& GetDebugDrawFlags() const { return mDebugDrawFlags; }
     /// The physics world's ray cast (OZPhysicsWorld::RayCast): the nearest hit
     /// among the fixtures of the listed groups (any group without a list);

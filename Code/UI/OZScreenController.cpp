@@ -352,8 +352,15 @@ void OZScreenController::AnimationFinished(OZAnimation* animation)
     if (!*alive || !mDismissing) {
         return;
     }
-    OZViewAnimation* hide = static_cast<OZViewAnimation*>(animation);
-    if (!mHideAnimations.Remove(hide)) {
+    bool ours = false;
+    for (size_t i = 0; i < mHideAnimations.Size(); ++i) {
+        if (static_cast<OZAnimation*>(mHideAnimations[i]) == animation) {
+            mHideAnimations.Erase(i);
+            ours = true;
+            break;
+        }
+    }
+    if (!ours) {
         return;
     }
     ++mFinishedHideCount;

@@ -79,7 +79,7 @@ protected:
     void Frame(double seconds)
     {
         Step(seconds);
-        mpMessages->PostMessage(OZMsg::UpdateUI(), nullptr, OZMessageMgr::Immediate);
+        gpMessageMgr->PostMessage(OZMsg::UpdateUI(), nullptr, OZMessageMgr::Immediate);
         OZViewAnimation::UpdateAll();
         mpScheduler->Update();
     }
