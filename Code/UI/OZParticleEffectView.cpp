@@ -19,6 +19,9 @@ constexpr int kClockwise = 1;
 OZParticleEffectView::OZParticleEffectView(const OZRect& frame, const OZString& effectName, float startDelay)
     : OZView(frame), mStartDelay(startDelay), mEffectName(effectName), mpEffectTransform(new OZTransform())
 {
+    // A transform of its own from the start: the effect hangs under it, so it
+    // follows view animations made after the view was attached too.
+    GetOrCreateTransform();
 }
 
 OZParticleEffectView::OZParticleEffectView(const OZParticleEffectView& other)

@@ -16,6 +16,7 @@ class OZParticleEffectView : public OZView {
 public:
     /// An effect of "ParticleEffects/" + `effectName` + ".json" that starts
     /// `startDelay` seconds (unscaled) after the view attaches; 0 starts at once.
+    /// The view has a transform of its own.
     OZParticleEffectView(const OZRect& frame, const OZString& effectName, float startDelay);
     /// The view's copy with the name, the delay left and the flag; a transform
     /// of its own for the effect, no effect (the next attach makes it).
