@@ -152,6 +152,9 @@ void OZScrollView::OnDetached()
 void OZScrollView::OnUpdateUI(const OZCallbackData* data)
 {
     (void)data;
+    // The step calls out (delegates, cell hooks): a tree they give to
+    // OZView::DeleteTree, this view's included, goes after the step.
+    OZView::EventScope scope;
     UpdateScroll();
 }
 
@@ -175,10 +178,10 @@ void OZScrollView::UpdateScrollBar()
         return;
     }
     if (mpScrollBar != nullptr) {
+        // Deferred while a control event runs: the bar's handle may be sending it.
         OZScrollBar* old = mpScrollBar;
         mpScrollBar = nullptr;
-        old->RemoveFromParent();
-        delete old;
+        OZView::DeleteTree(old);
     }
     const OZRect view = GetFrame();
     if (mpContentView->GetFrame().height > view.height && (mScrollAxes == Vertical || mScrollAxes == BothAxes)) {

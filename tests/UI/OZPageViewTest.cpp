@@ -217,6 +217,28 @@ TEST_F(OZPageViewTest, ATouchThatAChildKeepsEndsWithoutAPageChange)
     EXPECT_EQ(view->GetCurrentPage(), 0);
 }
 
+TEST_F(OZPageViewTest, APageViewDeletedByItsDelegateDuringAStepGoesAfterTheStep)
+{
+    // The screen that owns the pages closes when they come to rest.
+    class Closing : public Pages {
+    public:
+        void PageSettled(int page) override
+        {
+            Pages::PageSettled(page);
+            OZView::DeleteTree(mpView);
+        }
+        OZView* mpView = nullptr;
+    } pages;
+    OZPageView* view = MakePages(pages);
+    pages.mpView = view;
+    view->ScrollToPage(1, true);
+    Frames(40, 1.0 / 16.0);
+    EXPECT_EQ(pages.mSettled, std::vector<int>{1});
+    EXPECT_TRUE(Root()->GetChildren().IsEmpty());
+    EXPECT_EQ(OZView::GetPendingDeletionCount(), 0u);
+    EXPECT_EQ(gpMessageMgr->GetListenerCount(OZMsg::UpdateUI()), 0u);
+}
+
 TEST_F(OZPageViewTest, APageViewWithoutPagesHasNoCurrentPage)
 {
     Pages pages;

@@ -30,12 +30,14 @@ protected:
         Base::TearDown();
     }
 
-    /// One update: the clock moves by `seconds` (binary-exact steps; at most 0.1
-    /// counts) and "UpdateUI" is delivered.
+    /// One update as the game runs it: the clock moves by `seconds` (binary-exact
+    /// steps; at most 0.1 counts), "UpdateUI" is delivered, then the view
+    /// animations step (and the trees deleted meanwhile go).
     void Frame(double seconds)
     {
         this->Step(seconds);
         gpMessageMgr->PostMessage(OZMsg::UpdateUI(), nullptr, OZMessageMgr::Immediate);
+        OZViewAnimation::UpdateAll();
     }
     void Frames(int count, double seconds)
     {
