@@ -60,6 +60,19 @@ TEST_F(OZMessageViewTest, TheMessageGoesWhenTheObservedAnimationEnds)
     EXPECT_TRUE(messages->GetChildren().IsEmpty());
 }
 
+TEST_F(OZMessageViewTest, ViewInfosNameTheMessageViewClass)
+{
+    PutFile("Info/Views/Messages.json",
+            R"({"Messages": {"Class": "OZMessageView", "LayoutFrame": [0, 0, 120, 30], "Children": [
+                {"Class": "OZLabel", "Key": "Text"}]}})");
+    std::unique_ptr<OZView> view(mpViewMgr->CreateView("Messages"));
+    auto* messages = dynamic_cast<OZMessageView*>(view.get());
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(messages->GetStyleKey(), OZStyleName::Default());
+    EXPECT_NE(messages->FindChildByName("Text"), nullptr);
+    EXPECT_EQ(messages->GetMessageView(), nullptr);
+}
+
 TEST_F(OZMessageViewTest, ANewMessageReplacesTheOldOne)
 {
     int alive = 0;
