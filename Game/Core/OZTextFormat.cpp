@@ -38,7 +38,9 @@ bool SkipDigits(const OZString& format, size_t& i)
     return true;
 }
 
-bool Parse(const OZString& format, ArgumentKind kind, Parsed& parsed)
+enum class Form { NoConversion, OneConversion, Refused };
+
+Form Parse(const OZString& format, ArgumentKind kind, Parsed& parsed)
 {
     OZString* out = &parsed.mBefore;
     bool found = false;
@@ -53,35 +55,40 @@ bool Parse(const OZString& format, ArgumentKind kind, Parsed& parsed)
             continue;
         }
         if (found) {
-            return false;
+            return Form::Refused;
         }
         const size_t start = i++;
         while (i < format.size() && std::strchr("-+ #0", format[i]) != nullptr) {
             ++i;
         }
         if (!SkipDigits(format, i)) {
-            return false;
+            return Form::Refused;
         }
         if (i < format.size() && format[i] == '.') {
             ++i;
             if (!SkipDigits(format, i)) {
-                return false;
+                return Form::Refused;
             }
         }
         if (i >= format.size() || !IsConversionFor(format[i], kind)) {
-            return false;
+            return Form::Refused;
         }
         parsed.mConversion = format.substr(start, i - start + 1);
         out = &parsed.mAfter;
         found = true;
     }
-    return found;
+    return found ? Form::OneConversion : Form::NoConversion;
 }
 
 template <typename T> OZString Fill(const OZString& format, ArgumentKind kind, T argument)
 {
     Parsed parsed;
-    if (!Parse(format, kind, parsed)) {
+    const Form form = Parse(format, kind, parsed);
+    if (form == Form::NoConversion) {
+        // As printf would print it: the argument is not used.
+        return parsed.mBefore;
+    }
+    if (form == Form::Refused) {
         OZLogOnce(OZLogLevel::Warning, "TextFormat:" + format,
                   "Text \"%s\" is not a format of one %s; it is shown as it stands", format.c_str(),
                   kind == ArgumentKind::Text ? "text" : "number");
@@ -100,7 +107,7 @@ OZString OZTextFormat::WithString(const OZString& format, const OZString& text)
     // A text longer than the piece buffer is put in whole when the conversion is
     // the plain "%s".
     Parsed parsed;
-    if (Parse(format, ArgumentKind::Text, parsed) && parsed.mConversion == "%s") {
+    if (Parse(format, ArgumentKind::Text, parsed) == Form::OneConversion && parsed.mConversion == "%s") {
         return parsed.mBefore + text + parsed.mAfter;
     }
     return Fill(format, ArgumentKind::Text, text.c_str());

@@ -102,6 +102,7 @@ TEST_F(OZGameRecordsTest, FormatsFromDataFillOneConversionOfTheirKindOrStandAsTh
         {"%1$s", "%1$s"},
         {"%*s", "%*s"},
         {"no conversion", "no conversion"},
+        {"100%% sure", "100% sure"},
         {"%9999s", "%9999s"},
     };
     for (const auto& t : texts) {
