@@ -5,6 +5,7 @@
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZWorldMgr.h"
+#include "Game/Level/OZZubblePlayer.h"
 
 #include <algorithm>
 
@@ -77,6 +78,11 @@ OZLevelInfo* OZWorldInfo::GetNextLevel(const OZLevelInfo* level)
         }
     }
     return nullptr;
+}
+
+bool OZWorldInfo::IsLocked() const
+{
+    return gpZubblePlayer != nullptr ? !gpZubblePlayer->IsWorldUnlocked(GetId()) : GetId() != 1;
 }
 
 OZString OZWorldInfo::GetLocalizedName() const

@@ -33,6 +33,8 @@ public:
     /// The entry after the level in the level list; null when it is the last or
     /// not in the list.
     OZLevelInfo* GetNextLevel(const OZLevelInfo* level);
+    /// Not unlocked for the current player (without one only world 1 is open).
+    bool IsLocked() const;
     /// The localized "World<id>Name".
     OZString GetLocalizedName() const;
     bool IsLastWorld() const { return GetId() == kLastWorldId; }
