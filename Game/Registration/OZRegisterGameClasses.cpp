@@ -5,6 +5,8 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Core/OZShape.h"
+#include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZZubbleSceneActor.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -32,8 +34,14 @@ void OZRegisterGameValueTypes(OZTypedFactory<void>& factory)
     factory.RegisterClass<OZShape>();
 }
 
-void OZRegisterGameActorClasses(OZClassFactory<OZActor>& /*factory*/) {}
+void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
+{
+    factory.RegisterClass<OZZubbleSceneActor>();
+}
 
-void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& /*factory*/) {}
+void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
+{
+    factory.RegisterClass<OZLevelScene>();
+}
 
 void OZRegisterGameViewClasses(OZClassFactory<OZView>& /*factory*/) {}
