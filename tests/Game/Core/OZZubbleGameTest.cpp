@@ -4,6 +4,7 @@
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Platform/OZFakeAnalyticsClient.h"
+#include "Code/Platform/OZFakeGameService.h"
 #include "Code/Render/OZImageDecoder.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorMgr.h"
@@ -353,6 +354,26 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     EXPECT_TRUE(game.OnDebugItemPressed(5));
     EXPECT_EQ(gpLevelMode->GetLevelName(), "W3Bash");
     game.Shutdown();
+}
+
+TEST_F(OZZubbleGameTest, TheSignInAtLoadCompletionMarksTheAchievementsAlreadyReported)
+{
+    WriteSmallGame();
+    OZFakeGameService service;
+    service.mStoredAchievements.Append("Gang");
+    mBackends.mpGameService = &service;
+    TestZubbleGame game(mScreenLog);
+    Start(game);
+    EXPECT_EQ(service.mAuthentications, 1) << "the game enables the sign-in";
+    for (int frame = 0; frame < 4; ++frame) {
+        Step();
+        game.Update();
+    }
+    EXPECT_EQ(service.mLoads, 1);
+    EXPECT_TRUE(static_cast<OZAchievementInfo*>(gpAchievementMgr->FindInfoById(19))->IsUnlocked());
+    EXPECT_FALSE(static_cast<OZAchievementInfo*>(gpAchievementMgr->FindInfoById(18))->IsUnlocked());
+    game.Shutdown();
+    mBackends.mpGameService = nullptr;
 }
 
 TEST_F(OZZubbleGameTest, TheLanguageRecordFallsBackToEnglish)
