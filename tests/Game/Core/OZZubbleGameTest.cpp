@@ -353,6 +353,15 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     EXPECT_FALSE(game.OnDebugItemPressed(2));
     EXPECT_TRUE(game.OnDebugItemPressed(5));
     EXPECT_EQ(gpLevelMode->GetLevelName(), "W3Bash");
+
+    // Level play hands the menus back with world select to enter.
+    gpMenuMode->ReturnToWorldSelect();
+    for (int frame = 0; frame < 3; ++frame) {
+        Step();
+        game.Update();
+    }
+    EXPECT_EQ(game.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+    EXPECT_EQ(gpMenuMode->mNextChildMode, OZMenuMode::WorldSelect);
     game.Shutdown();
 }
 

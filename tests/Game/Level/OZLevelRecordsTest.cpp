@@ -2,6 +2,7 @@
 #include "Code/Core/OZLocalize.h"
 #include "Code/Data/OZJsonFile.h"
 #include "Code/Data/OZPlayerInfo.h"
+#include "Code/Scene/OZActorMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelObjective.h"
 #include "Game/Level/OZWorldMgr.h"
@@ -290,6 +291,25 @@ TEST_F(OZLevelRecordsTest, CountsOverEveryWorld)
     EXPECT_TRUE(mWorlds->FindWorld(4)->AreAllLevelsPassedOnHardcore()) << "a world without levels";
     gpWorldMgr = nullptr;
     EXPECT_EQ(OZCountBoneMedals(), 0);
+}
+
+TEST_F(OZLevelRecordsTest, ALevelsSpecialPickupsAreTheActorInfosNamedAfterIt)
+{
+    WriteInfo("Levels", R"({"101_Start": {"UnlockIndex": 1}, "102_Empty": {"UnlockIndex": 2}})");
+    WriteInfo("Actors", R"({"StartPickup0": {"Class": "OZActor"}, "StartPickup1": {"Class": "OZActor"},
+                            "StartPickup3": {"Class": "OZActor"}})");
+    Reload();
+    OZArray<OZActorInfo*> infos;
+    Level("Start")->GetSpecialPickupInfos(infos);
+    EXPECT_EQ(infos.Size(), 0u) << "no actor manager";
+    OZActorMgr::Create("Actors");
+    Level("Start")->GetSpecialPickupInfos(infos);
+    ASSERT_EQ(infos.Size(), 2u) << "up to the first name without an info";
+    EXPECT_EQ(infos[1]->GetName(), "StartPickup1");
+    infos.Clear();
+    Level("Empty")->GetSpecialPickupInfos(infos);
+    EXPECT_EQ(infos.Size(), 0u);
+    delete gpActorMgr;
 }
 
 TEST_F(OZLevelRecordsTest, ANameThatIsNoFileNameKeepsNoProgress)
