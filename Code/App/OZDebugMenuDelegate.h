@@ -11,13 +11,13 @@ public:
     virtual ~OZDebugMenuDelegate() = default;
 
     /// The category's name.
-    virtual const char* GetDebugCategoryName() = 0;
+    virtual OZString GetDebugCategoryName() const = 0;
     /// The number of rows.
-    virtual int GetDebugItemCount() = 0;
+    virtual int GetDebugItemCount() const = 0;
     /// The text of a row; asked again after each press, so a name can show a state.
-    virtual const char* GetDebugItemName(int row) = 0;
-    /// A row was pressed; 1 closes the menu.
-    virtual int OnDebugItemPressed(int row) = 0;
+    virtual OZString GetDebugItemName(int row) const = 0;
+    /// A row was pressed; true closes the menu.
+    virtual bool OnDebugItemPressed(int row) = 0;
     /// The menu was dismissed after a row of this category was pressed.
     virtual void OnDebugMenuClosed(int lastPressedRow) = 0;
     /// Appends lines to the information panel.

@@ -3,6 +3,7 @@
 #include "Code/App/OZAdService.h"
 #include "Code/App/OZAnalytics.h"
 #include "Code/App/OZAnnouncementMgr.h"
+#include "Code/App/OZDebugMenu.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIScreen.h"
@@ -321,12 +322,8 @@ bool OZGame::IsScreenWipeActive() const
 
 void OZGame::ShowFirstScreen()
 {
-    // The engine's own game (one that made no top-level mode): a screen with a
-    // title and a button, presented into the screen layer, so that the wipe left
-    // by the splash uncovers it.
-    if (mpModeMgr == nullptr || mpModeMgr->GetModeCount() > 0) {
-        return;
-    }
+    // A screen with a title and a button, presented into the screen layer, so
+    // that the wipe left by the splash uncovers it.
     delete mpFirstScreen;
     mpFirstScreen = new OZTestScreen();
     mpFirstScreen->Show();
@@ -335,13 +332,19 @@ void OZGame::ShowFirstScreen()
 
 OZDebugMenu* OZGame::CreateDebugMenu()
 {
-    return nullptr;
+    OZDebugMenu* menu = new OZDebugMenu();
+    // The game's own rows, when it has any, are the menu's second category.
+    if (GetDebugItemCount() > 0) {
+        menu->AddDelegate(this);
+    }
+    return menu;
 }
 
 void OZGame::RestartGameMode()
 {
+    // Set directly: RequestMode refuses the current mode's own id.
     if (mpModeMgr != nullptr && mpModeMgr->GetCurrentMode() != nullptr) {
-        mpModeMgr->RequestMode(mpModeMgr->GetCurrentMode()->GetId());
+        mpModeMgr->SetRequestedId(mpModeMgr->GetCurrentMode()->GetId());
     }
 }
 
@@ -430,6 +433,11 @@ void OZGame::CreateManagers()
     mPhysicsInfoMgr.Install(new OZPhysicsInfoMgr());
     RegisterEnums();
     CreateClassFactories();
+    // The style manager read the "System" set at Init, before the enumerations
+    // its tables name ("XAlignment": "Center") existed: it is read again now.
+    if (gpUIStyleMgr != nullptr) {
+        gpUIStyleMgr->AddStyle(new OZUIStyle("System"), OZStyleName::System());
+    }
     CreateUIStyle();
     mViewMgr.Install(new OZViewMgr());
 }
@@ -579,7 +587,9 @@ void OZGame::OnLoadComplete()
         gpSocialMgr->AuthenticateLocalPlayer();
     }
     mAdService.Install(new OZAdService());
-    ShowFirstScreen();
+    // The game's first mode enters now or at the next update; what it shows is
+    // looked at after that update's modes.
+    mFirstScreenPending = true;
 }
 
 void OZGame::Shutdown()
@@ -723,6 +733,13 @@ void OZGame::Update()
     UpdateViewAnimations();
     if (mpModeMgr != nullptr) {
         mpModeMgr->Update();
+    }
+    if (mFirstScreenPending) {
+        mFirstScreenPending = false;
+        const OZView* screens = GetScreenLayerView();
+        if (screens != nullptr && screens->GetChildren().IsEmpty()) {
+            ShowFirstScreen();
+        }
     }
     UpdateUIScheduler();
     UpdateUIDrawAttachment();

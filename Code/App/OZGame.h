@@ -147,8 +147,9 @@ public:
     /// thread has made its managers (the sound manager runs on this thread).
     bool UpdateLoading();
     /// Deletes the loading thread, starts the game-service sign-in when
-    /// mUseGameCenter is set, creates the ad service, then ShowFirstScreen. A
-    /// game's override then starts its first top-level mode.
+    /// mUseGameCenter is set, creates the ad service. A game's override then
+    /// starts its first top-level mode. (The next update may show the test
+    /// screen, ShowFirstScreen.)
     virtual void OnLoadComplete();
     /// The loading progress (an acquire load: what the loading thread made
     /// before storing the state is visible after reading it). Any thread.
@@ -332,14 +333,15 @@ public:
     // Modes and input.
 
     /// The debug menu's category of the game: the engine has no rows.
-    const char* GetDebugCategoryName() override { return "Unknown"; }
-    int GetDebugItemCount() override { return 0; }
-    const char* GetDebugItemName(int /*row*/) override { return "Unknown"; }
-    int OnDebugItemPressed(int /*row*/) override { return 0; }
+    OZString GetDebugCategoryName() const override { return "Unknown"; }
+    int GetDebugItemCount() const override { return 0; }
+    OZString GetDebugItemName(int /*row*/) const override { return "Unknown"; }
+    bool OnDebugItemPressed(int /*row*/) override { return false; }
     void OnDebugMenuClosed(int /*lastPressedRow*/) override {}
     void AddDebugInfoLines(OZArray<OZString>& /*lines*/) override {}
-    /// A new debug menu (owned by the caller, shown like any screen); nothing in
-    /// the engine calls it.
+    /// A new debug menu (owned by the caller, shown like any screen) with the
+    /// game's category after "System" when the game has rows; nothing in the
+    /// engine calls it.
     virtual OZDebugMenu* CreateDebugMenu();
     /// What the pause screen's hidden debug button opens: none.
     virtual OZDebugMenu* OpenDebugMenu() { return nullptr; }
@@ -395,10 +397,11 @@ protected:
     /// The screen rectangle, then the root view (attached as the root of the
     /// on-screen tree), its three layers, the debug view and the overlay layer.
     virtual void CreateRootViews();
-    /// Once loading is complete, in a game that made no top-level mode (the
-    /// engine's own): its first screen, of the view info "TestScreen" (kept as
-    /// mpFirstScreen, deleted at shutdown). A game with modes starts its first
-    /// mode in its OnLoadComplete instead.
+    /// The engine's test screen, of the view info "TestScreen" (kept as
+    /// mpFirstScreen, deleted at shutdown): shown by the first update after
+    /// loading when nothing was presented into the screen layer by then (the
+    /// engine's own game, or a game whose first mode shows no screen yet), so
+    /// that the splash's wipe does not cover the screen for ever.
     virtual void ShowFirstScreen();
     /// Unless the "Game" info's "ClearImagePixelDataCacheOnNewInstall" is false,
     /// the texture cache's decoded-pixel caches are cleared.
@@ -535,6 +538,8 @@ private:
     bool mShutdownDone = false;
     /// The root view CreateRootViews made (the game deletes only that one).
     OZView* mpMadeRootView = nullptr;
+    /// Set by OnLoadComplete: the next update looks whether a screen came.
+    bool mFirstScreenPending = false;
     SocialHost mSocialHost{*this};
     UIHost mUIHost;
 

@@ -10,6 +10,8 @@
 OZTestScreen::OZTestScreen() : OZScreenController("TestScreen", OZStyleName::None())
 {
     mViewInfoName = "TestScreen";
+    // The engine's screen in the engine's looks, whatever set a game files as "Default".
+    mUIStyleKey = OZStyleName::System();
 }
 
 void OZTestScreen::ViewDidLoad()

@@ -5,8 +5,9 @@
 class OZCallbackData;
 
 /// The engine's own first screen (its test mode): the view info and layout
-/// "TestScreen", a title and a "Play" button; the button shows an alert. A game
-/// starts its own first mode instead (OZGame::ShowFirstScreen).
+/// "TestScreen", a title and a "Play" button; the button shows an alert. It stands
+/// in while a game's first mode shows no screen (OZGame::ShowFirstScreen), and
+/// draws with the engine's "System" style set.
 class OZTestScreen : public OZScreenController {
 public:
     OZTestScreen();

@@ -38,6 +38,13 @@ OZBaseInfoMgr::~OZBaseInfoMgr()
     mRetiredInfos.DeleteAll();
 }
 
+void OZBaseInfoMgr::PrintReport(const char* what) const
+{
+    OZLogInfo("%s: %u infos by name, %u by id, from %u files", what != nullptr ? what : "Info manager",
+              static_cast<unsigned>(mInfosByName.Size()), static_cast<unsigned>(mInfosById.Size()),
+              static_cast<unsigned>(mLoadedFiles.Size()));
+}
+
 bool OZBaseInfoMgr::IsSafeInfoName(const OZString& name)
 {
     return (name.empty() || name[0] != '/') && name.find('\\') == OZString::npos && name.find("..") == OZString::npos;

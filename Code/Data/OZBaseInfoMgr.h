@@ -87,6 +87,9 @@ public:
     OZInfo* AddEntryFromJson(const Json::Value& entry, const OZString& entryName);
     /// The info filed under the id; null when none.
     OZInfo* FindInfoById(int id) const;
+    /// One log line: `what`, the number of infos by name and by id, and of the
+    /// files read (a developer's report).
+    void PrintReport(const char* what) const;
 
     const OZHashKey& GetClassKey() const { return mClassKey; }
     const OZSet<OZString>& GetLoadedFiles() const { return mLoadedFiles; }

@@ -305,6 +305,9 @@ void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)
 
 void OZBaseDrawMgr::PrepareDraw()
 {
+    // As Render: the batches emptied since the last frame (views deleted
+    // meanwhile) go first, so that no sort reads their states.
+    RemoveEmptyBatches(true);
     const OZArray<OZDrawLayer*> layers = mLayers;
     for (OZDrawLayer* layer : layers) {
         PrepareLayer(layer);

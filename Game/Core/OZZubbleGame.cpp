@@ -126,13 +126,18 @@ void OZZubbleGame::RegisterValueTypes()
     }
 }
 
-void OZZubbleGame::CreateUIStyle()
+void OZZubbleGame::CreateRootViews()
 {
     // The engine made the "png" decoder with the texture cache (none without a
     // GL context: then no image is decoded at all).
     if (gpTextureCache != nullptr) {
         InstallPNGDecodeInfo(gpTextureCache->FindImageDecoder("png"));
     }
+    OZZubbleApp::CreateRootViews();
+}
+
+void OZZubbleGame::CreateUIStyle()
+{
     if (gpUIStyleMgr != nullptr) {
         // Filed as "Default", the style that views without a style set of their own use.
         gpUIStyleMgr->AddStyle(new OZZubbleUIStyle(), OZStyleName::Default());

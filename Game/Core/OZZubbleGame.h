@@ -89,12 +89,12 @@ public:
 
     // The debug menu's "Game" category.
 
-    virtual OZString GetDebugCategoryName() const { return "Game"; }
-    virtual int GetDebugItemCount() const { return kDebugItemCount; }
+    OZString GetDebugCategoryName() const override { return "Game"; }
+    int GetDebugItemCount() const override { return kDebugItemCount; }
     /// The item's name; "" for an index outside 0..9.
-    virtual OZString GetDebugItemName(int index) const;
+    OZString GetDebugItemName(int index) const override;
     /// Performs the item; true closes the debug menu. False for an index outside 0..9.
-    virtual bool OnDebugItemPressed(int index);
+    bool OnDebugItemPressed(int index) override;
 
     // Start-up hooks.
 
@@ -130,8 +130,12 @@ protected:
     void CreatePlayers() override;
     /// The menu mode under 0, the level mode under 1.
     void CreateGameModes() override;
-    /// The game's PNG policy on the "png" decoder, then the game's UI style set
-    /// filed as "Default" (the current style).
+    /// The game's PNG policy on the "png" decoder (on the main thread, before the
+    /// splash decodes its logo and the loading thread starts), then the engine's
+    /// root views.
+    void CreateRootViews() override;
+    /// The game's UI style set filed as "Default" (the current style); on the
+    /// loading thread, once the enumerations its tables name exist.
     void CreateUIStyle() override;
 
     /// The game's dialogs, made by the menus and level play; null until they

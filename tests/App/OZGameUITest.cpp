@@ -15,6 +15,7 @@
 #include "Code/Core/OZNames.h"
 #include "Code/UI/OZAlertDialog.h"
 #include "Code/UI/OZLoadingScreen.h"
+#include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZScreenWipe.h"
 #include "Code/UI/OZUIDrawMgr.h"
 #include "Code/UI/OZUIScheduler.h"
@@ -132,6 +133,8 @@ TEST_F(OZGameUITest, TheSplashGoesUnderItsWipeAndTheFirstScreenComesOut)
     EXPECT_TRUE(mLog.Contains("the splash screen is shown"));
 
     game.OnLoadComplete();
+    // The first update finds nothing in the screen layer: the test screen comes.
+    Frames(game, 1);
     OZTestScreen* first = dynamic_cast<OZTestScreen*>(game.mpFirstScreen);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->IsPresented());
@@ -181,18 +184,48 @@ TEST_F(OZGameUITest, AlertsOfThePlatformServicesAndTheBackKeyWaitingForAWipe)
     EXPECT_EQ(OZLoadingScreen::GetCurrent(), nullptr);
 }
 
-TEST_F(OZGameUITest, AGameWithModesShowsNoTestScreen)
+TEST_F(OZGameUITest, AGameWhoseFirstModeShowsAScreenGetsNoTestScreen)
 {
-    class ModeGame : public UIGame {
-    protected:
-        void CreateGameModes() override { GetModeMgr()->AddMode(new OZGameMode(), 0); }
+    /// A screen in the screen layer, as a title screen would be.
+    class TitleScreen : public OZScreenController {
+    public:
+        TitleScreen() : OZScreenController(OZString(), OZStyleName::None()) {}
     };
-    ModeGame game;
-    game.Init();
-    ASSERT_TRUE(Load(game));
-    game.OnLoadComplete();
-    EXPECT_EQ(game.mpFirstScreen, nullptr);
-    game.Shutdown();
+    struct Case {
+        bool withScreen;
+        bool testScreen;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.withScreen);
+        class ModeGame : public UIGame {
+        public:
+            explicit ModeGame(bool withScreen) : mWithScreen(withScreen) {}
+            void OnLoadComplete() override
+            {
+                UIGame::OnLoadComplete();
+                SetGameMode(0);
+            }
+
+        protected:
+            void CreateGameModes() override
+            {
+                OZGameMode* mode = new OZGameMode();
+                if (mWithScreen) {
+                    mode->SetScreen(new TitleScreen());
+                }
+                GetModeMgr()->AddMode(mode, 0);
+            }
+            bool mWithScreen;
+        };
+        ModeGame game(c.withScreen);
+        game.Init();
+        ASSERT_TRUE(Load(game));
+        game.OnLoadComplete();
+        Frames(game, 40);
+        EXPECT_EQ(game.mpFirstScreen != nullptr, c.testScreen);
+        EXPECT_FALSE(OZScreenWipe::IsActive()) << "either screen uncovers the splash's wipe";
+        game.Shutdown();
+    }
 }
 
 } // namespace

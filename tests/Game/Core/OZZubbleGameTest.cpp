@@ -1,5 +1,6 @@
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZAchievementMgr.h"
+#include "Code/App/OZDebugMenu.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Data/OZEnumRegistry.h"
@@ -314,6 +315,10 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     Start(game);
     EXPECT_EQ(game.GetDebugCategoryName(), "Game");
     EXPECT_EQ(game.GetDebugItemCount(), 10);
+    // The game's menu: "System", then these rows as "Game".
+    std::unique_ptr<OZDebugMenu> menu(game.CreateDebugMenu());
+    ASSERT_EQ(menu->GetCategoryNames().Size(), 2u);
+    EXPECT_EQ(menu->GetCategoryNames()[1], "Game");
     EXPECT_EQ(game.GetDebugItemName(0), "Finish Level");
     EXPECT_EQ(game.GetDebugItemName(9), "Show Too Hard");
     EXPECT_EQ(game.GetDebugItemName(10), "");
