@@ -5,18 +5,17 @@
 // Each frame moves every sprite, renders the manager and swaps the buffers, as
 // SDL's testsprite2 does; scripts/bench-peer runs that program beside this one.
 //
-// Reports frames per second and, from the GL call counter, the draw calls and
-// buffer uploads of a frame. Each case also prints one line of its own:
-//   sprites 1000: 1234.5 fps, 1.00 draw calls, 1.00 buffer uploads per frame, 1 batches
+// Reports frames per second, the CPU time of a frame over every thread (Mesa's
+// rasterizer threads do most of the work) and, from the GL call counter, the
+// draw calls and buffer uploads of a frame. Each case also prints one line:
+//   sprites 1000: 512.3 fps, 1.00 draw calls, 1.00 buffer uploads per frame, 1 batches, 21.50 ms CPU ...
+// The first case of a process starts once Mesa's frame queue is full (see WarmUp).
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 #include "Code/Render/OZRenderer.h"
 #include "bench/SpriteBenchScene.h"
 
@@ -35,6 +34,8 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+/// The longest warm-up of a process (see WarmUp).
+constexpr double kWarmUpSeconds = 12.0;
 
 /// The GL context, renderer, files (the shaders of Data/) and messages.
 struct Services {
@@ -73,38 +74,47 @@ Services& GetServices()
     return services;
 }
 
-struct Pacer {
-    Pacer()
-    {
-        mDisplay = eglGetCurrentDisplay();
-        create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-        wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-        destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-    }
-    void Present(OZGLContext& context)
-    {
-        context.SwapBuffers();
-        if (create == nullptr) return;
-        EGLSyncKHR fence = create(mDisplay, EGL_SYNC_FENCE_KHR, nullptr);
-        if (mPending != EGL_NO_SYNC_KHR) {
-            wait(mDisplay, mPending, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
-            destroy(mDisplay, mPending);
-        }
-        mPending = fence;
-    }
-    EGLDisplay mDisplay;
-    EGLSyncKHR mPending = EGL_NO_SYNC_KHR;
-    PFNEGLCREATESYNCKHRPROC create;
-    PFNEGLCLIENTWAITSYNCKHRPROC wait;
-    PFNEGLDESTROYSYNCKHRPROC destroy;
-};
-
 /// CPU time of every thread of the process (the GL's rasterizer threads too).
 double ProcessSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+/// SDL's offscreen driver does not flush at a swap: Mesa's rasterizer queues
+/// the frames of some seconds (up to 2.4 GB of them) before it makes the program
+/// wait, so the first seconds of a process count frames submitted, not drawn;
+/// a long stall follows while the queue fills. testsprite2 runs the same way.
+/// Untimed frames run until that stall has passed and a second more (at most
+/// kWarmUpSeconds), once per process.
+void WarmUp(ozbench::SpriteScene& scene, OZGLContext& context)
+{
+    static bool sWarm = false;
+    if (sWarm) {
+        return;
+    }
+    sWarm = true;
+    const double start = Now();
+    double steadySince = -1.0;
+    double last = start;
+    while (last - start < kWarmUpSeconds && (steadySince < 0.0 || last - steadySince < 1.0)) {
+        scene.Step();
+        scene.Draw();
+        context.SwapBuffers();
+        const double now = Now();
+        if (now - last > 0.25) {
+            steadySince = now;
+        }
+        last = now;
+    }
 }
 
 void RunScene(benchmark::State& state, const ozbench::SpriteScene::Options& options, const std::string& name)
@@ -121,23 +131,14 @@ void RunScene(benchmark::State& state, const ozbench::SpriteScene::Options& opti
     scene.Draw();
     services.mpContext->SwapBuffers();
 
+    WarmUp(scene, *services.mpContext);
+
     OZGLCallCounter::Reset();
     const double cpuStart = ProcessSeconds();
-    const char* sync = getenv("OZ_SPRITE_SYNC");
-    const std::string mode = sync != nullptr ? sync : "swap";
-    Pacer pacer;
-    const bool trace = getenv("OZ_SPRITE_TRACE") != nullptr;
-    double traceStart = 0; int traceFrames = 0;
-    if (trace) { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); traceStart = t.tv_sec + 1e-9 * t.tv_nsec; }
     for (auto _ : state) {
-        if (trace) { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); double now = t.tv_sec + 1e-9 * t.tv_nsec; ++traceFrames;
-            if (now - traceStart > 1.0) { fprintf(stderr, "%.1f fps\n", traceFrames / (now - traceStart)); traceStart = now; traceFrames = 0; } }
         scene.Step();
         scene.Draw();
-        if (mode == "swap") services.mpContext->SwapBuffers();
-        else if (mode == "pace") pacer.Present(*services.mpContext);
-        else if (mode == "finish") glFinish();
-        else if (mode == "flush") glFlush();
+        services.mpContext->SwapBuffers();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = 1000.0 * (ProcessSeconds() - cpuStart) / frames;
@@ -146,7 +147,7 @@ void RunScene(benchmark::State& state, const ozbench::SpriteScene::Options& opti
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draws"] = draws / frames;
     state.counters["uploads"] = uploads / frames;
-    state.counters["batches"] = static_cast<double>(scene.GetManager().GetBatches().Size());
+    state.counters["batches"] = static_cast<double>(scene.GetManager().GetBatchCount());
     state.SetLabel(name);
 }
 

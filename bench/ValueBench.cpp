@@ -1,6 +1,8 @@
 // Loading and saving one sizeable JSON document in the binary value format
 // against JSON text, through the file manager; prints how many times faster the
-// binary form is.
+// binary form is. In memory, decoding the binary bytes is set beside parsing the
+// text and beside a deep copy of the same Json::Value tree, the limit of any
+// load (decode/copy is printed).
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
@@ -117,6 +119,18 @@ void BM_DecodeMemory(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeMemory)->Unit(benchmark::kMillisecond);
 
+// The floor of any load of this tree: building the same Json::Value tree by a
+// deep copy of it (every value, member and text made once).
+void BM_CopyTree(benchmark::State& state)
+{
+    const Json::Value& document = GetFiles().document;
+    for (auto _ : state) {
+        Json::Value root(document);
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
+
 void BM_ParseMemory(benchmark::State& state)
 {
     const std::string text = GetFiles().document.toStyledString();
@@ -198,6 +212,8 @@ int main(int argc, char** argv)
     };
     printf("load: .ozbin is %.2fx as fast as parsing .json\n", ratio("BM_LoadText", "BM_LoadBinary"));
     printf("in memory: decoding is %.2fx as fast as parsing\n", ratio("BM_ParseMemory", "BM_DecodeMemory"));
+    printf("in memory: decoding costs %.2fx a deep copy of the same tree (decode/copy)\n",
+           ratio("BM_DecodeMemory", "BM_CopyTree"));
     printf("save: .ozbin is %.2fx as fast as writing .json\n", ratio("BM_SaveText", "BM_SaveBinary"));
     benchmark::Shutdown();
     return 0;
