@@ -1,16 +1,30 @@
 // Evaluating 10,000 animation channels a frame: channels built in code with keys
 // and easing of every curve (floats, 2-vectors, 3-vectors and quaternions), and
 // channels of animations built from one cached file, sharing its keys. Looped as
-// their owners loop them. Prints the time per channel.
+// their owners loop them. Prints the time per channel. Then a scene frame of 500
+// animated sprite actors, half cut from a grid sheet and half from rectangles
+// (the sample "FrameSheet" and "Signal"), with their textures on a real GL
+// (Mesa's llvmpipe on the offscreen driver): the update, which advances every
+// animation and writes the frames into the quads. Prints the time per frame.
+#include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"
+#include "Code/Core/OZMessageMgr.h"
+#include "Code/Core/OZObject.h"
+#include "Code/Platform/OZGLContext.h"
+#include "Code/Render/OZRendererOpenGL.h"
+#include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZAnimCache.h"
 #include "Code/Scene/OZAnimChannel.h"
+#include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZAnimation.h"
+#include "Code/Scene/OZScene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +145,74 @@ void BM_EvaluateChannelsOfCachedFiles(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateChannelsOfCachedFiles)->Unit(benchmark::kMicrosecond);
 
+constexpr int kSpriteActors = 500;
+
+/// A GL context and renderer, the sample data, messages, a fixed 1/60 s clock,
+/// and the texture and animation caches.
+struct SpriteServices {
+    SpriteServices()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        gPlatformSettings.mScreenWidth = 1136.0f;
+        gPlatformSettings.mScreenHeight = 640.0f;
+        gPlatformSettings.mResolutionFolder = "100";
+        gPlatformSettings.mResolutionScale = 1.0f;
+        mFiles.AddSearchPath(OZ_BENCH_DATA);
+        gpFileMgr = &mFiles;
+        gpMessageMgr = &mMessages;
+        mClock.SetFixedDelta(1.0 / 60.0);
+        gpFrameClock = &mClock;
+        mpContext = OZGLContext::Create(1136, 640);
+        if (mpContext) {
+            mpRenderer.reset(static_cast<OZRendererOpenGL*>(OZRenderer::Create()));
+            gpRenderer = mpRenderer.get();
+            mpRenderer->ResetStates();
+        }
+        gpTextureCache = &mTextures;
+        gpAnimCache = &mAnims;
+    }
+
+    OZFileMgr mFiles;
+    OZMessageMgr mMessages;
+    OZFrameClock mClock;
+    std::unique_ptr<OZGLContext> mpContext;
+    std::unique_ptr<OZRendererOpenGL> mpRenderer;
+    OZTextureCache mTextures;
+    OZAnimCache mAnims;
+};
+
+void BM_SceneFrameOf500AnimatedSprites(benchmark::State& state)
+{
+    static SpriteServices* services = new SpriteServices();
+    if (!services->mpContext) {
+        state.SkipWithError("no GL ES 2.0 context");
+        return;
+    }
+    {
+        OZScene scene;
+        for (int i = 0; i < kSpriteActors; ++i) {
+            OZAnimSpriteActor* actor =
+                new OZAnimSpriteActor(new OZAnimation(i % 2 == 0 ? "FrameSheet" : "Signal"), OZVector2(32, 32));
+            actor->SetPosition(
+                OZVector2(static_cast<float>(i % 25) * 44.0f + 20.0f, static_cast<float>(i / 25) * 30.0f));
+            // Spread over the passes, so that frames change on different updates.
+            actor->SetFrame(i % 4);
+            scene.AddActor(actor);
+        }
+        scene.Activate();
+        for (auto _ : state) {
+            services->mClock.Tick();
+            scene.Update();
+            OZObject::ProcessDeferredReleases();
+        }
+    }
+    OZObject::ProcessDeferredReleases();
+    state.counters["actors"] = kSpriteActors;
+}
+BENCHMARK(BM_SceneFrameOf500AnimatedSprites)->Unit(benchmark::kMicrosecond);
+
 class PerChannelReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -156,6 +238,12 @@ int main(int argc, char** argv)
     PerChannelReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& entry : reporter.mTimes) {
+        if (entry.first.find("Sprites") != std::string::npos) {
+            printf("%s: %.3f ms a frame for %d animated sprite actors, %.2f us an actor, %.1f%% of a 60 Hz frame\n",
+                   entry.first.c_str(), entry.second * 1000.0, kSpriteActors, entry.second * 1e6 / kSpriteActors,
+                   entry.second * 100.0 / kFrame);
+            continue;
+        }
         printf("%s: %.3f ms a frame for %d channels, %.1f ns a channel, %.1f%% of a 60 Hz frame\n", entry.first.c_str(),
                entry.second * 1000.0, kChannels, entry.second * 1e9 / kChannels, entry.second * 100.0 / kFrame);
     }

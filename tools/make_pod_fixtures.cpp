@@ -125,6 +125,23 @@ OZPODScene ThreeTransparentParts()
     return scene;
 }
 
+// A three-node rig for the animated mesh actor: Root at (10, 10), Body 20 to
+// its right, Arm 20 to the right of Body, each an 8 x 8 green quad at its
+// origin. The animations of the tests drive the nodes by their names.
+OZPODScene ThreeNodeRig()
+{
+    OZPODScene scene;
+    OZPODSceneBuilder build(scene);
+    const int quad = build.AddQuad(0, 0, 8, 8, 0);
+    const int green = build.AddMaterial("Green", build.AddTexture("green.png"));
+    const float root[3] = {10, 10, 0};
+    const float step[3] = {20, 0, 0};
+    build.AddNode("Root", quad, green, -1, root);
+    build.AddNode("Body", quad, green, 0, step);
+    build.AddNode("Arm", quad, green, 1, step);
+    return scene;
+}
+
 // A unit cube centred on the origin, each face its own four vertices with the
 // whole texture, on "white".
 OZPODScene SampleCube()
@@ -168,6 +185,7 @@ int main()
     ok = Save(fixtures + "three_transparent_parts.pod", ThreeTransparentParts()) && ok;
     // The same chain with separate vertex arrays, as exporters without interleaving write it.
     ok = Save(fixtures + "parent_chain_separate.pod", ParentChain(), OZPODWriter::Layout::SeparateArrays) && ok;
+    ok = Save(fixtures + "three_node_rig.pod", ThreeNodeRig()) && ok;
     ok = Save(data + "SampleCube.pod", SampleCube()) && ok;
     return ok ? 0 : 1;
 }

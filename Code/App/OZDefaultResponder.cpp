@@ -3,6 +3,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
+#include "Code/UI/OZView.h"
 
 OZDefaultResponder& OZDefaultResponder::Get()
 {

@@ -326,7 +326,7 @@ public:
     OZGameModeMgr* GetModeMgr() const { return mpModeMgr.get(); }
     /// The root of the UI tree, which the default responder hands every event
     /// to first; null until the root views are made.
-    OZResponder* GetRootView() const { return mpRootView; }
+    OZView* GetRootView() const { return mpRootView; }
     /// (0, 0, screen width, screen height) in pixels, set by the root views.
     const OZRect& GetScreenRect() const { return mScreenRect; }
     const OZString& GetBuildVersion() const { return mBuildVersion; }
@@ -402,8 +402,8 @@ protected:
     /// Shows an "Error" alert with the message (the platform services', else a log line).
     void ShowErrorAlert(const char* message);
 
-    /// The root view (an OZView of the UI toolkit).
-    OZResponder* mpRootView = nullptr;
+    /// The root view of the UI toolkit.
+    OZView* mpRootView = nullptr;
     std::unique_ptr<OZGameModeMgr> mpModeMgr;
     float mSoundVolume = 1.0f;
     bool mSoundMuted = false;
@@ -433,6 +433,10 @@ protected:
     unsigned mUpdatesPerFrame = 1;
     OZIScreen* mpSplashScreen = nullptr;
     OZIScreen* mpLoadingScreen = nullptr;
+    /// Publishes the load state (loading thread); a derived game may note each
+    /// state as it is set.
+    virtual void SetLoadState(int state) { mLoadState.store(state, std::memory_order_release); }
+
     OZString mLoadingSoundName;
     unsigned mTexDecodeIndex = 0;
     OZArray<OZTexture*> mResidentTextures;
@@ -452,7 +456,6 @@ private:
 
     /// The options file's full path: the documents folder + kOptionsFileName.
     OZString GetOptionsPath() const;
-    void SetLoadState(int state) { mLoadState.store(state, std::memory_order_release); }
     /// The strings of a list of the "Game" info; false when it has none.
     bool GetGameInfoList(const char* key, OZArray<OZString>& names) const;
     /// True when the screen is neither on screen nor animating: nothing to wait for.

@@ -13,8 +13,7 @@
 
 OZInfoSet gInfoSet;
 
-OZBaseInfoMgr::OZBaseInfoMgr(const OZHashKey& classKey)
-    : mParseIds(true), mClassKey(classKey), mIsValueTypeMgr(false)
+OZBaseInfoMgr::OZBaseInfoMgr(const OZHashKey& classKey) : mParseIds(true), mClassKey(classKey), mIsValueTypeMgr(false)
 {
     if (gpContentMgr != nullptr) {
         gpContentMgr->AddHandler(this);
@@ -39,8 +38,17 @@ OZBaseInfoMgr::~OZBaseInfoMgr()
     mRetiredInfos.DeleteAll();
 }
 
+bool OZBaseInfoMgr::IsSafeInfoName(const OZString& name)
+{
+    return (name.empty() || name[0] != '/') && name.find('\\') == OZString::npos && name.find("..") == OZString::npos;
+}
+
 bool OZBaseInfoMgr::LoadFile(const OZString& name)
 {
+    if (!IsSafeInfoName(name)) {
+        OZLogError("The info file name \"%s\" leads out of the info folder; it is not loaded", name.c_str());
+        return false;
+    }
     if (gpFileMgr == nullptr) {
         OZLogError("No file manager to load the info file %s", name.c_str());
         return false;

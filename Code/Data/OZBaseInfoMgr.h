@@ -64,7 +64,13 @@ public:
 
     /// Loads "Info/" + name + ".json" from the first search folder that has it;
     /// true when found and read. A found file is remembered for content updates.
+    /// A name that could lead out of the info folder (IsSafeInfoName) is refused
+    /// with a log line.
     bool LoadFile(const OZString& name);
+    /// Whether a name (often from data: a scene file, a prototype file) may
+    /// become part of a path under "Info/": not starting with "/", holding no
+    /// "\" and no "..".
+    static bool IsSafeInfoName(const OZString& name);
     /// Loads every info file of "Info/" + folder (ending in "/") in every search
     /// folder, each name once, in byte order. With `recursive`, the files of
     /// sub-folders are loaded too, named by their path under the folder.

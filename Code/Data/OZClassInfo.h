@@ -65,19 +65,23 @@ private:
 
 /// Names the registered parent of a class (its first base class). Specialise
 /// it for each class that has one; value types and root classes have none.
-template <typename T>
-struct OZParentClassOf {
+template <typename T> struct OZParentClassOf {
     using Type = void;
 };
 
 /// The class record of class T.
-template <typename T>
-class OZTypedClassInfo : public OZClassInfo {
+template <typename T> class OZTypedClassInfo : public OZClassInfo {
 public:
-    OZTypedClassInfo() : OZClassInfo(OZClassNameOf<T>()) {}
+    /// `comparesContents`: whether two values of T may compare equal (true for
+    /// value types; the actor, scene and view factories pass false).
+    explicit OZTypedClassInfo(bool comparesContents = true)
+        : OZClassInfo(OZClassNameOf<T>()), mComparesContents(comparesContents)
+    {
+    }
 
-    /// Both values must carry T's key; then T's own == decides (classes
-    /// without one, such as actors and views, never compare equal).
+    /// Both values must carry T's key; then T's own exact == decides. Classes
+    /// without one, and every class of the actor, scene and view factories,
+    /// never compare equal, not even a value with itself.
     bool ValuesEqual(const OZValue& a, const OZValue& b) const override;
     OZString GetDescription() const override
     {
@@ -98,8 +102,5 @@ public:
     int GetInstanceSize() const override { return static_cast<int>(sizeof(T)); }
 
 private:
-    template <typename U, typename = void>
-    struct HasEquality : std::false_type {};
-    template <typename U>
-    struct HasEquality<U, decltype(void(std::declval<const U&>() == std::declval<const U&>()))> : std::true_type {};
+    bool mComparesContents;
 };

@@ -354,6 +354,13 @@ void OZInfo::CopyPrototypeValues(const OZInfo* prototype)
         if (entry.second == nullptr || mpValues->Contains(entry.first)) {
             continue;
         }
+        // A prototype's children are its child infos, never copied values. A
+        // prototype still holds "Children" only while its own children are being
+        // made: one of them naming it would copy its brothers in again, each of
+        // which would copy them again, without end.
+        if (entry.first == OZInfoKey::Children()) {
+            continue;
+        }
         if (OZValue* copy = entry.second->Clone()) {
             mpValues->Set(entry.first, copy);
         }

@@ -95,7 +95,8 @@ public:
     static OZInfo* CreateFromJson(const Json::Value& json, const OZString& member);
     /// A deep copy with the same id and name, children included (owned by the caller).
     OZInfo* Clone() const;
-    /// Copies a clone of every prototype value whose name this info lacks.
+    /// Copies a clone of every prototype value whose name this info lacks, but
+    /// for "Children" (the prototype's children are its child infos).
     void CopyPrototypeValues(const OZInfo* prototype);
     /// With an own "Class", takes the schema of that class name.
     void ReadClassSchema();

@@ -16,3 +16,13 @@ void OZKeyValueDict::StoreValue(const OZHashKey& key, OZValue* value)
         mpDelegate->OnKeyValueChanged(key);
     }
 }
+
+void OZKeyValueDict::CopyValue(const OZHashKey& key, const OZValue* value)
+{
+    if (value == nullptr) {
+        return;
+    }
+    if (OZValue* copy = value->Clone()) {
+        StoreValue(key, copy);
+    }
+}

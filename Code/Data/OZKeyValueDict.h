@@ -24,6 +24,10 @@ public:
     /// value type such as OZColor, held as an object value), deletes the old one,
     /// then tells the delegate.
     template <typename T> void SetValue(const OZHashKey& key, const T& value) { StoreValue(key, new OZValue(value)); }
+    /// Stores a deep copy of `value` (Clone; null stores nothing), deletes the old
+    /// value, then tells the delegate. A value whose copy cannot be made (an object
+    /// of an unregistered class) stores nothing and leaves the old value.
+    void CopyValue(const OZHashKey& key, const OZValue* value);
     /// The value of a key, or null.
     OZValue* GetValue(const OZHashKey& key) const { return Get(key, nullptr); }
 

@@ -14,11 +14,35 @@ namespace Json {
 class Value;
 }
 
+namespace OZFactoryTraits {
+
+template <typename T, typename = void> struct HasReadJson : std::false_type {
+};
+template <typename T>
+struct HasReadJson<T, decltype(void(std::declval<T&>().ReadJson(std::declval<const Json::Value&>())))>
+    : std::true_type {
+};
+template <typename T, typename = void> struct HasWriteJson : std::false_type {
+};
+template <typename T>
+struct HasWriteJson<T, decltype(void(std::declval<T&>().WriteJson(std::declval<Json::Value&>())))> : std::true_type {
+};
+template <typename T, typename = void> struct HasEquality : std::false_type {
+};
+template <typename T>
+struct HasEquality<T, decltype(void(std::declval<const T&>() == std::declval<const T&>()))> : std::true_type {
+};
+
+} // namespace OZFactoryTraits
+
 /// The class factory of one base class: by class key, a creator that makes,
 /// copies, destroys and reads objects of the class, and its class record. Base
 /// is void for the value-type factory (gpValueTypeFactory), whose classes are
-/// value types with a default constructor, a copy, ReadJson(const Json::Value&),
-/// WriteJson(Json::Value&) and ==. Factories, creators and records live until the
+/// value types with a default constructor, a deep copy, ReadJson(const
+/// Json::Value&), WriteJson(Json::Value&) and an exact == (RegisterClass refuses
+/// to compile a value type without them). The actor, scene and view factories
+/// (OZClassFactory) make objects of Base and its subclasses; their records never
+/// compare two values equal. Factories, creators and records live until the
 /// process ends; registration happens at start-up, one at a time; no lock.
 template <typename Base> class OZTypedFactory : public OZBaseFactory {
 public:
@@ -31,17 +55,24 @@ public:
         virtual ~Creator() = default;
         /// A new object in its default state.
         virtual BasePtr Create() const = 0;
-        /// A new object copied from the source (null for classes without a copy).
+        /// A new object copied from the source: plain values copied, owned parts
+        /// made afresh or deep-copied, never shared (null for a null source, or
+        /// for a class without a public copy constructor).
         virtual BasePtr Clone(ConstBasePtr source) const = 0;
         /// Deletes the object; null is ignored.
         virtual void Destroy(BasePtr object) const = 0;
-        /// A new default object read from the JSON value.
+        /// A new default object that then reads the JSON value with its ReadJson
+        /// (a class without one ignores the JSON).
         virtual BasePtr CreateFromJson(const Json::Value& json) const = 0;
-        /// A new object value holding a new default object.
+        /// A new object value holding a new default object. Value types only:
+        /// null for actors, scenes and views, since a value frees its object
+        /// through the value-type factory and would never free one of theirs.
         virtual OZValue* CreateValue() const = 0;
-        /// A new object value holding a copy of the value's object.
+        /// A new object value holding a copy of the value's object (value types
+        /// only, as CreateValue).
         virtual OZValue* CloneValue(const OZValue& value) const = 0;
-        /// A new object value holding an object read from the JSON value.
+        /// A new object value holding an object read from the JSON value (value
+        /// types only, as CreateValue).
         virtual OZValue* CreateValueFromJson(const Json::Value& json) const = 0;
         /// Writes the value's object into the JSON value.
         virtual void WriteValueJson(const OZValue& value, Json::Value& json) const = 0;
@@ -63,7 +94,7 @@ public:
         BasePtr CreateFromJson(const Json::Value& json) const override
         {
             T* object = new T();
-            if constexpr (std::is_void<Base>::value) {
+            if constexpr (OZFactoryTraits::HasReadJson<T>::value) {
                 object->ReadJson(json);
             }
             return object;
@@ -97,7 +128,7 @@ public:
         }
         void WriteValueJson(const OZValue& value, Json::Value& json) const override
         {
-            if constexpr (std::is_void<Base>::value) {
+            if constexpr (OZFactoryTraits::HasWriteJson<T>::value) {
                 if (value.GetClassKey() == OZClassKeyOf<T>() && value.GetObject() != nullptr) {
                     // Some value types declare their writer without const.
                     const_cast<T*>(static_cast<const T*>(value.GetObject()))->WriteJson(json);
@@ -116,15 +147,27 @@ public:
         mClassInfos.DeleteAll();
     }
 
-    /// Registers T under its class key, replacing an earlier registration of the
-    /// key in this factory and in the global class-record map. Register parents
-    /// before their subclasses (the schema falls back to the parent's).
+    /// Registers T under its class key (its class name as the source writes it,
+    /// "OZSpriteActor"), replacing an earlier registration of the key (or of a
+    /// name with the same hash) in this factory and in the global class-record
+    /// map, and appends the key to the class names. Register parents before
+    /// their subclasses: the schema falls back to the parent's record.
     template <typename T> void RegisterClass()
     {
+        if constexpr (std::is_void<Base>::value) {
+            // What every value type needs for its creator and class record.
+            static_assert(std::is_default_constructible<T>::value, "a value type has a default object");
+            static_assert(std::is_copy_constructible<T>::value, "a value type is cloned by a deep copy");
+            static_assert(OZFactoryTraits::HasEquality<T>::value, "a value type compares with an exact ==");
+            static_assert(OZFactoryTraits::HasReadJson<T>::value, "a value type reads its JSON form");
+            static_assert(OZFactoryTraits::HasWriteJson<T>::value, "a value type writes its JSON form");
+        } else {
+            static_assert(std::is_base_of<Base, T>::value, "a class factory makes its base and its subclasses");
+        }
         const OZHashKey& key = OZClassKeyOf<T>();
         delete mCreators.Remove(key);
         mCreators.Set(key, new TypedCreator<T>());
-        OZClassInfo* info = new OZTypedClassInfo<T>();
+        OZClassInfo* info = new OZTypedClassInfo<T>(std::is_void<Base>::value);
         info->LinkSchema();
         delete mClassInfos.Remove(key);
         mClassInfos.Set(key, info);
@@ -137,6 +180,48 @@ public:
     Creator* FindCreator(const OZHashKey& key) const { return mCreators.Get(key, nullptr); }
     /// The class record of a key, or null.
     OZClassInfo* FindClassInfo(const OZHashKey& key) const { return mClassInfos.Get(key, nullptr); }
+    /// A new default object of the class of a key (owned by the caller); null
+    /// for a key that is not registered.
+    BasePtr Create(const OZHashKey& key) const
+    {
+        Creator* creator = FindCreator(key);
+        return creator != nullptr ? creator->Create() : nullptr;
+    }
+    /// Whether the class of `key` is `ancestor` or, following the parents of
+    /// the class records, derives from it. False for the null key and for a key
+    /// that is not registered here (unless it is `ancestor` itself).
+    bool IsKindOf(const OZHashKey& key, const OZHashKey& ancestor) const
+    {
+        if (key.IsNull() || ancestor.IsNull()) {
+            return false;
+        }
+        OZHashKey current = key;
+        // Bounded: records whose parents loop (two classes naming each other)
+        // must not hang the walk.
+        for (int depth = 0; depth < kMaxParentDepth; ++depth) {
+            if (current == ancestor) {
+                return true;
+            }
+            const OZClassInfo* info = FindClassInfo(current);
+            if (info == nullptr) {
+                return false;
+            }
+            current = info->GetParentClassName();
+            if (current.IsNull()) {
+                return false;
+            }
+        }
+        return false;
+    }
+    /// Forgets every registration: the creators and records are deleted (the
+    /// records leave the global map) and the class names emptied. For tests,
+    /// which fill one factory again and again; the game never unregisters.
+    void Reset()
+    {
+        mCreators.DeleteAll();
+        mClassInfos.DeleteAll();
+        mClassNames.Clear();
+    }
 
     /// The factory of Base filed in the factory dictionary, or null.
     static OZTypedFactory* FindFactory()
@@ -172,6 +257,9 @@ public:
         return true;
     }
 
+    /// How many parents the kind test follows at most.
+    static constexpr int kMaxParentDepth = 64;
+
 private:
     OZDictionary<OZHashKey, Creator*> mCreators;
     OZDictionary<OZHashKey, OZClassInfo*> mClassInfos;
@@ -186,7 +274,10 @@ public:
 
 template <typename T> bool OZTypedClassInfo<T>::ValuesEqual(const OZValue& a, const OZValue& b) const
 {
-    if constexpr (HasEquality<T>::value) {
+    if constexpr (OZFactoryTraits::HasEquality<T>::value) {
+        if (!mComparesContents) {
+            return false;
+        }
         if (a.GetClassKey() != OZClassKeyOf<T>() || b.GetClassKey() != a.GetClassKey() ||
             a.GetType() != OZValue::TypeObject || b.GetType() != OZValue::TypeObject || a.GetObject() == nullptr ||
             b.GetObject() == nullptr) {

@@ -10,6 +10,9 @@
 #include "Code/Core/OZVector3.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Scene/OZPhysics.h"
+#include "Code/UI/OZBackgroundLayerStyle.h"
+#include "Code/UI/OZButtonStateStyle.h"
+#include "Code/UI/OZLabelOutlineInfo.h"
 
 void OZRegisterValueTypes(OZTypedFactory<void>& factory)
 {
@@ -22,4 +25,7 @@ void OZRegisterValueTypes(OZTypedFactory<void>& factory)
     factory.RegisterClass<OZBitArray>();
     factory.RegisterClass<OZPolygon>();
     factory.RegisterClass<OZPhysics>();
+    factory.RegisterClass<OZLabelOutlineInfo>();
+    factory.RegisterClass<OZButtonStateStyle>();
+    factory.RegisterClass<OZBackgroundLayerStyle>();
 }

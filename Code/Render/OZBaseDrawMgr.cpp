@@ -180,7 +180,7 @@ OZBaseDrawBatch* OZBaseDrawMgr::GetBatchForState(OZDrawState* state)
     if (OZBaseDrawBatch* batch = mBatches.Get(key, nullptr)) {
         return batch;
     }
-    OZBaseDrawBatch* batch = new OZTypedDrawBatch<OZVertex>(state);
+    OZBaseDrawBatch* batch = CreateBatch(state);
     mBatches.Set(key, batch);
     AddDrawObject(batch);
     return batch;
@@ -199,7 +199,7 @@ OZBaseDrawBatch* OZBaseDrawMgr::GetBatchWithRoom(OZDrawState* state, int vertexC
             return batch;
         }
     }
-    OZBaseDrawBatch* batch = new OZTypedDrawBatch<OZVertex>(state);
+    OZBaseDrawBatch* batch = CreateBatch(state);
     mUnfiledBatches.Append(batch);
     AddDrawObject(batch);
     return batch;
@@ -214,6 +214,11 @@ size_t OZBaseDrawMgr::GetBatchCount() const
         }
     }
     return count;
+}
+
+OZBaseDrawBatch* OZBaseDrawMgr::CreateBatch(OZDrawState* state)
+{
+    return new OZTypedDrawBatch<OZVertex>(state);
 }
 
 void OZBaseDrawMgr::AddDrawLayer(OZDrawLayer* layer)

@@ -129,6 +129,10 @@ public:
     const OZArray<OZDrawLayer*>& GetLayers() const { return mLayers; }
 
 protected:
+    /// The new batch of a state, which GetBatchForState files and registers: a
+    /// batch of OZVertex vertices here; the UI's manager makes its own kind.
+    virtual OZBaseDrawBatch* CreateBatch(OZDrawState* state);
+
     OZString mName;
 
 private:

@@ -71,6 +71,10 @@ public:
     /// Not owned by the caller; may be null.
     OZTransform* GetTransform() const { return mpTransform; }
 
+protected:
+    /// Stores the batch key a subclass's ComputeHash made.
+    void SetHash(uint32_t hash) { mHash = hash; }
+
 private:
     /// Retains the new transform, then releases what the state held before.
     void HoldTransform(OZTransform* transform);

@@ -9,9 +9,10 @@
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
-#include "Code/Data/OZInfo.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Render/OZDrawMgr.h"
+#include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZActorDelegate.h"
 #include "Code/Scene/OZActorTouchChooser.h"
 #include "Code/Scene/OZBehavior.h"
@@ -33,6 +34,29 @@ OZActor::OZActor()
     : mClassKey(OZClassKeyOf<OZActor>()), mCapturedTouchId(OZInputEvent::SyntheticTouchId),
       mpTransform(new OZTransform())
 {
+    mpTransform->SetDelegate(this);
+}
+
+// Copies made by the class creator's Clone: values copied, owned parts made
+// afresh, the copy in no tree.
+OZActor::OZActor(const OZActor& source)
+    : OZResponder(), OZTransform::IModifiedDelegate(), OZICollider(), OZPhysicsObject::Delegate(),
+      mClassKey(source.mClassKey), mpInfo(source.mpInfo), mpDelegate(source.mpDelegate), mKeyPath(source.mKeyPath),
+      mInfoKey(source.mInfoKey), mCapturedTouchId(OZInputEvent::SyntheticTouchId), mFlags(source.mFlags),
+      mAttachCooldown(source.mAttachCooldown), mInteractCooldown(source.mInteractCooldown),
+      mDrawGroup(source.mDrawGroup), mVisible(source.mVisible),
+      mpBounds(source.mpBounds != nullptr ? new OZBoxVolume(*source.mpBounds) : nullptr),
+      mBoundsOffset(source.mBoundsOffset), mStatic(source.mStatic), mpTransform(new OZTransform()),
+      mTransformDirty(true), mDepth(source.mDepth)
+{
+    const OZTransform& from = *source.mpTransform;
+    mpTransform->SetPosition(from.GetPosition());
+    mpTransform->SetScale(from.GetScale());
+    mpTransform->SetPivot(from.GetRotationPivot());
+    mpTransform->SetScalePivot(from.GetScalePivot().XY());
+    if (const OZMatrix4* rotation = from.GetRotationMatrix()) {
+        mpTransform->SetRotationMatrix(*rotation);
+    }
     mpTransform->SetDelegate(this);
 }
 
@@ -134,7 +158,7 @@ bool OZActor::OnTouchCancelled(OZInputEvent* event)
     return true;
 }
 
-void OZActor::LoadFromInfo(OZInfo* info)
+void OZActor::LoadFromInfo(OZActorInfo* info)
 {
     mpInfo = info;
     if (info == nullptr) {
@@ -667,22 +691,7 @@ bool OZActor::IsKindOf(const OZHashKey& classKey, bool includeParents) const
     // Looked up at every call: factories are made and dropped (tests do), and a
     // kept pointer would outlive its factory.
     const OZTypedFactory<OZActor>* factory = OZTypedFactory<OZActor>::FindFactory();
-    if (factory == nullptr) {
-        return false;
-    }
-    OZHashKey key = mClassKey;
-    // Bounded: a chain of records that loops must not hang the query.
-    for (int depth = 0; depth < 64 && !key.IsNull(); ++depth) {
-        const OZClassInfo* info = factory->FindClassInfo(key);
-        if (info == nullptr) {
-            return false;
-        }
-        key = info->GetParentClassName();
-        if (key == classKey) {
-            return true;
-        }
-    }
-    return false;
+    return factory != nullptr && factory->IsKindOf(mClassKey, classKey);
 }
 
 void OZActor::ClearInfoKeys()
@@ -750,4 +759,39 @@ bool OZActor::SetBehaviorByKey(const OZHashKey& key)
 OZBehavior* OZActor::GetBehavior(const OZHashKey& key) const
 {
     return mBehaviors.Get(key, nullptr);
+}
+
+// Actor animations.
+
+namespace {
+
+OZScene::ActorAnimationRegistry* RegistryOf(OZGroupActor* group, OZScene* scene)
+{
+    if (group != nullptr) {
+        return group->GetAnimationRegistry();
+    }
+    return scene != nullptr ? scene->GetAnimationRegistry() : nullptr;
+}
+
+} // namespace
+
+void OZActor::PlayAnimation(const OZHashKey& key, OZActorAnimation* animation, bool destroyActorWhenDone)
+{
+    if (animation == nullptr) {
+        return;
+    }
+    if (destroyActorWhenDone) {
+        animation->SetDestroyActorWhenDone(true);
+    }
+    OZScene::FileActorAnimation(RegistryOf(mpGroup, mpScene), this, key, animation);
+}
+
+void OZActor::StopAnimation(const OZHashKey& key)
+{
+    OZScene::UnfileActorAnimation(RegistryOf(mpGroup, mpScene), this, key);
+}
+
+OZActorAnimation* OZActor::FindAnimation(const OZHashKey& key) const
+{
+    return OZScene::FindActorAnimation(RegistryOf(mpGroup, mpScene), const_cast<OZActor*>(this), key);
 }

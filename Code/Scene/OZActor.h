@@ -21,14 +21,15 @@
 namespace Json {
 class Value;
 }
+class OZActorAnimation;
 class OZActorDelegate;
+class OZActorInfo;
 class OZArea;
 class OZBehavior;
 class OZCallbackData;
 class OZDrawMgr;
 class OZGroupActor;
 class OZIActorTouchChooser;
-class OZInfo;
 class OZInputEvent;
 class OZMatrix4;
 class OZPhysicsObjectDef;
@@ -63,12 +64,18 @@ public:
     /// The defaults, the class key "OZActor" and a new transform (count 1) whose
     /// modified-delegate is the actor.
     OZActor();
+    /// A copy for the class creator's Clone: the plain values (class key,
+    /// flags, key path, info key, depth, draw group, cooldowns, visibility,
+    /// static flag, bounds box) and the unowned info and delegate are copied;
+    /// the copy gets a transform of its own with the source's local position,
+    /// scale, pivots and rotation. It starts detached: no parent, scene, group,
+    /// children, behaviours, areas or physics object, not destroyed, no touch.
+    OZActor(const OZActor& source);
     /// Leaves its parent first (so a scene it is still in forgets it), posts
     /// "ActorDeleted" at once, deletes the children (each posting its own after
     /// the parent's), the behaviours, the bounds and the areas, and releases
     /// the transform.
     ~OZActor() override;
-    OZActor(const OZActor&) = delete;
     OZActor& operator=(const OZActor&) = delete;
 
     // Responder.
@@ -91,7 +98,7 @@ public:
     /// Remembers the info and its "Key", then reads "Position" (x and y; (0, 0)
     /// when absent, z kept), "Rotation" (degrees, applied only when not 0) and
     /// "Static". The info is not owned.
-    virtual void LoadFromInfo(OZInfo* info);
+    virtual void LoadFromInfo(OZActorInfo* info);
     /// False has the actor builder delete the actor right after loading it.
     virtual bool ShouldKeep() { return true; }
     /// The actor's part of a save record; nothing here.
@@ -250,7 +257,7 @@ public:
     /// Empties the info key of the actor and of every descendant.
     void ClearInfoKeys();
     void ClearInfo() { mpInfo = nullptr; }
-    OZInfo* GetInfo() const { return mpInfo; }
+    OZActorInfo* GetInfo() const { return mpInfo; }
     const OZString& GetInfoKey() const { return mInfoKey; }
     void SetInfoKey(const OZString& key) { mInfoKey = key; }
     const OZString& GetKeyPath() const { return mKeyPath; }
@@ -272,6 +279,19 @@ public:
     /// The behaviour filed under the key, or null.
     OZBehavior* GetBehavior(const OZHashKey& key) const;
     OZBehavior* GetCurrentBehavior() const { return mpCurrentBehavior; }
+
+    // Actor animations.
+    /// Files the animation (owned by the registry from now on) under the key in
+    /// the actor-animation registry of the actor's group actor, else of its
+    /// scene, deleting one filed there under the same key. The animation's actor
+    /// becomes this one, it destroys the actor at its end when asked, and it is
+    /// stepped from the registry's next pass. For actors in a scene: outside one
+    /// the animation is deleted (logged).
+    void PlayAnimation(const OZHashKey& key, OZActorAnimation* animation, bool destroyActorWhenDone);
+    /// Deletes the animation filed under the key; nothing when there is none.
+    void StopAnimation(const OZHashKey& key);
+    /// The animation filed under the key (owned by the registry), or null.
+    OZActorAnimation* FindAnimation(const OZHashKey& key) const;
 
     // State.
     bool IsDestroyed() const { return mDestroyed; }
@@ -313,7 +333,7 @@ protected:
     void UnfileBehavior(OZBehavior* behavior);
 
     OZHashKey mClassKey;
-    OZInfo* mpInfo = nullptr;
+    OZActorInfo* mpInfo = nullptr;
     OZGroupActor* mpGroup = nullptr;
     OZActorDelegate* mpDelegate = nullptr;
     OZString mKeyPath;

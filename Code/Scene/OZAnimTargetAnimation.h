@@ -63,7 +63,8 @@ public:
     }
 
     /// Every applier, in the order of its channel's address, writes its channel's
-    /// value into the target. A setter may change the animation or delete it.
+    /// value into the target. A setter may change the animation or delete it, or
+    /// clear the target: the appliers left are then not called.
     void ApplyValues() override
     {
         if (mpTarget == nullptr) {
@@ -79,7 +80,8 @@ public:
                 continue;
             }
             entry.second->Apply(mpTarget, entry.first);
-            if (watch.Deleted()) {
+            // A setter may delete the animation, or take its target away.
+            if (watch.Deleted() || mpTarget == nullptr) {
                 return;
             }
         }

@@ -120,6 +120,10 @@ public:
     }
 
 protected:
+    /// Sets the end state without moving the channels: -1 running again, 0 or
+    /// more finished (an owner that replays or abandons an animation in place).
+    void SetFinishedOvershoot(float overshoot) { mFinishedOvershoot = overshoot; }
+
     /// Called with a channel that AddChannel is about to delete (replaced or
     /// removed), while it is still whole; nothing here.
     virtual void OnChannelRemoved(OZAnimChannel* channel) { (void)channel; }

@@ -2,11 +2,16 @@
 
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZVolume.h"
-#include "Code/Data/OZInfo.h"
+#include "Code/Scene/OZActorInfo.h"
 
 OZGroupActor::OZGroupActor() : mpAnimationRegistry(new OZScene::ActorAnimationRegistry())
 {
     mClassKey = OZClassKeyOf<OZGroupActor>();
+}
+
+OZGroupActor::OZGroupActor(const OZGroupActor& source)
+    : OZActor(source), mBounds(source.mBounds), mpAnimationRegistry(new OZScene::ActorAnimationRegistry())
+{
 }
 
 OZGroupActor::~OZGroupActor()
@@ -14,7 +19,7 @@ OZGroupActor::~OZGroupActor()
     OZScene::DeleteActorAnimations(mpAnimationRegistry.get());
 }
 
-void OZGroupActor::LoadFromInfo(OZInfo* info)
+void OZGroupActor::LoadFromInfo(OZActorInfo* info)
 {
     OZActor::LoadFromInfo(info);
     if (info != nullptr) {

@@ -16,11 +16,14 @@
 class OZGroupActor : public OZActor {
 public:
     OZGroupActor();
+    /// A copy for the class creator's Clone: the actor's copy and the bounds;
+    /// no members and an empty animation registry of its own.
+    OZGroupActor(const OZGroupActor& source);
     /// Deletes the members' actor animations, then the actor.
     ~OZGroupActor() override;
 
     /// The actor's keys, then "Bounds".
-    void LoadFromInfo(OZInfo* info) override;
+    void LoadFromInfo(OZActorInfo* info) override;
     /// Starts hidden, then as the actor.
     void OnAddedToScene(OZScene* scene) override;
     /// The camera test of the bounds about the world position; on a change the

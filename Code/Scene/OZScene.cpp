@@ -15,16 +15,28 @@
 #include "Code/Render/OZDrawLayer.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Scene/OZActor.h"
+#include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZActorTouchChooser.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZCameraActor.h"
 #include "Code/Scene/OZCameraBehavior.h"
 #include "Code/Scene/OZGroupActor.h"
+#include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSceneActor.h"
+
+// Save records and scene infos.
+#include "Code/Scene/OZActorInfo.h"
+#include "Code/Scene/OZActorSaveData.h"
+
+#include <json/value.h>
+
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -51,6 +63,20 @@ OZScene::OZScene()
       mpRootActor(new OZSceneActor())
 {
     mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor = kClearColor;
+}
+
+OZScene::OZScene(const OZScene& source) : OZScene()
+{
+    mParticleDepthAsZ = source.mParticleDepthAsZ;
+    mPickMode = source.mPickMode;
+    mTrackedClassKeys = source.mTrackedClassKeys;
+    mEnabled = source.mEnabled;
+    mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor =
+        source.mpDrawMgr->GetDefaultLayer()->GetTarget()->mClearColor;
+    // A world of its own, empty: the source's bodies belong to the source's actors.
+    if (source.mpPhysicsWorld != nullptr) {
+        CreatePhysicsWorld();
+    }
 }
 
 OZScene::~OZScene()
@@ -395,7 +421,12 @@ void OZScene::OnActorRemoved(OZActor* actor)
             break;
         }
     }
-    mOneShotEffects.Remove(actor);
+    for (size_t i = 0; i < mOneShotEffects.Size(); ++i) {
+        if (static_cast<OZActor*>(mOneShotEffects[i]) == actor) {
+            mOneShotEffects.Erase(i);
+            break;
+        }
+    }
 }
 
 void OZScene::UpdateCameraBehavior()
@@ -883,28 +914,42 @@ void OZScene::FindActorsTouching(OZActor* actor, OZArray<OZActor*>* out, const O
     FindActorsInArea(actor->GetOverlapArea(), out, className);
 }
 
-void OZScene::AddOneShotEffect(OZActor* effectActor)
+OZParticleEffectActor* OZScene::SpawnParticleEffect(const OZString& effectName, const OZVector3& position,
+                                                    const OZAngle& rotation, bool relative, float depth)
+{
+    OZParticleEffectActor* actor = new OZParticleEffectActor(effectName);
+    actor->SetDepth(depth);
+    actor->SetPosition3D(position);
+    actor->SetRotation(rotation);
+    actor->SetRelative(relative);
+    actor->StartAtTime(0.0f);
+    AddActor(actor);
+    AddOneShotEffect(actor);
+    return actor;
+}
+
+void OZScene::AddOneShotEffect(OZParticleEffectActor* effectActor)
 {
     if (effectActor != nullptr && effectActor->GetScene() == this) {
         mOneShotEffects.Append(effectActor);
     }
 }
 
-bool OZScene::IsOneShotEffectStopped(OZActor*)
+bool OZScene::IsOneShotEffectStopped(OZParticleEffectActor* effectActor)
 {
-    return false;
+    return effectActor != nullptr && effectActor->GetEffect() != nullptr && effectActor->GetEffect()->IsStopped();
 }
 
 void OZScene::RemoveFinishedEffects()
 {
-    OZArray<OZActor*> finished;
-    const OZArray<OZActor*> effects = mOneShotEffects;
-    for (OZActor* actor : effects) {
+    OZArray<OZParticleEffectActor*> finished;
+    const OZArray<OZParticleEffectActor*> effects = mOneShotEffects;
+    for (OZParticleEffectActor* actor : effects) {
         if (mOneShotEffects.Contains(actor) && IsOneShotEffectStopped(actor)) {
             finished.Append(actor);
         }
     }
-    for (OZActor* actor : finished) {
+    for (OZParticleEffectActor* actor : finished) {
         // Leaving the scene takes it off the list; deleting an actor that
         // another's departure deleted already is avoided by that check.
         if (!mOneShotEffects.Contains(actor)) {
@@ -916,11 +961,185 @@ void OZScene::RemoveFinishedEffects()
     }
 }
 
-void OZScene::UpdateActorAnimations(ActorAnimationRegistry*) {}
+// Actor animations.
+//
+// A registry is stepped over a snapshot of its animations. Whatever takes an
+// animation out of a registry while any registry is being stepped (a callback
+// stopping it, playing another under its key, its actor leaving the scene, the
+// registry's owner going) only retires it: it is marked, does nothing more, and
+// is deleted when the outermost stepping ends. So no animation is deleted while
+// its own update, or the walk over it, is still running.
 
-void OZScene::RemoveActorAnimations(ActorAnimationRegistry*, OZActor*) {}
+namespace {
 
-void OZScene::DeleteActorAnimations(ActorAnimationRegistry*) {}
+/// One stepping of a registry in progress, innermost first.
+struct AnimationWalk {
+    const OZScene::ActorAnimationRegistry* mpRegistry = nullptr;
+    /// The registry was emptied (its owner is going) during the walk.
+    bool mRegistryDeleted = false;
+    AnimationWalk* mpOuter = nullptr;
+    /// Retired while this walk was the outermost one.
+    OZArray<OZActorAnimation*> mRetired;
+};
+
+/// Main thread only, like every scene.
+AnimationWalk* gpAnimationWalk = nullptr;
+
+/// Deletes a retired animation now, or when the outermost walk ends.
+void DisposeActorAnimation(OZActorAnimation* animation)
+{
+    if (gpAnimationWalk == nullptr) {
+        delete animation;
+        return;
+    }
+    AnimationWalk* outermost = gpAnimationWalk;
+    while (outermost->mpOuter != nullptr) {
+        outermost = outermost->mpOuter;
+    }
+    if (!outermost->mRetired.Contains(animation)) {
+        outermost->mRetired.Append(animation);
+    }
+}
+
+} // namespace
+
+void OZScene::UpdateActorAnimations(ActorAnimationRegistry* registry)
+{
+    if (registry == nullptr || registry->IsEmpty()) {
+        return;
+    }
+    const float dt = GameplayDelta();
+    OZArray<OZActorAnimation*> animations;
+    for (const auto& actorEntry : *registry) {
+        for (const auto& entry : *actorEntry.second) {
+            animations.Append(entry.second);
+        }
+    }
+
+    AnimationWalk walk;
+    walk.mpRegistry = registry;
+    walk.mpOuter = gpAnimationWalk;
+    gpAnimationWalk = &walk;
+    for (OZActorAnimation* animation : animations) {
+        if (animation->mRetired) {
+            continue;
+        }
+        if (animation->mPlaying && !animation->IsFinished()) {
+            const float overshoot = animation->Update(dt);
+            if (!animation->mRetired && animation->mLooping && overshoot >= 0.0f) {
+                animation->Reset();
+                animation->Update(overshoot);
+            }
+        }
+    }
+    gpAnimationWalk = walk.mpOuter;
+
+    if (!walk.mRegistryDeleted) {
+        for (OZActorAnimation* animation : animations) {
+            // Asked again after the walk: a completion callback may have played
+            // the same animation anew, or filed it elsewhere.
+            if (!animation->mRetired && animation->mpRegistry == registry &&
+                (animation->IsFinished() || animation->GetActor() == nullptr)) {
+                animation->Unfile();
+                animation->Retire();
+                DisposeActorAnimation(animation);
+            }
+        }
+    }
+    // Only the outermost walk holds retired animations.
+    for (OZActorAnimation* animation : walk.mRetired) {
+        // One played again after it was retired is filed and lives on.
+        if (animation->mRetired) {
+            delete animation;
+        }
+    }
+}
+
+void OZScene::RemoveActorAnimations(ActorAnimationRegistry* registry, OZActor* actor)
+{
+    if (registry == nullptr) {
+        return;
+    }
+    OZDictionary<OZHashKey, OZActorAnimation*>* table = registry->Remove(actor);
+    if (table == nullptr) {
+        return;
+    }
+    for (auto& entry : *table) {
+        entry.second->Retire();
+        DisposeActorAnimation(entry.second);
+    }
+    delete table;
+}
+
+void OZScene::DeleteActorAnimations(ActorAnimationRegistry* registry)
+{
+    if (registry == nullptr) {
+        return;
+    }
+    for (AnimationWalk* walk = gpAnimationWalk; walk != nullptr; walk = walk->mpOuter) {
+        if (walk->mpRegistry == registry) {
+            walk->mRegistryDeleted = true;
+        }
+    }
+    while (!registry->IsEmpty()) {
+        RemoveActorAnimations(registry, registry->begin()->first);
+    }
+}
+
+void OZScene::FileActorAnimation(ActorAnimationRegistry* registry, OZActor* actor, const OZHashKey& key,
+                                 OZActorAnimation* animation)
+{
+    if (animation == nullptr) {
+        return;
+    }
+    // One filed already moves.
+    animation->Unfile();
+    if (registry == nullptr || actor == nullptr) {
+        OZLogWarning("Actor animation %s: its actor is in no scene; the animation is deleted", key.GetName().c_str());
+        animation->Retire();
+        DisposeActorAnimation(animation);
+        return;
+    }
+    OZDictionary<OZHashKey, OZActorAnimation*>*& table = (*registry)[actor];
+    if (table == nullptr) {
+        table = new OZDictionary<OZHashKey, OZActorAnimation*>();
+    }
+    OZActorAnimation* old = table->Get(key, nullptr);
+    table->Set(key, animation);
+    animation->mKey = key;
+    animation->mpTarget = actor;
+    animation->mpRegistry = registry;
+    animation->mpFiledActor = actor;
+    animation->mRetired = false;
+    animation->mPlaying = true;
+    if (animation->IsFinished()) {
+        animation->Reset();
+    }
+    if (old != nullptr && old != animation) {
+        old->Retire();
+        DisposeActorAnimation(old);
+    }
+}
+
+bool OZScene::UnfileActorAnimation(ActorAnimationRegistry* registry, OZActor* actor, const OZHashKey& key)
+{
+    OZActorAnimation* animation = FindActorAnimation(registry, actor, key);
+    if (animation == nullptr) {
+        return false;
+    }
+    animation->Unfile();
+    animation->Retire();
+    DisposeActorAnimation(animation);
+    return true;
+}
+
+OZActorAnimation* OZScene::FindActorAnimation(const ActorAnimationRegistry* registry, OZActor* actor,
+                                              const OZHashKey& key)
+{
+    const OZDictionary<OZHashKey, OZActorAnimation*>* table =
+        registry != nullptr ? registry->Get(actor, nullptr) : nullptr;
+    return table != nullptr ? table->Get(key, nullptr) : nullptr;
+}
 
 OZActor* OZScene::PickActor(const OZVector2& screenPoint)
 {
@@ -950,5 +1169,114 @@ OZActor* OZScene::PickActor(const OZVector2& screenPoint)
     }
     default:
         return nullptr;
+    }
+}
+
+// Save records and scene infos.
+
+namespace {
+
+const char* const kActorsKey = "Actors";
+const char* const kActorKeyPrefix = "Actor";
+
+OZString& SceneActorClassName()
+{
+    static OZString name("OZSceneActor");
+    return name;
+}
+
+OZString& SceneClassName()
+{
+    static OZString name("OZScene");
+    return name;
+}
+
+std::string ActorMemberName(size_t index)
+{
+    return kActorKeyPrefix + std::to_string(index);
+}
+
+} // namespace
+
+void OZScene::SetSceneActorClassName(const OZHashKey& classKey)
+{
+    SceneActorClassName() = classKey.GetName();
+}
+
+const OZString& OZScene::GetSceneActorClassName()
+{
+    return SceneActorClassName();
+}
+
+void OZScene::SetSceneClassName(const OZHashKey& classKey)
+{
+    SceneClassName() = classKey.GetName();
+}
+
+const OZString& OZScene::GetSceneClassName()
+{
+    return SceneClassName();
+}
+
+void OZScene::WriteJson(Json::Value& json)
+{
+    if (!json.isObject()) {
+        json = Json::Value(Json::objectValue);
+    }
+    Json::Value records(Json::arrayValue);
+    // A snapshot: an actor's WriteJson may add or remove root children.
+    const OZArray<OZActor*> children = mpRootActor->GetChildren();
+    for (OZActor* child : children) {
+        if (child == nullptr || !child->TestFlag(OZActor::SavedFlag) || child->GetInfo() == nullptr) {
+            continue;
+        }
+        const OZActorSaveData record(child->GetSaveType(), child->GetInfo()->GetName(), child->GetSavePosition());
+        Json::Value own(Json::objectValue);
+        child->WriteJson(own);
+        json[ActorMemberName(records.size())] = own;
+        Json::Value entry;
+        record.WriteJson(entry);
+        records.append(entry);
+    }
+    json[kActorsKey] = records;
+}
+
+void OZScene::ReadJson(const Json::Value& json)
+{
+    if (!json.isObject()) {
+        if (!json.isNull()) {
+            OZLogError("Scene save: not an object; no actor is read");
+        }
+        return;
+    }
+    const Json::Value* records = json.find(kActorsKey, kActorsKey + std::char_traits<char>::length(kActorsKey));
+    if (records == nullptr || records->isNull()) {
+        return;
+    }
+    if (!records->isArray()) {
+        OZLogError("Scene save: \"Actors\" is not an array; no actor is read");
+        return;
+    }
+    for (Json::ArrayIndex i = 0; i < records->size(); ++i) {
+        OZActorSaveData record;
+        record.ReadJson((*records)[i]);
+        OZActor* actor = CreateSavedActor(record.mType, record.mInfoKey);
+        if (actor == nullptr) {
+            continue;
+        }
+        actor->SetPosition3D(record.mPosition);
+        const std::string member = ActorMemberName(i);
+        const Json::Value* own = json.find(member.data(), member.data() + member.size());
+        if (own != nullptr) {
+            try {
+                actor->ReadJson(*own);
+            } catch (const std::exception& error) {
+                OZLogError("Scene save: the actor of \"%s\" could not read its record (%s); it is left out",
+                           record.mInfoKey.c_str(), error.what());
+                delete actor;
+                continue;
+            }
+        }
+        AddActor(actor);
     }
 }

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace Json {
+class Value;
+}
 class OZActor;
 class OZActorAnimation;
 class OZAngle;
@@ -28,6 +31,7 @@ class OZDrawMgr;
 class OZGroupActor;
 class OZICollider;
 class OZInputEvent;
+class OZParticleEffectActor;
 class OZPhysicsWorld;
 class OZVolume;
 
@@ -89,11 +93,16 @@ public:
     /// target clears to (75, 75, 75, 255), an empty animation registry; no
     /// camera, no lists.
     OZScene();
+    /// A copy for the class creator's Clone: a new scene (its own root, draw
+    /// manager and registry, an empty physics world of its own when the source
+    /// has one; no camera, actors, behaviours or callbacks) with the source's
+    /// pick mode, particle depth setting, tracked classes, clear colour and
+    /// enabled flag.
+    OZScene(const OZScene& source);
     /// Leaves a scene still active as Deactivate does, then deletes the draw
     /// groups, the root with every actor, the registry, the camera, the draw
     /// manager and the camera behaviours.
     ~OZScene() override;
-    OZScene(const OZScene&) = delete;
     OZScene& operator=(const OZScene&) = delete;
 
     // Responder.
@@ -167,6 +176,26 @@ public:
     virtual void UpdateVisibility();
     /// The actor of a save record; null here.
     virtual OZActor* CreateSavedActor(int type, const OZString& infoKey);
+
+    // Save records and scene infos.
+    /// The scene's save record: "Actors", one record (OZActorSaveData) per
+    /// child of the root that has SavedFlag and an info, in child order; and
+    /// "Actor" + n, the object the n-th of them wrote with OZActor::WriteJson.
+    /// A value that is not an object becomes one.
+    virtual void WriteJson(Json::Value& json);
+    /// Rebuilds the actors of a save record: for each record of "Actors", in
+    /// order, CreateSavedActor makes the actor (none: the record is skipped),
+    /// which is put at the record's position, reads "Actor" + n when present and
+    /// is appended under the root. Nothing for a value without "Actors"; a
+    /// malformed record or member is read with the defaults, logged once per
+    /// record. Never throws: an actor whose ReadJson throws is deleted, logged.
+    virtual void ReadJson(const Json::Value& json);
+    /// The class of the root of a scene info made in code ("OZSceneActor").
+    static void SetSceneActorClassName(const OZHashKey& classKey);
+    static const OZString& GetSceneActorClassName();
+    /// The class of a scene whose info names none ("OZScene").
+    static void SetSceneClassName(const OZHashKey& classKey);
+    static const OZString& GetSceneClassName();
 
     // Camera and camera behaviours.
     /// Deletes the current camera and keeps the new one (owned).
@@ -248,21 +277,45 @@ public:
     void FindActorsTouching(OZActor* actor, OZArray<OZActor*>* out, const OZString& className);
 
     // One-shot effects.
+    /// A particle-effect actor of the named effect at the local position (all
+    /// three components) and rotation, with the depth and the relative setting,
+    /// started at seed time 0 (when its effect is made, on entering an active
+    /// scene), added under the root and filed as a one-shot effect: the scene
+    /// deletes it once its effect has stopped. Owned by the scene.
+    OZParticleEffectActor* SpawnParticleEffect(const OZString& effectName, const OZVector3& position,
+                                               const OZAngle& rotation, bool relative, float depth);
     /// Files a particle-effect actor of the scene to be removed and deleted once
     /// its effect has stopped.
-    void AddOneShotEffect(OZActor* effectActor);
+    void AddOneShotEffect(OZParticleEffectActor* effectActor);
     /// Removes and deletes the one-shot effect actors whose effect has stopped
     /// (step 4 of the frame).
     void RemoveFinishedEffects();
-    const OZArray<OZActor*>& GetOneShotEffects() const { return mOneShotEffects; }
+    const OZArray<OZParticleEffectActor*>& GetOneShotEffects() const { return mOneShotEffects; }
 
     // Actor animations.
-    /// Steps every actor animation of the registry once.
+    /// Steps every playing actor animation of the registry once by the gameplay
+    /// step (actors by address, then keys by hash), restarting looping ones with
+    /// the overshoot, then deletes those that ended or lost their actor.
+    /// Animations stopped, replaced or taken away meanwhile (a completion
+    /// callback chaining a new animation under the same key) are deleted only
+    /// once the stepping is over; one played meanwhile is first stepped in the
+    /// next frame.
     static void UpdateActorAnimations(ActorAnimationRegistry* registry);
     /// Deletes every actor animation of the actor and its entry.
     static void RemoveActorAnimations(ActorAnimationRegistry* registry, OZActor* actor);
     /// Deletes every actor animation and empties the registry.
     static void DeleteActorAnimations(ActorAnimationRegistry* registry);
+    /// Files the animation (owned by the registry from now on) under the actor
+    /// and key, deleting one filed there before, and makes it play on the actor.
+    /// Without a registry the animation is deleted (logged).
+    static void FileActorAnimation(ActorAnimationRegistry* registry, OZActor* actor, const OZHashKey& key,
+                                   OZActorAnimation* animation);
+    /// Takes the animation filed under the actor and key out of the registry and
+    /// deletes it; false when none is filed there.
+    static bool UnfileActorAnimation(ActorAnimationRegistry* registry, OZActor* actor, const OZHashKey& key);
+    /// The animation filed under the actor and key (owned by the registry), or null.
+    static OZActorAnimation* FindActorAnimation(const ActorAnimationRegistry* registry, OZActor* actor,
+                                                const OZHashKey& key);
     ActorAnimationRegistry* GetAnimationRegistry() const { return mpAnimationRegistry.get(); }
 
     // Lists, for inspection.
@@ -293,7 +346,7 @@ protected:
     /// Removes the actor's body from the physics world it is in.
     void RemovePhysicsBody(OZActor* actor);
     /// Whether the one-shot effect actor's effect exists and has stopped.
-    virtual bool IsOneShotEffectStopped(OZActor* effectActor);
+    virtual bool IsOneShotEffectStopped(OZParticleEffectActor* effectActor);
     /// Deletes a camera behaviour now, or once the camera-behaviour calls running
     /// have returned.
     void RetireCameraBehavior(OZCameraBehavior* behavior);
@@ -320,7 +373,7 @@ protected:
     OZWalkList<OZICollider> mActiveColliders;
     OZWalkList<OZICollider> mAreaColliders;
     OZWalkList<OZActor> mAreaActors;
-    OZArray<OZActor*> mOneShotEffects;
+    OZArray<OZParticleEffectActor*> mOneShotEffects;
     OZWalkList<TimedCallbackData> mTimedCallbacks;
     std::unique_ptr<OZPhysicsWorld> mpPhysicsWorld;
     OZWalkList<OZActor> mVisibilityActors;

@@ -1,9 +1,9 @@
 #include "Code/Scene/OZSceneActor.h"
 
 #include "Code/Core/OZNames.h"
-#include "Code/Data/OZInfo.h"
+#include "Code/Scene/OZActorInfo.h"
 
-void OZSceneActor::LoadFromInfo(OZInfo* info)
+void OZSceneActor::LoadFromInfo(OZActorInfo* info)
 {
     OZActor::LoadFromInfo(info);
     if (info != nullptr) {

@@ -9,9 +9,11 @@
 class OZSceneActor : public OZActor {
 public:
     OZSceneActor() = default;
+    /// A copy for the class creator's Clone: the actor's copy and the size.
+    OZSceneActor(const OZSceneActor& source) = default;
 
     /// The actor's keys, then "Size".
-    void LoadFromInfo(OZInfo* info) override;
+    void LoadFromInfo(OZActorInfo* info) override;
 
     const OZSize& GetSize() const { return mSize; }
     void SetSize(const OZSize& size) { mSize = size; }

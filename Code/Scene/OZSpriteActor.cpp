@@ -2,7 +2,7 @@
 
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZNames.h"
-#include "Code/Data/OZInfo.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawObject.h"
 #include "Code/Render/OZDrawState.h"
@@ -37,6 +37,21 @@ OZSpriteActor::OZSpriteActor(OZTexture* texture, const OZVector2& size)
     HoldTexture(texture);
 }
 
+OZSpriteActor::OZSpriteActor(const OZSpriteActor& source)
+    : OZActor(source), mColor(source.mColor), mForceTransparent(source.mForceTransparent), mAlpha(source.mAlpha),
+      mSize(source.mSize), mpTextureTransform(new OZTransform()), mVerticesDirty(true),
+      mDepthInVertices(source.mDepthInVertices), mFlipX(source.mFlipX), mFlipY(source.mFlipY),
+      mDrawLayerKeys(source.mDrawLayerKeys), mClampTexture(source.mClampTexture), mJoinDrawGroup(source.mJoinDrawGroup)
+{
+    mpTextureTransform->SetPosition(source.mpTextureTransform->GetPosition());
+    mpTextureTransform->SetScale(source.mpTextureTransform->GetScale());
+    mpTextureTransform->SetDelegate(this);
+    HoldTexture(source.mpTexture);
+    if (source.mpMaterial != nullptr) {
+        CreateMaterial();
+    }
+}
+
 OZSpriteActor::~OZSpriteActor()
 {
     mpSprite.reset();
@@ -69,7 +84,7 @@ void OZSpriteActor::DestroySprite()
     mpSprite.reset();
 }
 
-void OZSpriteActor::LoadFromInfo(OZInfo* info)
+void OZSpriteActor::LoadFromInfo(OZActorInfo* info)
 {
     OZActor::LoadFromInfo(info);
     if (info == nullptr) {

@@ -23,12 +23,17 @@ public:
     OZSpriteActor(const OZString& textureName, const OZVector2& size);
     /// The texture is retained (null: none, drawn "white").
     explicit OZSpriteActor(OZTexture* texture = nullptr, const OZVector2& size = OZVector2(1.0f, 1.0f));
+    /// A copy for the class creator's Clone: the actor's copy, the sprite's
+    /// settings, its own reference to the same texture, a texture transform of
+    /// its own with the same offset and scale, and a material of its own when
+    /// the source had one; no quad until it is in a scene.
+    OZSpriteActor(const OZSpriteActor& source);
     /// Destroys the quad and releases the material, the texture and the texture transform.
     ~OZSpriteActor() override;
 
     /// The actor's keys, then "Texture" (absent: the texture cache's default),
     /// "Size" and "Color" (each left as it was when absent).
-    void LoadFromInfo(OZInfo* info) override;
+    void LoadFromInfo(OZActorInfo* info) override;
     /// The actor's; with the join flag, the draw group covering the bounds
     /// becomes the actor's, whose own bounds then go.
     void FindGroup(OZScene* scene) override;

@@ -90,6 +90,8 @@ TEST_F(OZGameLoadingTest, TheThreadPassesStatesOneToFourThenSixWhileThePollWaits
     EXPECT_GE(PollUntilLoaded(game), 1);
     EXPECT_EQ(game.GetLoadState(), OZGame::Loaded);
     EXPECT_EQ(gate.Arrivals(), std::vector<int>({1, 2, 3, 4}));
+    // Every state the thread set, in order: 5 never appears.
+    EXPECT_EQ(game.GetStatesSet(), std::vector<int>({1, 2, 3, 4, 6}));
     // What the thread made is there once the state reads 6.
     EXPECT_NE(game.GetActorFactory(), nullptr);
     EXPECT_NE(game.GetViewFactory(), nullptr);

@@ -6,6 +6,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZSafeFile.h"
+#include "Code/Render/OZParticleEmitter.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +365,27 @@ TEST_F(OZGameOptionsTest, QualityTierIsSavedAnnouncedAndSetsTheParticleBudget)
     EXPECT_EQ(mQualityChanged.mCount, 0);
     mMessages.Flush();
     EXPECT_EQ(mQualityChanged.mCount, 2);
+}
+
+TEST_F(OZGameOptionsTest, EachQualityTierGivesTheParticleBudgetOfItsTier)
+{
+    // The engine's own game: the tier reaches the emitters' budget.
+    struct Restore {
+        ~Restore() { OZParticleEmitter::ApplyDeviceQuality(2); }
+    } restore;
+    WriteOptionsText(R"({"Quality": 0})");
+    OZGame saved;
+    saved.LoadOptions();
+    EXPECT_EQ(OZParticleEmitter::GetParticleBudget(), 25u) << "the saved tier, at start";
+
+    const struct {
+        int mTier;
+        unsigned mBudget;
+    } cases[] = {{1, 50}, {2, 1000}, {0, 25}, {5, 1000}};
+    for (const auto& c : cases) {
+        saved.SetQualityTier(c.mTier);
+        EXPECT_EQ(OZParticleEmitter::GetParticleBudget(), c.mBudget) << c.mTier;
+    }
 }
 
 TEST_F(OZGameOptionsTest, ContentUpdateOfTheCurrentStringsReloadsThem)

@@ -163,8 +163,22 @@ public:
         ++mLoadCompletions;
         OZGame::OnLoadComplete();
     }
+    /// Every load state the loading thread has set, in order.
+    std::vector<int> GetStatesSet() const
+    {
+        std::lock_guard<std::mutex> lock(mStatesMutex);
+        return mStatesSet;
+    }
 
 protected:
+    void SetLoadState(int state) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mStatesMutex);
+            mStatesSet.push_back(state);
+        }
+        OZGame::SetLoadState(state);
+    }
     void CreateManagers() override
     {
         OZGame::CreateManagers();
@@ -185,6 +199,8 @@ protected:
 
 private:
     LoadGate* mpGate;
+    mutable std::mutex mStatesMutex;
+    std::vector<int> mStatesSet;
 };
 
 /// A data folder, documents and caches folders, and the host's backends with a

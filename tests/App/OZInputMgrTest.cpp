@@ -6,6 +6,7 @@
 #include "Code/App/OZInputMgr.h"
 #include "Code/App/OZResponder.h"
 #include "Code/Core/OZFrameClock.h"
+#include "Code/UI/OZView.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ TEST_F(OZInputMgrTest, SecondFingerRefusedByTheFirstResponderReachesNobody)
 {
     Recorder control("control", mLog);
     control.mAcceptsMore = false;
+    // Nor does it go on down the chain.
+    Recorder next("next", mLog);
+    control.mpNext = &next;
     ASSERT_TRUE(mMgr.SetFirstResponder(&control));
     mLog.clear();
 
@@ -235,7 +239,13 @@ TEST_F(OZInputMgrTest, WithoutFirstResponderTheChainStartsAtTheRootViewThenTheMo
     } game;
     Recorder root("root", mLog);
     root.mHandles = false;
-    game.mpRootView = &root;
+    // The game's root view, handing each event to the recorder.
+    struct RootView : OZView {
+        explicit RootView(Recorder& recorder) : mRecorder(recorder) {}
+        bool HandleInputEvent(OZInputEvent* event) override { return mRecorder.HandleInputEvent(event); }
+        Recorder& mRecorder;
+    } rootView(root);
+    game.mpRootView = &rootView;
     struct Mode : OZGameMode {
         explicit Mode(Log& log) : mLog(log) {}
         bool OnBackPressed(OZInputEvent*) override

@@ -6,7 +6,9 @@
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZVector2.h"
+#include "Code/Platform/OZAudioDevice.h"
 #include "Code/Render/OZRenderer.h"
+#include "Code/Scene/OZSoundMgr.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -188,14 +190,66 @@ TEST_F(OZLinuxHostTest, AnExceptionInAFrameFailsAHeadlessRun)
     EXPECT_TRUE(fs::exists(mDir / "shot.png"));
 }
 
-TEST_F(OZLinuxHostTest, ADocumentsFolderThatCannotBeMadeIsFatalHeadless)
+TEST_F(OZLinuxHostTest, ADocumentsOrCachesFolderThatCannotBeMadeIsFatalHeadless)
 {
     oztest::WriteFile(mDir / "NotAFolder", "a file where a folder should be");
-    oztest::ScopedEnv data("XDG_DATA_HOME", (mDir / "NotAFolder").c_str());
-    OZLinuxHost host(HeadlessOptions(5));
-    EXPECT_EQ(host.Run(), 1);
-    EXPECT_EQ(host.GetFramesDrawn(), 0);
-    EXPECT_TRUE(mLog.Contains("a headless run cannot go on"));
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        SCOPED_TRACE(variable);
+        mLog.Clear();
+        oztest::ScopedEnv blocked(variable, (mDir / "NotAFolder").c_str());
+        OZLinuxHost host(HeadlessOptions(5));
+        EXPECT_EQ(host.Run(), 1);
+        EXPECT_EQ(host.GetFramesDrawn(), 0);
+        EXPECT_EQ(mpGame, nullptr) << "no game is made";
+        EXPECT_TRUE(mLog.Contains("NotAFolder")) << "the folder is named in the log";
+        EXPECT_TRUE(mLog.Contains("a headless run cannot go on"));
+    }
+}
+
+TEST_F(OZLinuxHostTest, AHeadlessRunOfTheBundleStartsSoundAtBecomeActiveAndPlaysANamedEffect)
+{
+    // The engine's own game on the sample bundle, with OpenAL's null output.
+    oztest::ScopedEnv nullOutput("ALSOFT_DRIVERS", "null");
+    OZLinuxHost::Options options = HeadlessOptions(8);
+    options.mCreateGame = nullptr;
+    options.mScreenshotPath.clear();
+    options.mPlatformArgs = {std::string("--data=") + OZ_TEST_DATA, "--size=64x48"};
+    OZLinuxHost* host = nullptr;
+    bool activeInFirstFrame = false;
+    bool played = false;
+    bool loopbackDevice = true;
+    uint32_t clickId = 0;
+    uint32_t whileResigned = 1;
+    uint32_t afterBecomingActiveAgain = 0;
+    options.mBeforeFrame = [&] {
+        if (host->GetFramesDrawn() == 0) {
+            activeInFirstFrame = gpSoundMgr != nullptr && gpSoundMgr->IsActive();
+        }
+    };
+    options.mAfterFrame = [&](long) {
+        if (played || host->IsLoading() || gpSoundMgr == nullptr) {
+            return;
+        }
+        played = true;
+        clickId = gpSoundMgr->PlayEffect("ButtonClick");
+        loopbackDevice = gpSoundMgr->GetDevice() == nullptr || gpSoundMgr->GetDevice()->IsLoopback();
+        // The life cycle of the host: resigning silences, becoming active again plays.
+        host->WillResignActive();
+        whileResigned = gpSoundMgr->PlayEffect("HiddenRoom");
+        host->DidBecomeActive();
+        afterBecomingActiveAgain = gpSoundMgr->PlayEffect("HiddenRoom");
+    };
+    OZLinuxHost run(options);
+    host = &run;
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_GE(run.GetLoadedFrame(), 1);
+    EXPECT_TRUE(activeInFirstFrame) << "the host's become-active starts the sound before the first frame";
+    ASSERT_TRUE(played) << "loading did not finish";
+    EXPECT_NE(clickId, 0u) << "\"ButtonClick\" of Data/Info/Sounds.json plays";
+    EXPECT_FALSE(loopbackDevice) << "the default output, OpenAL's null driver";
+    EXPECT_EQ(whileResigned, 0u);
+    EXPECT_NE(afterBecomingActiveAgain, 0u);
+    EXPECT_EQ(gpSoundMgr, nullptr) << "gone with the game";
 }
 
 TEST_F(OZLinuxHostTest, AScreenshotThatCannotBeWrittenFailsTheRun)

@@ -79,15 +79,19 @@ TEST_F(OZParticleEmitterTest, ATwoSecondEmitterOfFiveSpawnsThemATenthApartAndSto
 
 TEST_F(OZParticleEmitterTest, AnEmitterWithoutSpawnMaxSpawnsWithoutLimit)
 {
-    auto effect = MakeEffect(R"("SpawnLifetime": 0.25, "SpawnDelay": 0.125)");
-    OZParticleEmitter& emitter = Emitter(*effect);
-    EXPECT_EQ(emitter.mSpawnMax, 0u);
-    effect->Start();
-    Run(*effect, 0.125f, 10.0f, [](float) {});
-    EXPECT_EQ(emitter.mSpawnCount, 81u);
-    EXPECT_TRUE(effect->IsRunning());
-    // Retired particles are reused: two live at a time, never more made.
-    EXPECT_LE(emitter.GetParticles().Size() + emitter.GetFreeParticles().Size(), 3u);
+    // No "SpawnMax", or 0: no limit.
+    for (const char* spawnMax : {"", R"(, "SpawnMax": 0)"}) {
+        SCOPED_TRACE(spawnMax);
+        auto effect = MakeEffect(std::string(R"("SpawnLifetime": 0.25, "SpawnDelay": 0.125)") + spawnMax);
+        OZParticleEmitter& emitter = Emitter(*effect);
+        EXPECT_EQ(emitter.mSpawnMax, 0u);
+        effect->Start();
+        Run(*effect, 0.125f, 10.0f, [](float) {});
+        EXPECT_EQ(emitter.mSpawnCount, 81u);
+        EXPECT_TRUE(effect->IsRunning());
+        // Retired particles are reused: two live at a time, never more made.
+        EXPECT_LE(emitter.GetParticles().Size() + emitter.GetFreeParticles().Size(), 3u);
+    }
 }
 
 TEST_F(OZParticleEmitterTest, TheBudgetOfEachQualityTierCapsLiveParticlesOfFilesLoadedFromThen)

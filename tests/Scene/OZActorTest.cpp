@@ -7,6 +7,7 @@
 #include "Code/Registration/OZRegisterValueTypes.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZActorDelegate.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 
@@ -357,7 +358,10 @@ TEST_F(OZActorTest, EveryRegisteredActorClassIsAKindOfOZActor)
         actor->SetClassKey(key);
         EXPECT_TRUE(actor->IsKindOf(OZClassKeyOf<OZActor>(), true)) << key.GetName();
         EXPECT_TRUE(actor->IsKindOf(key, false)) << key.GetName();
-        EXPECT_EQ(creator->Clone(actor), nullptr) << "an actor is never shared by a copy";
+        OZActor* copy = creator->Clone(actor);
+        ASSERT_NE(copy, nullptr) << key.GetName();
+        EXPECT_NE(copy->GetTransform(), actor->GetTransform()) << "a copy shares no owned part";
+        creator->Destroy(copy);
         creator->Destroy(actor);
     }
     EXPECT_EQ(factory->FindClassInfo(OZClassKeyOf<OZSpriteActor>())->GetParentClassName(), OZClassKeyOf<OZActor>());
@@ -370,7 +374,7 @@ TEST_F(OZActorTest, LoadFromInfoReadsPositionRotationAndStatic)
     OZRegisterValueTypes(values);
     oztest::ScopedGlobal<OZTypedFactory<void>> setValues(gpValueTypeFactory, &values);
 
-    OZInfo info;
+    OZActorInfo info;
     info.SetIdAndName(1, "Crate");
     info.SetValue("Position", std::unique_ptr<OZValue>(new OZValue(new OZVector2(3.0f, 4.0f))).get());
     info.SetValue("Rotation", std::unique_ptr<OZValue>(new OZValue(90.0f)).get());
@@ -384,7 +388,7 @@ TEST_F(OZActorTest, LoadFromInfoReadsPositionRotationAndStatic)
     EXPECT_NEAR(actor.GetRotation().GetDegrees(), 90.0f, 1e-3f);
     EXPECT_TRUE(actor.IsStatic());
 
-    OZInfo bare;
+    OZActorInfo bare;
     OZActor turned;
     turned.SetRotationDegrees(30.0f);
     turned.SetPosition3D(OZVector3(9.0f, 9.0f, 7.0f));

@@ -1,4 +1,5 @@
 #include "Code/Data/OZInfo.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "Code/Data/OZValue.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
 #include "Code/Scene/OZCamera2D.h"
@@ -151,7 +152,7 @@ TEST_F(OZGroupActorTest, InfosGiveTheGroupItsBoundsAndTheSceneActorItsSize)
     OZTypedFactory<void> values(OZHashKey::Null);
     OZRegisterValueTypes(values);
     oztest::ScopedGlobal<OZTypedFactory<void>> setValues(gpValueTypeFactory, &values);
-    OZInfo info;
+    OZActorInfo info;
     info.SetValue("Bounds", std::unique_ptr<OZValue>(new OZValue(new OZRect(1.0f, 2.0f, 3.0f, 4.0f))).get());
     info.SetValue("Size", std::unique_ptr<OZValue>(new OZValue(new OZSize(640.0f, 480.0f))).get());
     OZGroupActor group;

@@ -2,6 +2,7 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Scene/OZActorFilter.h"
+#include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZScene.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 
@@ -324,15 +325,30 @@ TEST_F(OZSceneServicesTest, AFilterAppendsTheAcceptedActorsInOrder)
 /// A scene whose one-shot effects stop when the test says so.
 class EffectScene : public OZScene {
 public:
-    bool IsOneShotEffectStopped(OZActor* actor) override { return stopped.count(actor) != 0; }
+    bool IsOneShotEffectStopped(OZParticleEffectActor* actor) override { return stopped.count(actor) != 0; }
     std::set<OZActor*> stopped;
+};
+
+/// A particle-effect actor without an effect that writes its update and its
+/// deletion into a log under its name.
+class LogEffectActor : public OZParticleEffectActor {
+public:
+    LogEffectActor(CallLog* log, std::string name) : mpLog(log), mName(std::move(name)) {}
+    ~LogEffectActor() override { mpLog->push_back("delete " + mName); }
+    void Update() override
+    {
+        OZParticleEffectActor::Update();
+        mpLog->push_back("update " + mName);
+    }
+    CallLog* mpLog;
+    std::string mName;
 };
 
 TEST_F(OZSceneServicesTest, AStoppedOneShotEffectIsDeletedAtStepFourBeforeTheUpdates)
 {
     EffectScene scene;
     scene.Activate();
-    LogActor* effect = new LogActor(&mLog, "effect");
+    LogEffectActor* effect = new LogEffectActor(&mLog, "effect");
     LogActor* other = new LogActor(&mLog, "other");
     scene.AddActor(effect);
     scene.AddActor(other);
@@ -349,8 +365,8 @@ TEST_F(OZSceneServicesTest, AnEffectActorLeavingTheSceneOrDeletedLeavesTheOneSho
 {
     EffectScene scene;
     scene.Activate();
-    OZActor* removed = new OZActor();
-    OZActor* destroyed = new OZActor();
+    OZParticleEffectActor* removed = new OZParticleEffectActor();
+    OZParticleEffectActor* destroyed = new OZParticleEffectActor();
     scene.AddActor(removed);
     scene.AddActor(destroyed);
     scene.AddOneShotEffect(removed);

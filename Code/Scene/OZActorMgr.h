@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Scene/OZActorInfo.h"
+
+template <typename Base> class OZTypedFactory;
+
+/// The manager of actor infos: entries have no default class, and "InstanceOf"
+/// names resolve in the global actor manager (gpActorMgr), which holds the
+/// game's actor prototypes. A scene info keeps one of its own for its root.
+/// Looks the actor factory up once, when it is made, for the actor builder.
+class OZActorMgr : public OZTypedInfoMgr<OZActorInfo> {
+public:
+    OZActorMgr();
+    /// Deletes the infos; the global manager pointer is cleared when it is this one.
+    ~OZActorMgr() override;
+
+    /// The global actor manager.
+    OZBaseInfoMgr* GetPrototypeMgr() const override;
+    /// The actor factory filed under "OZActor" when the manager was made, or null.
+    OZTypedFactory<OZActor>* GetActorFactory() const { return mpActorFactory; }
+
+    /// Deletes the global actor manager, makes a new one the global one and
+    /// loads "Info/" + name + ".json" into it (nothing for a missing file, or
+    /// for a name that leaves the info folder, logged). Returns the new manager.
+    static OZActorMgr* Create(const OZString& name);
+
+private:
+    OZTypedFactory<OZActor>* mpActorFactory;
+};
+
+/// The global actor manager: the game's actor prototypes. Set by
+/// OZActorMgr::Create (tests may point it elsewhere); null before.
+extern OZActorMgr* gpActorMgr;
