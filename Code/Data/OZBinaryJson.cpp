@@ -9,8 +9,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -453,16 +455,59 @@ bool Within(const Json::Value& value, size_t& budget)
     return true;
 }
 
-/// Makes a value its form: its objects and arrays kept, every other value null.
-void StripToForm(Json::Value& value)
+/// Member names kept for the whole process, so that the objects made from a
+/// prototype share their names instead of copying one each (jsoncpp keeps such
+/// a name by its address). Bounded: past the bounds names are copied as usual.
+/// Any thread.
+const char* LastingName(const char* data, size_t size)
 {
-    if (value.isObject() || value.isArray()) {
-        for (Json::Value& child : value) {
-            StripToForm(child);
-        }
-    } else {
-        value = Json::Value();
+    static constexpr size_t kMaxNameBytes = 64;
+    static constexpr size_t kMaxBytes = 64 * 1024;
+    // Never destroyed: trees destroyed as the process ends may still use the names.
+    static std::mutex* sLock = new std::mutex();
+    static std::unordered_set<std::string>* sNames = new std::unordered_set<std::string>();
+    static size_t sBytes = 0;
+    if (size > kMaxNameBytes) {
+        return nullptr;
     }
+    std::string name(data, size);
+    std::lock_guard<std::mutex> guard(*sLock);
+    auto it = sNames->find(name);
+    if (it == sNames->end()) {
+        if (sBytes + size + 1 > kMaxBytes) {
+            return nullptr;
+        }
+        sBytes += size + 1;
+        it = sNames->insert(std::move(name)).first;
+    }
+    // Elements of an unordered set keep their place when it grows.
+    return it->c_str();
+}
+
+/// The form of a value: its objects (their names lasting where they can) and
+/// arrays, every other value null.
+Json::Value FormOf(const Json::Value& value)
+{
+    if (value.isObject()) {
+        Json::Value form(Json::objectValue);
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const char* end = nullptr;
+            const char* key = it.memberName(&end);
+            const size_t size = static_cast<size_t>(end - key);
+            const char* lasting = memchr(key, 0, size) == nullptr ? LastingName(key, size) : nullptr;
+            Json::Value& member = lasting != nullptr ? form[Json::StaticString(lasting)] : *form.demand(key, end);
+            member = FormOf(*it);
+        }
+        return form;
+    }
+    if (value.isArray()) {
+        Json::Value form(Json::arrayValue);
+        for (const Json::Value& element : value) {
+            form.append(FormOf(element));
+        }
+        return form;
+    }
+    return Json::Value();
 }
 
 /// Whether a member of the copy is the one of this name.
@@ -502,8 +547,7 @@ void TreeReader::Learn(uint32_t firstId, const Json::Value& object)
     }
     std::unique_ptr<Prototype> prototype(new Prototype());
     prototype->mFirstId = firstId;
-    prototype->mForm = object;
-    StripToForm(prototype->mForm);
+    prototype->mForm = FormOf(object);
     mPrototypes[mPrototypeCount++] = std::move(prototype);
 }
 

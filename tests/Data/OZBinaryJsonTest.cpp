@@ -616,3 +616,21 @@ TEST(OZBinaryJson, ARepeatedNameInAnObjectOfAKnownFormKeepsTheLastValue)
     ASSERT_TRUE(Decode(bytes, back));
     EXPECT_EQ(back, Parse(R"([{"A": 1, "B": 2}, {"A": 3}])"));
 }
+
+TEST(OZBinaryJson, ADecodedTreeKeepsNothingOfTheBytes)
+{
+    // Objects of one form (made from a prototype whose names last) and of others;
+    // the bytes are overwritten once read.
+    const Json::Value document = Parse(R"({"Items": [{"Alpha": "one", "Beta": [1, 2], "Gamma": {"D": 1, "E": "x"}},
+        {"Alpha": "two", "Beta": [3, 4], "Gamma": {"D": 2, "E": "y"}}, {"Other": 3, "Names": "z"}], "Last": "end"})");
+    std::vector<unsigned char> bytes = Encode(document);
+    Json::Value back;
+    ASSERT_TRUE(Decode(bytes, back));
+    std::fill(bytes.begin(), bytes.end(), 0xA5);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EXPECT_EQ(back, document);
+    Json::Value copy = back;
+    back = Json::Value();
+    EXPECT_EQ(copy, document);
+}
