@@ -8,8 +8,9 @@
 // Reports frames per second, the CPU time of a frame over every thread (Mesa's
 // rasterizer threads do most of the work) and, from the GL call counter, the
 // draw calls and buffer uploads of a frame. Each case also prints one line:
-//   sprites 1000: 512.3 fps, 1.00 draw calls, 1.00 buffer uploads per frame, 1 batches, 21.50 ms CPU ...
-// The first case of a process starts once Mesa's frame queue is full (see WarmUp).
+//   sprites 1000: 512.3 fps, 1.00 draw calls, 1.00 buffer uploads per frame, 1 batches,
+//   21.50 ms CPU per frame (all threads), 0.412 ms on the main thread
+// Each case starts once Mesa's frame queue is full (see WarmUp).
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
@@ -34,8 +35,10 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-/// The longest warm-up of a process (see WarmUp).
-constexpr double kWarmUpSeconds = 12.0;
+/// The warm-up of a process (see WarmUp).
+constexpr double kMinWarmUpSeconds = 5.0;
+constexpr double kQuietSeconds = 1.5;
+constexpr double kMaxWarmUpSeconds = 15.0;
 
 /// The GL context, renderer, files (the shaders of Data/) and messages.
 struct Services {
@@ -92,26 +95,23 @@ double Now()
 /// SDL's offscreen driver does not flush at a swap: Mesa's rasterizer queues
 /// the frames of some seconds (up to 2.4 GB of them) before it makes the program
 /// wait, so the first seconds of a process count frames submitted, not drawn;
-/// a long stall follows while the queue fills. testsprite2 runs the same way.
-/// Untimed frames run until that stall has passed and a second more (at most
-/// kWarmUpSeconds), once per process.
+/// a long stall follows when the queue is full. testsprite2 runs the same way.
+/// Untimed frames of the case's scene run for at least kMinWarmUpSeconds, until
+/// a stall has been seen and none for the last kQuietSeconds (at most
+/// kMaxWarmUpSeconds); each case then runs once, for a fixed number of frames.
 void WarmUp(ozbench::SpriteScene& scene, OZGLContext& context)
 {
-    static bool sWarm = false;
-    if (sWarm) {
-        return;
-    }
-    sWarm = true;
     const double start = Now();
-    double steadySince = -1.0;
+    double lastStall = -1.0;
     double last = start;
-    while (last - start < kWarmUpSeconds && (steadySince < 0.0 || last - steadySince < 1.0)) {
+    while (last - start < kMaxWarmUpSeconds &&
+           (last - start < kMinWarmUpSeconds || lastStall < 0.0 || last - lastStall < kQuietSeconds)) {
         scene.Step();
         scene.Draw();
         context.SwapBuffers();
         const double now = Now();
         if (now - last > 0.25) {
-            steadySince = now;
+            lastStall = now;
         }
         last = now;
     }
@@ -157,7 +157,9 @@ void BM_Sprites(benchmark::State& state)
     options.mSprites = static_cast<int>(state.range(0));
     RunScene(state, options, "sprites " + std::to_string(options.mSprites));
 }
-BENCHMARK(BM_Sprites)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Frames per case: some seconds of drawing each.
+BENCHMARK(BM_Sprites)->Arg(1000)->Iterations(2500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sprites)->Arg(5000)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // More sprites of one draw state than 16-bit indices reach in one batch.
 void BM_SpritesOneState(benchmark::State& state)
@@ -166,7 +168,7 @@ void BM_SpritesOneState(benchmark::State& state)
     options.mSprites = static_cast<int>(state.range(0));
     RunScene(state, options, "one state " + std::to_string(options.mSprites));
 }
-BENCHMARK(BM_SpritesOneState)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpritesOneState)->Arg(20000)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpritesMixed(benchmark::State& state)
 {
@@ -176,7 +178,7 @@ void BM_SpritesMixed(benchmark::State& state)
     options.mLayers = 4;
     RunScene(state, options, "mixed 8 textures x 4 layers " + std::to_string(options.mSprites));
 }
-BENCHMARK(BM_SpritesMixed)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpritesMixed)->Arg(5000)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Prints one summary line per finished case, after the table.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -194,10 +196,13 @@ public:
                 return it != run.counters.end() ? static_cast<double>(it->second.value) : 0.0;
             };
             char line[256];
-            snprintf(line, sizeof(line), "%s: %.1f fps, %.2f draw calls, %.2f buffer uploads per frame, %.0f batches, "
-                     "%.2f ms CPU per frame (all threads)",
+            // The benchmark's own CPU time is the main thread's: the frame's submission.
+            const double mainMs = run.iterations > 0 ? 1e3 * run.cpu_accumulated_time / run.iterations : 0.0;
+            snprintf(line, sizeof(line),
+                     "%s: %.1f fps, %.2f draw calls, %.2f buffer uploads per frame, %.0f batches, "
+                     "%.2f ms CPU per frame (all threads), %.3f ms on the main thread",
                      run.report_label.c_str(), value("fps"), value("draws"), value("uploads"), value("batches"),
-                     value("cpu_ms"));
+                     value("cpu_ms"), mainMs);
             mLines.push_back(line);
         }
     }
