@@ -1,9 +1,11 @@
-// The "zubble" program: the command line, the log level, then the desktop host.
+// The "zubble" program: the command line, the log level, then the desktop host
+// running the game.
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZCommandLine.h"
 #include "Code/Platform/OZLinuxHost.h"
+#include "Game/Core/OZZubbleGame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
     // A run of a given length repeats: its clock takes fixed steps.
     options.mFixedStep = line.mFrames > 0 || !line.mScreenshot.empty();
     options.mPlatformArgs = line.mPlatformArgs;
+    options.mCreateGame = [] { return new OZZubbleGame(0); };
 
     int status = 0;
     {

@@ -1,0 +1,3 @@
+#include "Game/Menus/OZZubbleUIStyle.h"
+
+OZZubbleUIStyle::OZZubbleUIStyle() : OZUIStyle(kFolderName) {}
