@@ -484,7 +484,11 @@ TEST_F(OZDebugMenuTest, TheInformationPanelIsRebuiltAtEachPresentation)
         }
         OZLabel* statsLabel = mpMenu->GetStatsLabel();
         ASSERT_EQ(statsLabel, info->GetChildren()[lines.size()]);
-        EXPECT_EQ(std::string(statsLabel->GetText()).rfind("Update:", 0), 0u);
+        EXPECT_NE(std::string(statsLabel->GetText()).find("Update:"), std::string::npos);
+        // Each "UpdateUI" shows the statistics again.
+        stats.GetTimer("A Timer");
+        Frame(0.0625);
+        EXPECT_EQ(std::string(statsLabel->GetText()).rfind("A Timer:", 0), 0u);
         mpMenu->Dismiss(nullptr);
         Frames(0.5);
     }
