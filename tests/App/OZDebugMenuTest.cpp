@@ -170,6 +170,18 @@ protected:
 TEST_F(OZDebugMenuTest, SystemRowsAreNamedInOrderAndOthersAreUnknown)
 {
     OZDebugMenu* menu = ShowMenu();
+    // The layout "DebugMenu" splits the screen into its two halves.
+    OZView* root = menu->GetRootView();
+    ASSERT_NE(root->FindChildByName("LeftView"), nullptr);
+    EXPECT_EQ(root->FindChildByName("LeftView")->GetFrame(), OZRect(0, 0, 320, 480));
+    EXPECT_EQ(root->FindChildByName("RightView")->GetFrame(), OZRect(320, 0, 320, 480));
+    // The list fills the left half under the category row.
+    const OZRect list = menu->GetTableView()->GetFrame();
+    const OZRect category = menu->GetCategoryButton()->GetFrame();
+    EXPECT_EQ(list.x, 0.0f);
+    EXPECT_EQ(list.width, 320.0f);
+    EXPECT_GE(list.y, category.y + category.height);
+    EXPECT_EQ(list.y + list.height, 480.0f);
     EXPECT_EQ(menu->NumberOfRows(), 23);
     EXPECT_EQ(menu->CellSize(nullptr), OZSize(1.0f, 80.0f));
     const std::vector<std::pair<int, std::string>> names = {
