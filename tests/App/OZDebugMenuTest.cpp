@@ -571,4 +571,22 @@ TEST_F(OZDebugMenuGLTest, FontReportWalksTheGlyphPagesThenShowsNone)
     EXPECT_TRUE(menu->IsPresented());
 }
 
+TEST_F(OZDebugMenuGLTest, TheMenuDrawsItsGreyHalvesOverTheDimmedScreen)
+{
+    OZView* white = new OZView(OZRect::Unit);
+    white->SetProperty(OZViewKey::BackgroundColor(), OZColor(255, 255, 255, 255));
+    ScreenLayer()->AddChild(white);
+    ShowMenu();
+    DrawUI(mpGame->GetRootView());
+    // The panels' grey at the corners the halves leave free of their parts.
+    EXPECT_TRUE(oztest::NearRGB(Pixel(2, 2), oztest::RGBA8{90, 90, 90, 0}, 2));
+    EXPECT_TRUE(oztest::NearRGB(Pixel(637, 477), oztest::RGBA8{90, 90, 90, 0}, 2));
+    // A row's button is drawn over the left half's grey.
+    OZTextButtonTableCell* cell = Cell(0);
+    ASSERT_NE(cell, nullptr);
+    const OZVector2 corner = cell->GetTextButton()->GetScreenOrigin(OZVector2(4.0f, 4.0f));
+    EXPECT_FALSE(oztest::NearRGB(Pixel(static_cast<int>(corner.x), static_cast<int>(corner.y)),
+                                 oztest::RGBA8{90, 90, 90, 0}, 2));
+}
+
 } // namespace
