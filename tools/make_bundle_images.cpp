@@ -121,7 +121,8 @@ Image Spinner()
             float a = 0.0f;
             for (int i = 0; i < 8; ++i) {
                 const float angle = static_cast<float>(i) * 0.785398163f;
-                const float dot = Disc(x + 0.5f, y + 0.5f, c + 22.0f * std::cos(angle), c + 22.0f * std::sin(angle), 6.0f);
+                const float dot =
+                    Disc(x + 0.5f, y + 0.5f, c + 22.0f * std::cos(angle), c + 22.0f * std::sin(angle), 6.0f);
                 a = std::max(a, dot * (0.2f + 0.1f * static_cast<float>(i)));
             }
             image.Set(x, y, 1.0f, 1.0f, 1.0f, a);
