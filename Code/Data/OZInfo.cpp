@@ -25,7 +25,7 @@ const OZString& TextOf(const OZValue* value)
     return value != nullptr && value->GetType() == OZValue::TypeString ? *value->GetString() : OZString::Empty();
 }
 
-}  // namespace
+} // namespace
 
 OZInfo::OZInfo() : mId(-1), mpValues(nullptr), mpPrototype(nullptr), mpSchema(nullptr), mpParent(nullptr) {}
 
@@ -181,8 +181,7 @@ const void* OZInfo::FindObjectPayload(const OZString& name, const OZHashKey& cla
     return value->GetObject();
 }
 
-template <>
-bool OZInfo::GetValue<OZString>(OZString& out, const OZString& name) const
+template <> bool OZInfo::GetValue<OZString>(OZString& out, const OZString& name) const
 {
     const OZValue* value = FindValue(name);
     if (value == nullptr || (value->GetType() != OZValue::TypeString && value->GetType() != OZValue::TypeNone)) {
@@ -192,8 +191,7 @@ bool OZInfo::GetValue<OZString>(OZString& out, const OZString& name) const
     return true;
 }
 
-template <>
-bool OZInfo::GetValue<int>(int& out, const OZString& name) const
+template <> bool OZInfo::GetValue<int>(int& out, const OZString& name) const
 {
     const OZValue* value = FindValue(name);
     if (value == nullptr) {
@@ -203,8 +201,7 @@ bool OZInfo::GetValue<int>(int& out, const OZString& name) const
     return true;
 }
 
-template <>
-bool OZInfo::GetValue<unsigned int>(unsigned int& out, const OZString& name) const
+template <> bool OZInfo::GetValue<unsigned int>(unsigned int& out, const OZString& name) const
 {
     const OZValue* value = FindValue(name);
     if (value == nullptr) {
@@ -214,8 +211,7 @@ bool OZInfo::GetValue<unsigned int>(unsigned int& out, const OZString& name) con
     return true;
 }
 
-template <>
-bool OZInfo::GetValue<float>(float& out, const OZString& name) const
+template <> bool OZInfo::GetValue<float>(float& out, const OZString& name) const
 {
     const OZValue* value = FindValue(name);
     if (value == nullptr) {
@@ -225,8 +221,7 @@ bool OZInfo::GetValue<float>(float& out, const OZString& name) const
     return true;
 }
 
-template <>
-bool OZInfo::GetValue<bool>(bool& out, const OZString& name) const
+template <> bool OZInfo::GetValue<bool>(bool& out, const OZString& name) const
 {
     const OZValue* value = FindValue(name);
     if (value == nullptr) {
@@ -236,15 +231,13 @@ bool OZInfo::GetValue<bool>(bool& out, const OZString& name) const
     return true;
 }
 
-template <>
-int OZInfo::Get<int>(const OZString& name, int fallback) const
+template <> int OZInfo::Get<int>(const OZString& name, int fallback) const
 {
     const OZValue* value = FindValue(name);
     return value != nullptr ? value->AsInt() : fallback;
 }
 
-template <>
-bool OZInfo::Get<bool>(const OZString& name, bool fallback) const
+template <> bool OZInfo::Get<bool>(const OZString& name, bool fallback) const
 {
     const OZValue* value = FindValue(name);
     return value != nullptr ? value->AsBool() : fallback;

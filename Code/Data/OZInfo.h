@@ -62,11 +62,9 @@ public:
     /// cannot be read as T. Instances: OZString (a string or none value), int,
     /// unsigned, float, bool (number readers), and value-type classes (only an
     /// object value of that very class is copied).
-    template <typename T>
-    bool GetValue(T& out, const OZString& name) const;
+    template <typename T> bool GetValue(T& out, const OZString& name) const;
     /// As GetValue, but writes `fallback` when there is no value.
-    template <typename T>
-    void GetValueOrDefault(T& out, const OZString& name, const T& fallback) const
+    template <typename T> void GetValueOrDefault(T& out, const OZString& name, const T& fallback) const
     {
         if (!GetValue(out, name)) {
             out = fallback;
@@ -77,8 +75,7 @@ public:
         GetValueOrDefault<OZString>(out, name, fallback);
     }
     /// The value converted (int: AsInt, bool: AsBool), or `fallback` when none.
-    template <typename T>
-    T Get(const OZString& name, T fallback) const;
+    template <typename T> T Get(const OZString& name, T fallback) const;
 
     /// The own value; else a clone of the schema default, stored as an own value
     /// and returned; null when neither exists.
@@ -133,8 +130,7 @@ protected:
 
 /// Value-type classes (OZColor, OZVector2, OZRect, ...): copied whole from an
 /// object value of that very class.
-template <typename T>
-bool OZInfo::GetValue(T& out, const OZString& name) const
+template <typename T> bool OZInfo::GetValue(T& out, const OZString& name) const
 {
     const void* payload = FindObjectPayload(name, OZClassKeyOf<T>());
     if (payload == nullptr) {
@@ -144,17 +140,10 @@ bool OZInfo::GetValue(T& out, const OZString& name) const
     return true;
 }
 
-template <>
-bool OZInfo::GetValue<OZString>(OZString& out, const OZString& name) const;
-template <>
-bool OZInfo::GetValue<int>(int& out, const OZString& name) const;
-template <>
-bool OZInfo::GetValue<unsigned int>(unsigned int& out, const OZString& name) const;
-template <>
-bool OZInfo::GetValue<float>(float& out, const OZString& name) const;
-template <>
-bool OZInfo::GetValue<bool>(bool& out, const OZString& name) const;
-template <>
-int OZInfo::Get<int>(const OZString& name, int fallback) const;
-template <>
-bool OZInfo::Get<bool>(const OZString& name, bool fallback) const;
+template <> bool OZInfo::GetValue<OZString>(OZString& out, const OZString& name) const;
+template <> bool OZInfo::GetValue<int>(int& out, const OZString& name) const;
+template <> bool OZInfo::GetValue<unsigned int>(unsigned int& out, const OZString& name) const;
+template <> bool OZInfo::GetValue<float>(float& out, const OZString& name) const;
+template <> bool OZInfo::GetValue<bool>(bool& out, const OZString& name) const;
+template <> int OZInfo::Get<int>(const OZString& name, int fallback) const;
+template <> bool OZInfo::Get<bool>(const OZString& name, bool fallback) const;
