@@ -4,6 +4,7 @@
 #include "Code/Core/OZString.h"
 
 class OZLevelInfo;
+class OZLevelScene;
 
 /// Top-level mode 1: one level from its scene file to its result. For now it
 /// keeps what the front end and the debug menu hand it (the level to play, the
@@ -42,6 +43,11 @@ public:
     /// Writes a player's level statistics to the log (the statistics themselves
     /// are level play's; until then one line says there are none).
     virtual void PrintPlayerReport(int player) const;
+    /// The level scene while a level is loaded, else null.
+    OZLevelScene* GetScene() const { return mpScene; }
+
+protected:
+    OZLevelScene* mpScene = nullptr;
 
 private:
     OZString mLevelName;
