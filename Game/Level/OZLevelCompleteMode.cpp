@@ -1,0 +1,15 @@
+#include "Game/Level/OZLevelCompleteMode.h"
+
+OZLevelCompleteMode* gpLevelCompleteMode = nullptr;
+
+OZLevelCompleteMode::OZLevelCompleteMode()
+{
+    gpLevelCompleteMode = this;
+}
+
+OZLevelCompleteMode::~OZLevelCompleteMode()
+{
+    if (gpLevelCompleteMode == this) {
+        gpLevelCompleteMode = nullptr;
+    }
+}
