@@ -20,6 +20,7 @@
 #include "Code/UI/OZImageRequestView.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
+#include "Code/UI/OZMessageView.h"
 #include "Code/UI/OZSliderControl.h"
 #include "Code/UI/OZTextButton.h"
 #include "Code/UI/OZView.h"
@@ -63,7 +64,7 @@ void OZRegisterViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZImageButton>();
     factory.RegisterClass<OZIconButton>();
     factory.RegisterClass<OZIconLabel>();
-    // OZMessageView joins here, with the loading screen and message views.
+    factory.RegisterClass<OZMessageView>();
     factory.RegisterClass<OZBackgroundView>();
     factory.RegisterClass<OZImageRequestView>();
     factory.RegisterClass<OZSliderControl>();

@@ -27,6 +27,20 @@ OZDrawObject::~OZDrawObject()
     mLayerKeys.Clear();
 }
 
+void OZDrawObject::SetDrawState(OZDrawState* state)
+{
+    if (state == mpDrawState) {
+        return;
+    }
+    if (state != nullptr) {
+        state->Retain();
+    }
+    if (mpDrawState != nullptr) {
+        mpDrawState->Release();
+    }
+    mpDrawState = state;
+}
+
 const OZHashKey& OZDrawObject::DefaultLayer()
 {
     static const OZHashKey layer("Default");

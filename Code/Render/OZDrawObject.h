@@ -46,6 +46,11 @@ public:
     void SetOpaque(bool opaque) { mOpaque = opaque; }
     /// Not owned by the caller; null without a state.
     OZDrawState* GetDrawState() const { return mpDrawState; }
+    /// Gives an object made without a state one (retained; the old one is
+    /// released), for sorting and layers: the UI's particle effects sort with the
+    /// views by a UI draw state. The opaque flag stays, since a manager files the
+    /// object by it when registering it.
+    void SetDrawState(OZDrawState* state);
     /// The layers of an object without a state.
     const OZSet<OZHashKey>& GetLayerKeys() const { return mLayerKeys; }
 

@@ -3,6 +3,7 @@
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Data/OZInfoSchema.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Registration/OZRegisterEngineClasses.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
@@ -141,6 +142,43 @@ TEST_F(OZRegistrationOrderTest, EveryFactoryListsItsClassesInOrderWithParentsFir
     EXPECT_TRUE(mGame.GetActorFactory()->IsKindOf(OZClassKeyOf<OZSceneActor>(), OZClassKeyOf<OZActor>()));
     EXPECT_TRUE(mGame.GetActorFactory()->IsKindOf(OZClassKeyOf<OZSpriteActor>(), OZClassKeyOf<OZActor>()));
     EXPECT_TRUE(mGame.GetSceneFactory()->FindClassInfo(OZClassKeyOf<OZScene>())->GetParentClassName().IsNull());
+}
+
+TEST_F(OZRegistrationOrderTest, EveryFreshViewFactoryHoldsTheFifteenViewClassesExactly)
+{
+    const auto checkExactly = [](const OZTypedFactory<OZView>& views) {
+        const OZArray<OZHashKey>& names = views.GetClassNames();
+        ASSERT_EQ(names.Size(), 15u);
+        EXPECT_EQ(names.Front(), OZHashKey("OZView"));
+        EXPECT_EQ(names.Back(), OZHashKey("OZCheckBox"));
+        for (size_t i = 0; i < names.Size(); ++i) {
+            EXPECT_EQ(names[i].GetName(), kViews[i].mName) << i;
+            EXPECT_NE(views.FindCreator(names[i]), nullptr) << kViews[i].mName;
+        }
+        CheckOrder(views, kViews, "views");
+    };
+    // The game object's factories, made twice as a new loading step makes them.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        mGame.CreateClassFactories();
+        ASSERT_NE(mGame.GetViewFactory(), nullptr);
+        EXPECT_EQ(OZTypedFactory<OZView>::FindFactory(), mGame.GetViewFactory());
+        checkExactly(*mGame.GetViewFactory());
+    }
+    // Two fresh factories side by side: the same list, creators and records of their own.
+    OZClassFactory<OZView> first(OZHashKey::Null);
+    OZClassFactory<OZView> second(OZHashKey::Null);
+    OZRegisterViewClasses(first);
+    OZRegisterViewClasses(second);
+    checkExactly(first);
+    checkExactly(second);
+    for (const EngineClass& view : kViews) {
+        const OZHashKey key(view.mName);
+        EXPECT_NE(first.FindCreator(key), second.FindCreator(key)) << view.mName;
+        EXPECT_NE(first.FindClassInfo(key), second.FindClassInfo(key)) << view.mName;
+    }
+    // The null key files neither: the game's factory is still the one found.
+    EXPECT_EQ(OZTypedFactory<OZView>::FindFactory(), mGame.GetViewFactory());
 }
 
 TEST_F(OZRegistrationOrderTest, RecordsLinkTheirOwnSchemaOrTheirParents)

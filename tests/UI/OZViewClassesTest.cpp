@@ -15,6 +15,7 @@
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZLabelOutlineInfo.h"
+#include "Code/UI/OZMessageView.h"
 #include "Code/UI/OZSliderControl.h"
 #include "Code/UI/OZTextButton.h"
 #include "Code/Core/OZCallbackTable.h"
@@ -45,6 +46,7 @@ TEST_F(OZViewClassesTest, TheViewClassesAreRegisteredInOrderUnderTheirParents)
         {"OZImageButton", "OZButtonControl"},
         {"OZIconButton", "OZButtonControl"},
         {"OZIconLabel", "OZView"},
+        {"OZMessageView", "OZView"},
         {"OZBackgroundView", "OZView"},
         {"OZImageRequestView", "OZView"},
         {"OZSliderControl", "OZControl"},
@@ -147,6 +149,11 @@ TEST_F(OZViewClassesTest, WhatTheCreatorsMake)
     EXPECT_EQ(dynamic_cast<OZLabel*>(make("OZLabel").get())->GetText(), "");
     EXPECT_EQ(dynamic_cast<OZImageView*>(make("OZImageView").get())->GetTexture(), nullptr);
     EXPECT_EQ(dynamic_cast<OZImageRequestView*>(make("OZImageRequestView").get())->GetImageName(), "");
+    std::unique_ptr<OZView> message = make("OZMessageView");
+    ASSERT_NE(dynamic_cast<OZMessageView*>(message.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<OZMessageView*>(message.get())->GetStyleKey(), OZStyleName::Default());
+    EXPECT_EQ(dynamic_cast<OZMessageView*>(message.get())->GetMessageView(), nullptr);
+    EXPECT_TRUE(message->GetChildren().IsEmpty());
 
     // A label made by the factory fills its parent.
     OZView* parent = Keep(new OZView(OZRect(0, 0, 640, 480)));
