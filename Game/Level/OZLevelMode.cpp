@@ -320,6 +320,22 @@ bool OZLevelMode::AreCheckpointsAllowed() const
     return (level != nullptr && level->IsLastLevelOfWorld()) || CurrentDifficulty() != OZDifficulty::Hardcore;
 }
 
+int OZLevelMode::CountSpecialPickups(unsigned player) const
+{
+    const OZLevelPlayerData* data = GetPlayerData(player);
+    int count = 0;
+    for (uint32_t bit = 0; data != nullptr && bit < static_cast<uint32_t>(OZLevelInfo::kMaxPickupCount); ++bit) {
+        count += data->mPickups.TestBit(bit) ? 1 : 0;
+    }
+    return count;
+}
+
+int OZLevelMode::GetPlayerCoins(unsigned player) const
+{
+    const OZLevelPlayerData* data = GetPlayerData(player);
+    return data != nullptr ? data->mCoins : 0;
+}
+
 // Mode.
 
 void OZLevelMode::Enter()

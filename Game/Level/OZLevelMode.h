@@ -102,6 +102,10 @@ public:
     void SetPlayerZubble(unsigned player, const OZZubbleInfo* zubble);
     /// True when the level is the last of its world or the difficulty is not Hardcore.
     bool AreCheckpointsAllowed() const;
+    /// The special pickups (bits 0..2) a player collected in this run; 0 beyond player 1.
+    int CountSpecialPickups(unsigned player) const;
+    /// A player's coins in this run; 0 beyond player 1.
+    int GetPlayerCoins(unsigned player) const;
 
     /// The level scene while a level is loaded, else null.
     OZLevelScene* GetScene() const { return mpScene; }
