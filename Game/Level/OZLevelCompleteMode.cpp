@@ -245,6 +245,14 @@ void OZLevelCompleteMode::Enter()
     }
 }
 
+void OZLevelCompleteMode::Exit()
+{
+    if (gpLevelMode != nullptr) {
+        gpLevelMode->SetPaused(false);
+    }
+    OZGameMode::Exit();
+}
+
 void OZLevelCompleteMode::RecordLevel(OZLevelInfo& level, int difficulty)
 {
     const OZLevelPlayerData* player = gpLevelMode != nullptr ? gpLevelMode->GetPlayerData(0) : nullptr;

@@ -64,6 +64,9 @@ public:
     /// without a level (chosen by scene name) nothing is scored, saved or
     /// unlocked.
     void Enter() override;
+    /// Leaving the result (a restart, the next level, the menus) lets the
+    /// level mode run again, then the base exit dismisses the screen.
+    void Exit() override;
 
     /// Marks each objective of the level that the run met, in the met list and,
     /// by its type, in the level's progress.

@@ -90,10 +90,10 @@ TEST_F(OZLevelCompletionRunTest, TheSampleLevelWonByKeyIsSavedAndOpensTheNextLev
     const OZString progress = gpZubblePlayer->GetFolder() + "W1Level1.ozbin";
     EXPECT_FALSE(oztest::ReadFile(progress).empty());
 
-    gpLevelMode->SetPaused(false);
     gpMenuMode->ReturnToWorldSelect();
     Frames(3);
     ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+    EXPECT_FALSE(gpLevelMode->IsPaused()) << "leaving the result lets the next level run";
 
     // Selecting the player again makes its records anew from the files.
     mGame.SelectPlayer(1);

@@ -240,12 +240,12 @@ protected:
         mMessages.Flush();
     }
     /// Leaves the level as the result screen's buttons do: the child mode is
-    /// taken away and the level mode leaves.
+    /// taken away (which lets the level run again) and the level mode leaves.
     void Leave()
     {
-        mMode->SetPaused(false);
         mMode->GetChildMgr()->ChangeMode(OZGameModeMgr::NoMode);
         ASSERT_EQ(mMode->GetChildMode(), nullptr);
+        EXPECT_FALSE(mMode->IsPaused());
         mMode->Exit();
     }
     OZLevelCompleteMode& Complete() { return *gpLevelCompleteMode; }
