@@ -737,6 +737,7 @@ OZTexture* OZLevelScene::GetCoinTexture()
 {
     if (mpCoinTexture == nullptr) {
         mpCoinTexture = OZTexture::CreateWithName(sCoinTextureName);
+        mpCoinTexture->Retain();
     }
     return mpCoinTexture;
 }
@@ -872,9 +873,9 @@ void OZLevelScene::AddPhysicsSprite(const OZVector2& position, const OZAngle& ro
     OZTexture* texture = OZTexture::CreateWithName(textureName);
     std::unique_ptr<OZSprite> sprite(GetDrawMgr(-1)->CreateSprite(texture, nullptr, false, DefaultLayerKey(), depth));
     if (sprite == nullptr) {
-        texture->Release();
         return;
     }
+    texture->Retain();
     sprite->SetCenterRect(position, OZSize(size.x, size.y));
     sprite->SetColor(color.r, color.g, color.b, color.a, true);
     PhysicsInfo* info = new PhysicsInfo();
