@@ -408,6 +408,15 @@ OZString OZZubbleGame::GetGameTitle()
     return title;
 }
 
+void OZZubbleGame::RestartGameMode()
+{
+    const OZGameMode* current = GetGameMode(OZGameModeMgr::NoRequest);
+    if (current != nullptr) {
+        // The manager's own request refuses the current id; a restart asks for it.
+        mpModeMgr->SetRequestedId(current->GetId());
+    }
+}
+
 void OZZubbleGame::OnLocalPlayerAuthenticated()
 {
     if (gpSocialMgr != nullptr) {
@@ -461,7 +470,7 @@ bool OZZubbleGame::OnDebugItemPressed(int index)
     switch (index) {
     case 0:
         if (gpLevelMode != nullptr && gpLevelMode->GetState() == OZGameMode::Active) {
-            gpLevelMode->SetPlayerFinished(0);
+            gpLevelMode->SetPlayerFinished(0u);
             gpLevelMode->SetChildMode(OZLevelMode::Complete);
         }
         return true;
@@ -470,10 +479,10 @@ bool OZZubbleGame::OnDebugItemPressed(int index)
         return true;
     case 2:
         if (gpLevelMode != nullptr && GetGameMode(OZGameModeMgr::NoRequest) == gpLevelMode) {
-            gpLevelMode->PrintPlayerReport(0);
+            gpLevelMode->PrintPlayerReport(0u);
             const OZLevelInfo* level = gpLevelMode->GetLevelInfo();
             if (level != nullptr && level->IsMultiplayer()) {
-                gpLevelMode->PrintPlayerReport(1);
+                gpLevelMode->PrintPlayerReport(1u);
             }
         }
         return false;

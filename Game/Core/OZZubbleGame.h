@@ -77,6 +77,10 @@ public:
     /// The "Game" info's "Title" (the product title followed by "!"), else the
     /// engine's answer.
     OZString GetGameTitle() override;
+    /// Requests the current top-level mode again: it exits and enters anew at
+    /// the next update (IsModeRestartPending is true meanwhile). Nothing
+    /// without a current mode.
+    void RestartGameMode();
     /// Asks the game service for the achievements already reported.
     void OnLocalPlayerAuthenticated() override;
 

@@ -19,6 +19,8 @@
 
 #include <json/value.h>
 
+#include <cmath>
+
 OZTypedInfoMgr<OZLevelInfo>* gpLevelInfoMgr = nullptr;
 
 namespace {
@@ -34,6 +36,10 @@ const char kPassedDifficulty[] = "PassedDifficulty";
 constexpr float kProgressVersion = 1.0f;
 /// The share of the coin par above which a second bone medal is earned.
 constexpr float kMedalShare = 0.66f;
+/// The time bonus factor in quarters of a percent: at par, at most, and per unit.
+constexpr int kParTimeBonusQuarters = 80;
+constexpr int kMaxTimeBonusQuarters = 200;
+constexpr float kQuartersPerUnit = 400.0f;
 
 /// A level name becomes a file name in the player's folder: only a plain name may.
 bool IsPlainFileName(const OZString& name)
@@ -239,6 +245,26 @@ bool OZLevelInfo::IsLastLevelOfWorld() const
 bool OZLevelInfo::IsSpeedOrBashLevel() const
 {
     return mSceneFileName.find("Speed") != OZString::npos || mSceneFileName.find("Bash") != OZString::npos;
+}
+
+int OZLevelInfo::GetTimeBonusQuarters(float levelTime) const
+{
+    const double par = static_cast<double>(static_cast<float>(mTimePar));
+    const double time = static_cast<double>(levelTime);
+    // Started seconds off par, counted in double so that no time overflows
+    // the int; a time that is not a number counts as late.
+    if (time <= par) {
+        const double early = std::ceil(par - time);
+        return early >= kMaxTimeBonusQuarters - kParTimeBonusQuarters ? kMaxTimeBonusQuarters
+                                                                      : kParTimeBonusQuarters + static_cast<int>(early);
+    }
+    const double late = std::ceil(time - par);
+    return late < kParTimeBonusQuarters ? kParTimeBonusQuarters - static_cast<int>(late) : 0;
+}
+
+float OZLevelInfo::GetTimeBonusFactor(float levelTime) const
+{
+    return static_cast<float>(GetTimeBonusQuarters(levelTime)) / kQuartersPerUnit;
 }
 
 OZString OZLevelInfo::GetLocalizedName() const

@@ -76,6 +76,12 @@ public:
     bool IsLastLevelOfWorld() const;
     /// "SceneFileName" contains "Speed" or "Bash".
     bool IsSpeedOrBashLevel() const;
+    /// The share of the coins a run of that many seconds earns as its time
+    /// bonus: 0.20 at "TimePar", 0.0025 less for every started second late (0
+    /// from 80), 0.0025 more for every started second early (at most 0.50).
+    float GetTimeBonusFactor(float levelTime) const;
+    /// The same factor in quarters of a percent (80 at par, 0 to 200), exact.
+    int GetTimeBonusQuarters(float levelTime) const;
     /// Does nothing (the debug menu's "Award All Stamps" calls it per level).
     void AwardAllObjectives() {}
 

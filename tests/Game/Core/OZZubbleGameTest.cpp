@@ -347,7 +347,7 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
 
     // "Launch Speed Level 1" picks the level and switches to the level mode.
     EXPECT_TRUE(game.OnDebugItemPressed(3));
-    EXPECT_EQ(gpLevelMode->GetLevelName(), "W1Speed");
+    EXPECT_EQ(gpLevelMode->GetSceneFileName(), "W1Speed");
     for (int frame = 0; frame < 3; ++frame) {
         Step();
         game.Update();
@@ -357,7 +357,7 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     EXPECT_TRUE(gpLevelMode->IsPlayerFinished(0));
     EXPECT_FALSE(game.OnDebugItemPressed(2));
     EXPECT_TRUE(game.OnDebugItemPressed(5));
-    EXPECT_EQ(gpLevelMode->GetLevelName(), "W3Bash");
+    EXPECT_EQ(gpLevelMode->GetSceneFileName(), "W3Bash");
 
     // Level play hands the menus back with world select to enter.
     gpMenuMode->ReturnToWorldSelect();

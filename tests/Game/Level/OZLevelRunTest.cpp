@@ -1,0 +1,177 @@
+#include "Code/App/OZGameModeMgr.h"
+#include "Code/Core/OZFrameClock.h"
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Scene/OZMusicTrack.h"
+#include "Code/Scene/OZSoundMgr.h"
+#include "Game/Core/OZGameEnums.h"
+#include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZZubblePlayer.h"
+#include "Game/Core/OZZubbleGame.h"
+#include "Game/Level/OZLevelInfo.h"
+#include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelPlayerData.h"
+#include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Actors/OZLevelActor.h"
+#include "Game/Level/OZShadow.h"
+#include "Game/Menus/OZMenuMode.h"
+#include "Code/Platform/OZGLContext.h"
+#include "tests/App/OZGameTestSupport.h"
+#include "tests/Game/Level/OZLevelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// The sample level of the bundle played on the real engine: the game starts
+// with the bundle's data, the level mode loads the level's scene file into the
+// level scene and runs its child modes, frame by frame, with GL on Mesa.
+
+namespace {
+
+class OZLevelRunTest : public oztest::GameTestEnv {
+protected:
+    OZLevelRunTest()
+    {
+        for (const char* part : {"Info", "Images"}) {
+            std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
+                                  std::filesystem::copy_options::recursive);
+        }
+    }
+
+    /// Init, the loading poll until done, then OnLoadComplete, as the platform
+    /// delegate runs them.
+    void Start()
+    {
+        mGame.Init();
+        bool loaded = false;
+        ASSERT_TRUE(oztest::Eventually([&] { return loaded; },
+                                       [&] {
+                                           Step();
+                                           loaded = mGame.UpdateLoading();
+                                       },
+                                       std::chrono::microseconds(0)));
+        mGame.OnLoadComplete();
+        Frames(2);
+        ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+    }
+    /// Updated and drawn frames of 1/64 s each.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Step();
+            mGame.Update();
+            mGame.Draw();
+        }
+    }
+    /// Plays the level of that name from the menus.
+    void PlayLevel(const char* name)
+    {
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(name);
+        ASSERT_NE(level, nullptr) << name;
+        gpLevelMode->SetLevel(level);
+        mGame.SetGameMode(OZLevelMode::kModeId);
+        Frames(2);
+        ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
+    }
+    int ChildModeId() const
+    {
+        const OZGameMode* child = gpLevelMode->GetChildMode();
+        return child != nullptr ? child->GetId() : -1;
+    }
+
+    oztest::ScopedZubbleCreator mCreator;
+    oztest::LogCapture mLog;
+    OZZubbleGame mGame;
+};
+
+TEST_F(OZLevelRunTest, TheSampleLevelLoadsIntoALevelSceneAndStartsWithItsPreview)
+{
+    Start();
+    PlayLevel("W1Level1");
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsActive());
+    EXPECT_EQ(gpLevelMode->GetScenes().Size(), 1u);
+    EXPECT_NE(dynamic_cast<OZZubbleSceneActor*>(scene->GetRootActor()), nullptr);
+    EXPECT_NE(scene->FindActorByPath("StartNode"), nullptr);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Preview);
+    EXPECT_FALSE(gpLevelMode->GetShowPreview()) << "used up by the entry";
+    ASSERT_NE(gpSoundMgr, nullptr);
+    ASSERT_NE(gpSoundMgr->GetMusic(), nullptr);
+    EXPECT_NE(gpSoundMgr->GetMusic()->GetName().find("W1Theme"), OZString::npos);
+
+    // A restart enters play directly with a fresh scene.
+    gpLevelMode->AddCoins(0, 7);
+    mGame.RestartGameMode();
+    EXPECT_TRUE(mGame.IsModeRestartPending());
+    Frames(3);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Play);
+    ASSERT_NE(gpLevelMode->GetScene(), nullptr);
+    EXPECT_EQ(gpLevelMode->GetPlayerData(0)->mCoins, 0) << "every entry starts the statistics afresh";
+    EXPECT_EQ(gpZubblePlayer->GetStat(OZProfileKey::CoinsCollected(), 0), 7) << "the exit kept the coins for good";
+
+    gpMenuMode->ReturnToWorldSelect();
+    Frames(3);
+    EXPECT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+    EXPECT_EQ(gpLevelMode->GetScene(), nullptr) << "the exit drops the scene";
+    EXPECT_TRUE(gpLevelMode->GetScenes().IsEmpty());
+    mGame.Shutdown();
+}
+
+TEST_F(OZLevelRunTest, ALevelWithoutItsSceneFilePlaysWithoutAScene)
+{
+    Start();
+    gpLevelMode->SetLevelName("NoSuchScene");
+    mGame.SetGameMode(OZLevelMode::kModeId);
+    Frames(3);
+    EXPECT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
+    EXPECT_EQ(gpLevelMode->GetScene(), nullptr);
+    EXPECT_TRUE(mLog.Contains("NoSuchScene"));
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Preview);
+    mGame.Shutdown();
+}
+
+TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
+{
+    Start();
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    PlayLevel("W1Level1");
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->FindActorByPath("HardLamp"), nullptr) << "a Hardcore object on Normal";
+    OZLevelActor* crate = dynamic_cast<OZLevelActor*>(scene->FindActorByPath("Crate"));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(crate->GetShadow(), nullptr) << "the crate stands inside the hut";
+    EXPECT_EQ(scene->GetSetting(), OZLevelSetting::Outside) << "the root's starting setting";
+    EXPECT_TRUE(gpLevelMode->IsPaused()) << "the preview froze the scene after one frame";
+
+    gpLevelMode->SetChildMode(OZLevelMode::Play);
+    Frames(8);
+    EXPECT_FALSE(gpLevelMode->IsPaused());
+    EXPECT_EQ(scene->GetZubbleCount(), 1u);
+    EXPECT_EQ(scene->GetCamBhv(), OZCamBhv::Chase) << "the root's default camera behaviour";
+    EXPECT_GT(gpLevelMode->GetLevelTime(), 0.0f);
+
+    // The camera starts on the crate: red in the middle, the ground's blue at
+    // the bottom and the scene's grey at the top.
+    const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * 64 + x) * 4)];
+        return OZColor(p[0], p[1], p[2], p[3]);
+    };
+    const OZColor middle = pixel(32, 32);
+    EXPECT_GT(middle.r, 150) << "the crate";
+    EXPECT_LT(middle.g, 80);
+    const OZColor bottom = pixel(32, 62);
+    EXPECT_GT(bottom.b, 150) << "the ground";
+    EXPECT_LT(bottom.r, 80);
+    const OZColor top = pixel(32, 2);
+    EXPECT_NEAR(top.r, 75, 8) << "the scene's clear colour";
+    EXPECT_NEAR(top.b, 75, 8);
+    mGame.Shutdown();
+}
+
+} // namespace
