@@ -77,13 +77,14 @@ int ReadHitPoints(const OZZubbleActor&)
 class TestScreen : public OZIScreen {
 public:
     void Show() override { mPresented = true; }
-    void Dismiss(OZCallback* completion) override
+    bool Dismiss(OZCallback* completion) override
     {
         mPresented = false;
         if (completion != nullptr) {
             completion->Invoke(nullptr);
             delete completion;
         }
+        return true;
     }
     bool IsPresented() const override { return mPresented; }
     bool IsAnimating() const override { return false; }
