@@ -16,6 +16,7 @@
 #include "Game/Level/OZShadow.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Code/Platform/OZGLContext.h"
+#include "Code/UI/OZScreenWipe.h"
 #include "tests/App/OZGameTestSupport.h"
 #include "tests/Game/Level/OZLevelTestSupport.h"
 
@@ -136,6 +137,17 @@ TEST_F(OZLevelRunTest, ALevelWithoutItsSceneFilePlaysWithoutAScene)
 TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
 {
     Start();
+    // The engine's first screen stands in the screen layer over every mode
+    // until the menus show their own; the level is read without it.
+    // The splash's wipe and the first screen's dismissal run to their end
+    // first.
+    ASSERT_NE(mGame.GetFirstScreen(), nullptr);
+    mGame.GetFirstScreen()->Dismiss(nullptr);
+    for (int frame = 0; frame < 600 && (OZScreenWipe::IsActive() || mGame.GetFirstScreen()->IsPresented()); ++frame) {
+        Frames(1);
+    }
+    ASSERT_FALSE(OZScreenWipe::IsActive());
+    ASSERT_FALSE(mGame.GetFirstScreen()->IsPresented());
     gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
     PlayLevel("W1Level1");
     OZLevelScene* scene = gpLevelMode->GetScene();
