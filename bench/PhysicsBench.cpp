@@ -49,6 +49,31 @@ std::vector<b2Vec2> PyramidPositions(int boxes = kBoxes, int rows = kRows)
     return positions;
 }
 
+/// The static ground, 80 x 1; placed at y = -0.5 its top is at y = 0.
+OZPhysicsObjectDef GroundDef()
+{
+    OZPhysicsObjectDef groundDef;
+    groundDef.mBodyType = OZPhysicsObjectDef::Static;
+    OZFixtureDef ground;
+    ground.mShape = OZFixtureDef::Box;
+    ground.mSize = OZVector2(80, 1);
+    groundDef.mFixtureDefs.Append(ground);
+    return groundDef;
+}
+
+/// A dynamic unit box of kDensity that never sleeps.
+OZPhysicsObjectDef BoxDef()
+{
+    OZPhysicsObjectDef boxDef;
+    boxDef.mAllowSleep = false;
+    OZFixtureDef box;
+    box.mShape = OZFixtureDef::Box;
+    box.mSize = OZVector2(1, 1);
+    box.mDensity = kDensity;
+    boxDef.mFixtureDefs.Append(box);
+    return boxDef;
+}
+
 /// The pyramid in the engine's world, stepped one fixed step per frame.
 struct OurPyramid {
     OZFrameClock mClock{[] { return 0.0; }};
@@ -59,21 +84,8 @@ struct OurPyramid {
     {
         mClock.SetFixedDelta(OZPhysicsWorld::kStep);
         gpFrameClock = &mClock;
-        OZPhysicsObjectDef groundDef;
-        groundDef.mBodyType = OZPhysicsObjectDef::Static;
-        OZFixtureDef ground;
-        ground.mShape = OZFixtureDef::Box;
-        ground.mSize = OZVector2(80, 1);
-        groundDef.mFixtureDefs.Append(ground);
-        Add(groundDef, OZVector2(0, -0.5f));
-
-        OZPhysicsObjectDef boxDef;
-        boxDef.mAllowSleep = false;
-        OZFixtureDef box;
-        box.mShape = OZFixtureDef::Box;
-        box.mSize = OZVector2(1, 1);
-        box.mDensity = kDensity;
-        boxDef.mFixtureDefs.Append(box);
+        Add(GroundDef(), OZVector2(0, -0.5f));
+        const OZPhysicsObjectDef boxDef = BoxDef();
         for (const b2Vec2& p : PyramidPositions()) {
             Add(boxDef, OZVector2(p.x, p.y));
         }
@@ -106,21 +118,8 @@ struct ActorPyramid {
         mClock.SetFixedDelta(OZPhysicsWorld::kStep);
         gpFrameClock = &mClock;
         gpMessageMgr = &mMessages;
-        OZPhysicsObjectDef groundDef;
-        groundDef.mBodyType = OZPhysicsObjectDef::Static;
-        OZFixtureDef ground;
-        ground.mShape = OZFixtureDef::Box;
-        ground.mSize = OZVector2(80, 1);
-        groundDef.mFixtureDefs.Append(ground);
-        Add(groundDef, OZVector2(0, -0.5f));
-
-        OZPhysicsObjectDef boxDef;
-        boxDef.mAllowSleep = false;
-        OZFixtureDef box;
-        box.mShape = OZFixtureDef::Box;
-        box.mSize = OZVector2(1, 1);
-        box.mDensity = kDensity;
-        boxDef.mFixtureDefs.Append(box);
+        Add(GroundDef(), OZVector2(0, -0.5f));
+        const OZPhysicsObjectDef boxDef = BoxDef();
         for (const b2Vec2& p : PyramidPositions(kActors, kActorRows)) {
             Add(boxDef, OZVector2(p.x, p.y));
         }
