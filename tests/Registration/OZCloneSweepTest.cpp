@@ -87,13 +87,7 @@ const std::map<std::string, std::function<void(void*)>> kChanges = {
      }},
 };
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 /// Each key once, in registration order.
 std::vector<OZHashKey> Keys(const OZBaseFactory& factory)
@@ -200,7 +194,7 @@ TEST_F(OZCloneSweepTest, EveryValueTypeCopiesEverythingItOwns)
         sources.emplace_back(creator->CreateValue());
         auto sample = kSamples.find(name);
         if (sample != kSamples.end()) {
-            sources.emplace_back(creator->CreateValueFromJson(Parse(sample->second)));
+            sources.emplace_back(creator->CreateValueFromJson(ParseJsonText(sample->second)));
         }
         for (std::unique_ptr<OZValue>& original : sources) {
             ASSERT_NE(original, nullptr);
