@@ -9,23 +9,22 @@
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Platform/OZGLContext.h"
-#include "Code/Render/OZRendererOpenGL.h"
+#include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZAnimCache.h"
 #include "Code/Scene/OZAnimChannel.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZAnimation.h"
 #include "Code/Scene/OZScene.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -152,9 +151,8 @@ constexpr int kSpriteActors = 500;
 struct SpriteServices {
     SpriteServices()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozbench::UseHeadlessGL();
+        ozbench::SilenceLog();
         gPlatformSettings.mScreenWidth = 1136.0f;
         gPlatformSettings.mScreenHeight = 640.0f;
         gPlatformSettings.mResolutionFolder = "100";
@@ -166,9 +164,7 @@ struct SpriteServices {
         gpFrameClock = &mClock;
         mpContext = OZGLContext::Create(1136, 640);
         if (mpContext) {
-            mpRenderer.reset(static_cast<OZRendererOpenGL*>(OZRenderer::Create()));
-            gpRenderer = mpRenderer.get();
-            mpRenderer->ResetStates();
+            mpRenderer = ozbench::CreateRenderer();
         }
         gpTextureCache = &mTextures;
         gpAnimCache = &mAnims;
@@ -178,7 +174,7 @@ struct SpriteServices {
     OZMessageMgr mMessages;
     OZFrameClock mClock;
     std::unique_ptr<OZGLContext> mpContext;
-    std::unique_ptr<OZRendererOpenGL> mpRenderer;
+    std::unique_ptr<OZRenderer> mpRenderer;
     OZTextureCache mTextures;
     OZAnimCache mAnims;
 };
@@ -213,31 +209,16 @@ void BM_SceneFrameOf500AnimatedSprites(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrameOf500AnimatedSprites)->Unit(benchmark::kMicrosecond);
 
-class PerChannelReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
-    PerChannelReporter reporter;
+    ozbench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& entry : reporter.mTimes) {
+    for (const auto& entry : reporter.Times()) {
         if (entry.first.find("Sprites") != std::string::npos) {
             printf("%s: %.3f ms a frame for %d animated sprite actors, %.2f us an actor, %.1f%% of a 60 Hz frame\n",
                    entry.first.c_str(), entry.second * 1000.0, kSpriteActors, entry.second * 1e6 / kSpriteActors,

@@ -6,7 +6,6 @@
 // render delegate, as a label draws) must cost at most 1.5x a cache lookup.
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Platform/OZGLContext.h"
@@ -14,6 +13,7 @@
 #include "Code/Render/OZFontMgr.h"
 #include "Code/Render/OZIFontRenderDelegate.h"
 #include "Code/Render/OZRenderer.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,18 +55,15 @@ FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* fac
 struct Fixture {
     Fixture()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        OZSetLogSink([](OZLogLevel, const std::string& line) { fprintf(stderr, "%s\n", line.c_str()); });
+        ozbench::UseHeadlessGL();
+        ozbench::PrintLog(OZLogLevel::Info);
         mFileMgr.AddSearchPath(OZ_BENCH_DATA);
         gpFileMgr = &mFileMgr;
         gpMessageMgr = &mMessages;
         mpContext = OZGLContext::Create(64, 64);
         if (mpContext) {
             gpGLContext = mpContext.get();
-            mpRenderer.reset(OZRenderer::Create());
-            gpRenderer = mpRenderer.get();
-            mpRenderer->ResetStates();
+            mpRenderer = ozbench::CreateRenderer();
         } else {
             fprintf(stderr, "no GL context: the glyph pages pack without textures\n");
         }
@@ -220,38 +216,15 @@ BENCHMARK(BM_FTCWarm)->Arg(12)->Arg(24)->Arg(48);
 BENCHMARK(BM_FontCold)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FTCCold)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond);
 
-// Keeps every run's mean real time by name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    double Time(const std::string& name) const
-    {
-        auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
     GetFixture();
-    RatioReporter reporter;
+    ozbench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool within = true;
     for (int size : kSizes) {

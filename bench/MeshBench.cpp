@@ -4,7 +4,6 @@
 // 20 bones, each with its own skinned mesh of 25 x 25 vertices (a 0.6 MB file).
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZQuaternion.h"
@@ -17,6 +16,7 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZTextureCache.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <lodepng.h>
@@ -67,9 +67,8 @@ OZPODScene BenchScene()
 struct Fixture {
     Fixture()
     {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozbench::UseHeadlessGL();
+        ozbench::SilenceLog();
         char folder[] = "/tmp/oz_mesh_bench_XXXXXX";
         mFolder = std::string(mkdtemp(folder)) + "/";
         mkdir((mFolder + "Images").c_str(), 0700);
@@ -91,9 +90,7 @@ struct Fixture {
             gPlatformSettings.mScreenWidth = 256;
             gPlatformSettings.mScreenHeight = 256;
             gPlatformSettings.mCachesFolder = mFolder + "Caches/";
-            mpRenderer.reset(OZRenderer::Create());
-            gpRenderer = mpRenderer.get();
-            mpRenderer->ResetStates();
+            mpRenderer = ozbench::CreateRenderer();
             OZMatrix4 pixels;
             pixels.m[0] = 2.0f / 256.0f;
             pixels.m[5] = 2.0f / 256.0f;

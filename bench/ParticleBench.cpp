@@ -4,7 +4,6 @@
 // Also prints each as a share of a 60 Hz frame.
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"
@@ -16,12 +15,12 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZAnimCache.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -33,17 +32,12 @@ constexpr float kFrame = 1.0f / 60;
 struct Fixture {
     Fixture()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        ozbench::UseHeadlessGL();
         char folder[] = "/tmp/oz_particle_bench_XXXXXX";
         mFolder = std::string(mkdtemp(folder)) + "/";
         gPlatformSettings.mCachesFolder = mFolder;
         gPlatformSettings.mResolutionFolder = "100";
-        OZSetLogSink([](OZLogLevel level, const std::string& line) {
-            if (level == OZLogLevel::Error) {
-                fprintf(stderr, "%s\n", line.c_str());
-            }
-        });
+        ozbench::PrintLog(OZLogLevel::Error);
         mpContext = OZGLContext::Create(512, 512);
         if (!mpContext) {
             fprintf(stderr, "no GL ES 2.0 context\n");
@@ -54,9 +48,7 @@ struct Fixture {
         gpFileMgr = &mFiles;
         gpMessageMgr = &mMessages;
         gpEnumRegistry = &mEnums;
-        mpRenderer.reset(OZRenderer::Create());
-        gpRenderer = mpRenderer.get();
-        mpRenderer->ResetStates();
+        mpRenderer = ozbench::CreateRenderer();
         mpTextures.reset(new OZTextureCache());
         gpTextureCache = mpTextures.get();
         mpAnims.reset(new OZAnimCache());
@@ -157,31 +149,16 @@ void BM_ParticleFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMicrosecond);
 
-class ShareReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
-    ShareReporter reporter;
+    ozbench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& entry : reporter.mTimes) {
+    for (const auto& entry : reporter.Times()) {
         printf("%s: %.3f ms a frame, %.1f%% of a 60 Hz frame\n", entry.first.c_str(), entry.second * 1000.0,
                entry.second * 100.0 / kFrame);
     }

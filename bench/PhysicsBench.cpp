@@ -11,6 +11,7 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +49,31 @@ std::vector<b2Vec2> PyramidPositions(int boxes = kBoxes, int rows = kRows)
     return positions;
 }
 
+/// The static ground, 80 x 1; placed at y = -0.5 its top is at y = 0.
+OZPhysicsObjectDef GroundDef()
+{
+    OZPhysicsObjectDef groundDef;
+    groundDef.mBodyType = OZPhysicsObjectDef::Static;
+    OZFixtureDef ground;
+    ground.mShape = OZFixtureDef::Box;
+    ground.mSize = OZVector2(80, 1);
+    groundDef.mFixtureDefs.Append(ground);
+    return groundDef;
+}
+
+/// A dynamic unit box of kDensity that never sleeps.
+OZPhysicsObjectDef BoxDef()
+{
+    OZPhysicsObjectDef boxDef;
+    boxDef.mAllowSleep = false;
+    OZFixtureDef box;
+    box.mShape = OZFixtureDef::Box;
+    box.mSize = OZVector2(1, 1);
+    box.mDensity = kDensity;
+    boxDef.mFixtureDefs.Append(box);
+    return boxDef;
+}
+
 /// The pyramid in the engine's world, stepped one fixed step per frame.
 struct OurPyramid {
     OZFrameClock mClock{[] { return 0.0; }};
@@ -59,21 +84,8 @@ struct OurPyramid {
     {
         mClock.SetFixedDelta(OZPhysicsWorld::kStep);
         gpFrameClock = &mClock;
-        OZPhysicsObjectDef groundDef;
-        groundDef.mBodyType = OZPhysicsObjectDef::Static;
-        OZFixtureDef ground;
-        ground.mShape = OZFixtureDef::Box;
-        ground.mSize = OZVector2(80, 1);
-        groundDef.mFixtureDefs.Append(ground);
-        Add(groundDef, OZVector2(0, -0.5f));
-
-        OZPhysicsObjectDef boxDef;
-        boxDef.mAllowSleep = false;
-        OZFixtureDef box;
-        box.mShape = OZFixtureDef::Box;
-        box.mSize = OZVector2(1, 1);
-        box.mDensity = kDensity;
-        boxDef.mFixtureDefs.Append(box);
+        Add(GroundDef(), OZVector2(0, -0.5f));
+        const OZPhysicsObjectDef boxDef = BoxDef();
         for (const b2Vec2& p : PyramidPositions()) {
             Add(boxDef, OZVector2(p.x, p.y));
         }
@@ -106,21 +118,8 @@ struct ActorPyramid {
         mClock.SetFixedDelta(OZPhysicsWorld::kStep);
         gpFrameClock = &mClock;
         gpMessageMgr = &mMessages;
-        OZPhysicsObjectDef groundDef;
-        groundDef.mBodyType = OZPhysicsObjectDef::Static;
-        OZFixtureDef ground;
-        ground.mShape = OZFixtureDef::Box;
-        ground.mSize = OZVector2(80, 1);
-        groundDef.mFixtureDefs.Append(ground);
-        Add(groundDef, OZVector2(0, -0.5f));
-
-        OZPhysicsObjectDef boxDef;
-        boxDef.mAllowSleep = false;
-        OZFixtureDef box;
-        box.mShape = OZFixtureDef::Box;
-        box.mSize = OZVector2(1, 1);
-        box.mDensity = kDensity;
-        boxDef.mFixtureDefs.Append(box);
+        Add(GroundDef(), OZVector2(0, -0.5f));
+        const OZPhysicsObjectDef boxDef = BoxDef();
         for (const b2Vec2& p : PyramidPositions(kActors, kActorRows)) {
             Add(boxDef, OZVector2(p.x, p.y));
         }
@@ -225,28 +224,6 @@ void BM_ActorSceneBareWorld(benchmark::State& state)
 }
 BENCHMARK(BM_ActorSceneBareWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Keeps every run's mean real time by name, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    double Time(const std::string& name) const
-    {
-        auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 /// Ours and the bare world stepped in turns, 50 steps each, so that the
 /// machine's load falls on both alike: the median of the rounds' ratios.
 template <typename Ours> double InterleavedRatio(Ours& ours, BarePyramid& bare, int rounds)
@@ -274,11 +251,10 @@ template <typename Ours> double InterleavedRatio(Ours& ours, BarePyramid& bare, 
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    ozbench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.Time("BM_PyramidOurWorld/min_time:2.000");
     const double bare = reporter.Time("BM_PyramidBareWorld/min_time:2.000");

@@ -14,12 +14,13 @@
 #include "Code/Core/OZObject.h"
 #include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZGLCalls.h"
-#include "Code/Render/OZRendererOpenGL.h"
+#include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureFormat.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +72,7 @@ private:
 struct Services {
     Services()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        ozbench::UseHeadlessGL();
         gPlatformSettings.mScreenWidth = kScreenWidth;
         gPlatformSettings.mScreenHeight = kScreenHeight;
         mFiles.AddSearchPath(OZ_BENCH_DATA);
@@ -82,9 +82,7 @@ struct Services {
         gpFrameClock = &mClock;
         mpContext = OZGLContext::Create(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
         if (mpContext) {
-            mpRenderer.reset(static_cast<OZRendererOpenGL*>(OZRenderer::Create()));
-            gpRenderer = mpRenderer.get();
-            mpRenderer->ResetStates();
+            mpRenderer = ozbench::CreateRenderer();
         }
         std::vector<uint32_t> texels(16, 0xFFFFFFFFu);
         mpTexture = new OZTexture();
@@ -95,7 +93,7 @@ struct Services {
     OZMessageMgr mMessages;
     OZFrameClock mClock;
     std::unique_ptr<OZGLContext> mpContext;
-    std::unique_ptr<OZRendererOpenGL> mpRenderer;
+    std::unique_ptr<OZRenderer> mpRenderer;
     OZTexture* mpTexture = nullptr;
 };
 

@@ -13,11 +13,11 @@
 // Each case starts once Mesa's frame queue is full (see WarmUp).
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Render/OZRenderer.h"
+#include "bench/OZBenchSupport.h"
 #include "bench/SpriteBenchScene.h"
 
 #include <benchmark/benchmark.h>
@@ -44,13 +44,8 @@ constexpr double kMaxWarmUpSeconds = 15.0;
 struct Services {
     Services()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        OZSetLogSink([](OZLogLevel level, const std::string& line) {
-            if (level == OZLogLevel::Error) {
-                fprintf(stderr, "%s\n", line.c_str());
-            }
-        });
+        ozbench::UseHeadlessGL();
+        ozbench::PrintLog(OZLogLevel::Error);
         gPlatformSettings.mScreenWidth = kWidth;
         gPlatformSettings.mScreenHeight = kHeight;
         mFiles.AddSearchPath(OZ_BENCH_DATA);
@@ -59,9 +54,7 @@ struct Services {
         mpContext = OZGLContext::Create(kWidth, kHeight);
         if (mpContext) {
             gpGLContext = mpContext.get();
-            mpRenderer.reset(OZRenderer::Create());
-            gpRenderer = mpRenderer.get();
-            mpRenderer->ResetStates();
+            mpRenderer = ozbench::CreateRenderer();
         }
     }
 
@@ -213,8 +206,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
     SummaryReporter reporter;

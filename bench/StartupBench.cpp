@@ -8,6 +8,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZGLContext.h"
 #include "Code/Platform/OZLinuxHost.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -73,36 +73,13 @@ void BM_CreateGLContextAlone(benchmark::State& state)
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CreateGLContextAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Keeps every run's mean time by name, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                mTimes[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    double Time(const std::string& name) const
-    {
-        auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The same environment as the tests: GL ES 2.0 on the offscreen driver, no
     // sound device, saves and caches in a folder of their own.
-    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ozbench::UseHeadlessGL();
     setenv("ALSOFT_DRIVERS", "null", 0);
     char folder[] = "/tmp/ozstartup-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -110,16 +87,15 @@ int main(int argc, char** argv)
     }
     setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
-    OZSetLogSink([](OZLogLevel, const std::string&) {});
+    ozbench::SilenceLog();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    ozbench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double startup = reporter.Time("BM_StartToFirstFrame");
-    const double context = reporter.Time("BM_CreateGLContextAlone");
+    const double startup = reporter.Time("BM_StartToFirstFrame/iterations:20/manual_time");
+    const double context = reporter.Time("BM_CreateGLContextAlone/iterations:20/manual_time");
     if (startup > 0.0 && context > 0.0) {
         printf("start to first frame %.2f ms, GL context alone %.2f ms: ratio %.2f\n", startup * 1e3, context * 1e3,
                startup / context);

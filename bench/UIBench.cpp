@@ -10,7 +10,6 @@
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZObject.h"
@@ -32,6 +31,7 @@
 #include "Code/UI/OZUIStyle.h"
 #include "Code/UI/OZUIStyleMgr.h"
 #include "Code/UI/OZView.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <lodepng.h>
@@ -62,9 +62,8 @@ int CountViews(const OZView* view)
 struct Fixture {
     Fixture()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        OZSetLogSink([](OZLogLevel, const std::string& line) { fprintf(stderr, "%s\n", line.c_str()); });
+        ozbench::UseHeadlessGL();
+        ozbench::PrintLog(OZLogLevel::Info);
         // Images of the screen, written to a folder of its own.
         char pattern[] = "/tmp/ozbench-ui-XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -89,9 +88,7 @@ struct Fixture {
             return;
         }
         gpGLContext = mpContext.get();
-        mpRenderer.reset(OZRenderer::Create());
-        gpRenderer = mpRenderer.get();
-        mpRenderer->ResetStates();
+        mpRenderer = ozbench::CreateRenderer();
         mpSchemas.reset(new OZInfoSchemaRegistry());
         gpInfoSchemaRegistry = mpSchemas.get();
         OZRegisterEngineEnums(mEnums);

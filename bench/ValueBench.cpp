@@ -6,6 +6,7 @@
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
+#include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -212,46 +212,11 @@ void BM_SaveText(benchmark::State& state)
 }
 BENCHMARK(BM_SaveText)->Unit(benchmark::kMillisecond);
 
-// Keeps every run's mean real time by name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-                auto ratio = run.counters.find("decode/copy");
-                if (ratio != run.counters.end()) {
-                    mDecodeOverCopy = ratio->second.value;
-                }
-                ratio = run.counters.find("parse/decode");
-                if (ratio != run.counters.end()) {
-                    mParseOverDecode = ratio->second.value;
-                }
-            }
-        }
-    }
-    double Time(const std::string& name) const
-    {
-        auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0 : it->second;
-    }
-
-    /// decode/copy and parse/decode of the alternating benchmark; 0 when it did not run.
-    double mDecodeOverCopy = 0;
-    double mParseOverDecode = 0;
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!ozbench::Initialize(&argc, argv)) {
         return 1;
     }
     Files& files = GetFiles();
@@ -267,18 +232,14 @@ int main(int argc, char** argv)
     };
     printf("document: %ld bytes as .ozbin, %ld bytes as styled .json\n", size("Binary.ozbin"), size("Text.json"));
 
-    RatioReporter reporter;
+    ozbench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&reporter](const char* slow, const char* fast) {
-        const double fastTime = reporter.Time(fast);
-        return fastTime > 0 ? reporter.Time(slow) / fastTime : 0.0;
-    };
-    printf("load: .ozbin is %.2fx as fast as parsing .json\n", ratio("BM_LoadText", "BM_LoadBinary"));
-    printf("in memory: decoding is %.2fx as fast as parsing\n", ratio("BM_ParseMemory", "BM_DecodeMemory"));
+    printf("load: .ozbin is %.2fx as fast as parsing .json\n", reporter.Ratio("BM_LoadText", "BM_LoadBinary"));
+    printf("in memory: decoding is %.2fx as fast as parsing\n", reporter.Ratio("BM_ParseMemory", "BM_DecodeMemory"));
     printf("in memory, taking turns: decoding costs %.2fx a deep copy of the same tree (decode/copy), and is "
            "%.2fx as fast as parsing the text\n",
-           reporter.mDecodeOverCopy, reporter.mParseOverDecode);
-    printf("save: .ozbin is %.2fx as fast as writing .json\n", ratio("BM_SaveText", "BM_SaveBinary"));
+           reporter.Counter("decode/copy"), reporter.Counter("parse/decode"));
+    printf("save: .ozbin is %.2fx as fast as writing .json\n", reporter.Ratio("BM_SaveText", "BM_SaveBinary"));
     benchmark::Shutdown();
     return 0;
 }

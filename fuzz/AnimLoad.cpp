@@ -7,12 +7,12 @@
 
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZHashKey.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZValue.h"
 #include "Code/Scene/OZAnimCache.h"
 #include "Code/Scene/OZAnimChannel.h"
 #include "Code/Scene/OZAnimation.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <json/json.h>
 
@@ -22,20 +22,7 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
 
 struct Environment {
     std::string mFolder;
@@ -43,17 +30,10 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-anim-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        mkdir((mFolder + "Anims").c_str(), 0700);
+        mFolder = ozfuzz::MakeFolder("anim", {"Anims"});
         mFileMgr.AddSearchPath(mFolder);
         gpFileMgr = &mFileMgr;
-        // Thousands of rejected inputs would each log a line.
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozfuzz::SilenceLog();
     }
 };
 
@@ -103,15 +83,8 @@ void Play(OZAnimation& animation)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Environment& env = Env();
-    const std::string json = env.mFolder + "Anims/Fuzz.json";
-    const std::string binary = env.mFolder + "Anims/Fuzz.ozbin";
-    if (size > 0 && data[0] == 1) {
-        WriteBytes(binary, data + 1, size - 1);
-        WriteBytes(json, reinterpret_cast<const uint8_t*>("{}"), 2);
-    } else {
-        unlink(binary.c_str());
-        WriteBytes(json, data, size);
-    }
+    const bool binary = size > 0 && data[0] == 1;
+    ozfuzz::WriteJsonOrBinary(env.mFolder + "Anims/Fuzz", data + (binary ? 1 : 0), size - (binary ? 1 : 0), binary);
 
     {
         OZAnimCache cache;

@@ -18,6 +18,7 @@
 #include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZAnimTree.h"
 #include "Code/Scene/OZAnimation.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +28,6 @@
 #include <vector>
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,16 +35,6 @@ namespace {
 /// The most nodes whose pairs are walked, and the most files of one input.
 constexpr size_t kMaxNodes = 12;
 constexpr size_t kMaxFiles = 16;
-
-bool WriteBytes(const std::string& path, const char* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
 
 struct Environment {
     std::string mFolder;
@@ -55,19 +45,12 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-animtree-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        mkdir((mFolder + "Anims").c_str(), 0700);
+        mFolder = ozfuzz::MakeFolder("animtree", {"Anims", "Anims/Fuzz"});
         mTreeFolder = mFolder + "Anims/Fuzz/";
-        mkdir(mTreeFolder.c_str(), 0700);
         mFileMgr.AddSearchPath(mFolder);
         gpFileMgr = &mFileMgr;
         gpFrameClock = &mClock;
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozfuzz::SilenceLog();
     }
 
     /// Removes the files of the last input.
@@ -196,12 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     OZResetLogOnce();
     const std::vector<std::string> parts = SplitParts(data, size);
     const std::string& tree = parts[0];
-    if (!tree.empty() && tree[0] == 1) {
-        WriteBytes(env.mTreeFolder + "Tree.ozbin", tree.data() + 1, tree.size() - 1);
-        WriteBytes(env.mTreeFolder + "Tree.json", "{}", 2);
-    } else {
-        WriteBytes(env.mTreeFolder + "Tree.json", tree.data(), tree.size());
-    }
+    const size_t skip = !tree.empty() && tree[0] == 1 ? 1 : 0;
+    ozfuzz::WriteJsonOrBinary(env.mTreeFolder + "Tree", tree.data() + skip, tree.size() - skip, skip == 1);
     std::vector<std::string> animations;
     for (size_t i = 1; i < parts.size(); ++i) {
         const size_t newline = parts[i].find('\n');
@@ -210,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         const std::string body = newline == std::string::npos ? std::string() : parts[i].substr(newline + 1);
-        WriteBytes(env.mTreeFolder + name + ".json", body.data(), body.size());
+        ozfuzz::WriteBytes(env.mTreeFolder + name + ".json", body.data(), body.size());
         animations.push_back(name);
     }
 

@@ -7,32 +7,21 @@
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Render/OZFont.h"
 #include "Code/Render/OZFontMgr.h"
 #include "Code/Render/OZIFontRenderDelegate.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
 
 bool CopyFile(const std::string& from, const std::string& to)
 {
@@ -47,7 +36,7 @@ bool CopyFile(const std::string& from, const std::string& to)
         bytes.append(buffer, count);
     }
     fclose(in);
-    return WriteBytes(to, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return ozfuzz::WriteBytes(to, bytes.data(), bytes.size());
 }
 
 /// Touches every glyph handed over, as a label would.
@@ -67,15 +56,7 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-font-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        mkdir((mFolder + "Fonts").c_str(), 0700);
-        mkdir((mFolder + "Strings").c_str(), 0700);
-        mkdir((mFolder + "Strings/en").c_str(), 0700);
+        mFolder = ozfuzz::MakeFolder("font", {"Fonts", "Strings", "Strings/en"});
         if (!CopyFile(std::string(OZ_FUZZ_DATA) + "Fonts/Vera.ttf", mFolder + "Fonts/Vera.ttf")) {
             abort();
         }
@@ -83,8 +64,7 @@ struct Environment {
         gpFileMgr = &mFileMgr;
         gpMessageMgr = &mMessages;
         gPlatformSettings.mContentScale = 1.0f;
-        // Thousands of rejected inputs would each log a line.
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozfuzz::SilenceLog();
     }
 };
 
@@ -134,15 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager.GetFontToFit("Hello", OZSize(40, 30), font);
         }
     } else {
-        const std::string json = env.mFolder + "Strings/en/FontInit.json";
-        const std::string binary = env.mFolder + "Strings/en/FontInit.ozbin";
-        if (mode == 2) {
-            WriteBytes(binary, data + 1, size - 1);
-            WriteBytes(json, reinterpret_cast<const uint8_t*>("{}"), 2);
-        } else {
-            unlink(binary.c_str());
-            WriteBytes(json, data + 1, size - 1);
-        }
+        ozfuzz::WriteJsonOrBinary(env.mFolder + "Strings/en/FontInit", data + 1, size - 1, mode == 2);
         manager.LoadFontInit();
         for (const auto& entry : manager.GetFonts()) {
             Exercise(entry.second, 0);

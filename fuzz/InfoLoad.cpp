@@ -6,13 +6,13 @@
 
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZInfoSchema.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Data/OZTypedInfoMgr.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <json/json.h>
 
@@ -21,9 +21,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,19 +38,9 @@ public:
     OZBaseInfoMgr* GetPrototypeMgr() const override { return const_cast<FuzzInfoMgr*>(this); }
 };
 
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
-
 bool WriteText(const std::string& path, const std::string& text)
 {
-    return WriteBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return ozfuzz::WriteBytes(path, text.data(), text.size());
 }
 
 struct Environment {
@@ -65,14 +52,7 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-info-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        mkdir((mFolder + "Info").c_str(), 0700);
-        mkdir((mFolder + "Info/Schema").c_str(), 0700);
+        mFolder = ozfuzz::MakeFolder("info", {"Info", "Info/Schema"});
         WriteText(mFolder + "Info/Schema/FuzzBase.json", R"({"Values": {
             "Speed": {"Type": "Float", "DefaultValue": 2.0},
             "Kind": {"Type": "Enum", "SubType": {"Type": "FuzzKind"}, "DefaultValue": "Small"}}})");
@@ -93,8 +73,7 @@ struct Environment {
         gpMessageMgr = &mMessages;
         mFactory.RegisterClass<OZColor>();
         gpValueTypeFactory = &mFactory;
-        // Thousands of rejected inputs would each log a line.
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozfuzz::SilenceLog();
     }
 };
 
@@ -104,20 +83,13 @@ Environment& Env()
     return *environment;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Environment& env = Env();
-    const std::string json = env.mFolder + "Info/Fuzz.json";
-    const std::string binary = env.mFolder + "Info/Fuzz.ozbin";
-    if (size > 0 && data[0] == 1) {
-        WriteBytes(binary, data + 1, size - 1);
-        WriteText(json, "{}");
-    } else {
-        unlink(binary.c_str());
-        WriteBytes(json, data, size);
-    }
+    const bool binary = size > 0 && data[0] == 1;
+    ozfuzz::WriteJsonOrBinary(env.mFolder + "Info/Fuzz", data + (binary ? 1 : 0), size - (binary ? 1 : 0), binary);
 
     FuzzInfoMgr manager;
     gCurrentMgr = &manager;

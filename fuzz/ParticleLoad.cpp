@@ -7,7 +7,6 @@
 
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Render/OZParticle.h"
@@ -15,6 +14,7 @@
 #include "Code/Render/OZParticleEffectCache.h"
 #include "Code/Render/OZParticleEmitter.h"
 #include "Code/Scene/OZAnimCache.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,20 +23,7 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
 
 struct Environment {
     std::string mFolder;
@@ -45,20 +32,12 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-particles-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        mkdir((mFolder + "ParticleEffects").c_str(), 0700);
-        mkdir((mFolder + "Anims").c_str(), 0700);
+        mFolder = ozfuzz::MakeFolder("particles", {"ParticleEffects", "Anims"});
         mFileMgr.AddSearchPath(mFolder);
         gpFileMgr = &mFileMgr;
         gpEnumRegistry = &mEnums;
-        // Thousands of rejected inputs would each log a line; there is no texture
-        // cache, so every emitter's texture logs one too.
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        // There is no texture cache, so every emitter's texture would log a line too.
+        ozfuzz::SilenceLog();
     }
 };
 
@@ -102,17 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string effectBytes = split == std::string::npos ? input : input.substr(0, split);
     const std::string animBytes = split == std::string::npos ? std::string("{}") : input.substr(split + 6);
 
-    const std::string json = env.mFolder + "ParticleEffects/Fuzz.json";
-    const std::string binary = env.mFolder + "ParticleEffects/Fuzz.ozbin";
-    if (!effectBytes.empty() && effectBytes[0] == 1) {
-        WriteBytes(binary, reinterpret_cast<const uint8_t*>(effectBytes.data()) + 1, effectBytes.size() - 1);
-        WriteBytes(json, reinterpret_cast<const uint8_t*>("{}"), 2);
-    } else {
-        unlink(binary.c_str());
-        WriteBytes(json, reinterpret_cast<const uint8_t*>(effectBytes.data()), effectBytes.size());
-    }
-    WriteBytes(env.mFolder + "Anims/FuzzFrames.json", reinterpret_cast<const uint8_t*>(animBytes.data()),
-               animBytes.size());
+    const size_t skip = !effectBytes.empty() && effectBytes[0] == 1 ? 1 : 0;
+    ozfuzz::WriteJsonOrBinary(env.mFolder + "ParticleEffects/Fuzz", effectBytes.data() + skip,
+                              effectBytes.size() - skip, skip == 1);
+    ozfuzz::WriteBytes(env.mFolder + "Anims/FuzzFrames.json", animBytes.data(), animBytes.size());
 
     OZParticleEmitter::ApplyDeviceQuality(static_cast<int>(size % 3));
     {

@@ -24,6 +24,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSceneInfo.h"
 #include "Code/Scene/OZSceneMgr.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <json/json.h>
 
@@ -34,19 +35,7 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
-
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
 
 /// A scene that rebuilds a saved actor from the prototype its record names.
 class RestoringScene : public OZScene {
@@ -70,14 +59,7 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-scene-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        mkdir((mFolder + "Info").c_str(), 0700);
-        mkdir((mFolder + "Info/Scenes").c_str(), 0700);
+        mFolder = ozfuzz::MakeFolder("scene", {"Info", "Info/Scenes"});
         // The fuzzed files first; the bundle's schemas behind them.
         mFileMgr.AddSearchPath(mFolder);
         mFileMgr.AddSearchPath(OZ_FUZZ_DATA);
@@ -92,8 +74,7 @@ struct Environment {
         gpValueTypeFactory = &mValues;
         OZRegisterActorClasses(mActors);
         OZRegisterSceneClasses(mScenes);
-        // Rejected inputs would each log a line.
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozfuzz::SilenceLog();
     }
 };
 
@@ -129,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t actorsSize = split != nullptr ? static_cast<size_t>(split - data) : 0;
     const uint8_t* scene = split != nullptr ? split + 1 : data;
     const size_t sceneSize = split != nullptr ? size - actorsSize - 1 : size;
-    WriteBytes(env.mFolder + "Info/Actors.json", data, actorsSize);
-    WriteBytes(env.mFolder + "Info/Scenes/Fuzz.json", scene, sceneSize);
+    ozfuzz::WriteBytes(env.mFolder + "Info/Actors.json", data, actorsSize);
+    ozfuzz::WriteBytes(env.mFolder + "Info/Scenes/Fuzz.json", scene, sceneSize);
 
     OZActorMgr::Create("Actors");
     {

@@ -8,7 +8,6 @@
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
-#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZObject.h"
@@ -31,6 +30,7 @@
 #include "Code/UI/OZView.h"
 #include "Code/UI/OZViewMgr.h"
 #include "Code/UI/OZViewStyle.h"
+#include "fuzz/OZFuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,20 +38,9 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool ok = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
-}
 
 const char* const kTables[] = {"BackgroundStyles", "LabelStyles",      "ButtonStyles",
                                "TextButtonStyles", "IconButtonStyles", "ImageButtonStyles"};
@@ -67,16 +56,8 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/ozfuzz-view-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            abort();
-        }
-        mFolder = std::string(made) + "/";
-        for (const char* folder :
-             {"Info", "Info/Views", "Info/ViewStyles", "Info/ViewStyles/Fuzz", "UI", "UI/Layout"}) {
-            mkdir((mFolder + folder).c_str(), 0700);
-        }
+        mFolder = ozfuzz::MakeFolder(
+            "view", {"Info", "Info/Views", "Info/ViewStyles", "Info/ViewStyles/Fuzz", "UI", "UI/Layout"});
         mFileMgr.AddSearchPath(mFolder);
         mFileMgr.AddSearchPath(OZ_FUZZ_DATA);
         gpFileMgr = &mFileMgr;
@@ -92,22 +73,13 @@ struct Environment {
         OZRegisterViewClasses(*mpViews);
         gPlatformSettings.mScreenWidth = 480;
         gPlatformSettings.mScreenHeight = 320;
-        // Thousands of refused inputs would each log a line.
-        OZSetLogSink([](OZLogLevel, const std::string&) {});
+        ozfuzz::SilenceLog();
     }
 
     /// Writes the input as the file of the relative path (.json) or its .ozbin sibling.
     void Put(const std::string& relative, const uint8_t* data, size_t size, bool binary)
     {
-        const std::string json = mFolder + relative + ".json";
-        const std::string ozbin = mFolder + relative + ".ozbin";
-        if (binary) {
-            WriteBytes(ozbin, data, size);
-            WriteBytes(json, reinterpret_cast<const uint8_t*>("{}"), 2);
-        } else {
-            unlink(ozbin.c_str());
-            WriteBytes(json, data, size);
-        }
+        ozfuzz::WriteJsonOrBinary(mFolder + relative, data, size, binary);
     }
     void Remove(const std::string& relative)
     {

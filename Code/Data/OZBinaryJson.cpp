@@ -438,6 +438,19 @@ template <typename T> void MakeInPlace(Json::Value& slot, T number) noexcept
     new (&slot) Json::Value(number);
 }
 
+/// Reads one number as the stream holds it (`Stored`, by `Read`) and makes
+/// `slot` that number as a `Made` in its own place; false when the bytes end.
+template <typename Made, typename Stored, bool (OZBinaryJson::InStream::*Read)(Stored&)>
+bool ReadInPlace(OZBinaryJson::InStream& in, Json::Value& slot)
+{
+    Stored number = 0;
+    if (!(in.*Read)(number)) {
+        return false;
+    }
+    MakeInPlace(slot, static_cast<Made>(number));
+    return true;
+}
+
 /// Whether a value holds at most `budget` values, itself included (counted down).
 bool Within(const Json::Value& value, size_t& budget)
 {
@@ -687,38 +700,14 @@ bool TreeReader::ReadValue(Json::Value& value, bool shaped, int depth)
         }
         return type == kObject ? ReadObject(value, count, shaped, depth) : ReadArray(value, count, shaped, depth);
     }
-    case kInt: {
-        int32_t number = 0;
-        if (!mIn.ReadI32(number)) {
-            return false;
-        }
-        MakeInPlace(value, static_cast<Json::Int>(number));
-        return true;
-    }
-    case kUInt: {
-        uint32_t number = 0;
-        if (!mIn.ReadU32(number)) {
-            return false;
-        }
-        MakeInPlace(value, static_cast<Json::UInt>(number));
-        return true;
-    }
-    case kReal: {
-        double number = 0;
-        if (!mIn.ReadF64(number)) {
-            return false;
-        }
-        MakeInPlace(value, number);
-        return true;
-    }
-    case kBool: {
-        uint8_t flag = 0;
-        if (!mIn.ReadU8(flag)) {
-            return false;
-        }
-        MakeInPlace(value, flag != 0);
-        return true;
-    }
+    case kInt:
+        return ReadInPlace<Json::Int, int32_t, &OZBinaryJson::InStream::ReadI32>(mIn, value);
+    case kUInt:
+        return ReadInPlace<Json::UInt, uint32_t, &OZBinaryJson::InStream::ReadU32>(mIn, value);
+    case kReal:
+        return ReadInPlace<double, double, &OZBinaryJson::InStream::ReadF64>(mIn, value);
+    case kBool:
+        return ReadInPlace<bool, uint8_t, &OZBinaryJson::InStream::ReadU8>(mIn, value);
     case kString: {
         uint32_t id = 0;
         if (!mIn.ReadU32(id)) {

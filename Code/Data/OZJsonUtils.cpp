@@ -5,6 +5,30 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+
+namespace {
+
+/// The member converted by `convert`, or the fallback where there is no member
+/// or it does not convert (a conversion that fails leaves its output alone).
+template <typename T> T Converted(const Json::Value* member, T fallback, bool (*convert)(const Json::Value&, T&))
+{
+    T out = fallback;
+    if (member != nullptr) {
+        convert(*member, out);
+    }
+    return out;
+}
+
+/// Sets the member (the value itself where the name is empty) to `made`.
+void Assign(Json::Value& value, const OZString& name, Json::Value&& made)
+{
+    if (Json::Value* target = OZJsonUtils::MemberToSet(value, name, true)) {
+        *target = std::move(made);
+    }
+}
+
+} // namespace
 
 bool OZJsonUtils::ToInt(const Json::Value& value, int& out)
 {
@@ -142,52 +166,27 @@ OZString OZJsonUtils::GetString(const Json::Value& value, const OZString& name, 
 
 int OZJsonUtils::GetInt(const Json::Value& value, const OZString& name, int fallback)
 {
-    const Json::Value* member = FindMemberOrSelf(value, name);
-    int number = fallback;
-    if (member != nullptr) {
-        ToInt(*member, number);
-    }
-    return number;
+    return Converted<int>(FindMemberOrSelf(value, name), fallback, &ToInt);
 }
 
 unsigned int OZJsonUtils::GetUInt(const Json::Value& value, const OZString& name, unsigned int fallback)
 {
-    const Json::Value* member = FindMemberOrSelf(value, name);
-    unsigned int number = fallback;
-    if (member != nullptr) {
-        ToUInt(*member, number);
-    }
-    return number;
+    return Converted<unsigned int>(FindMemberOrSelf(value, name), fallback, &ToUInt);
 }
 
 float OZJsonUtils::GetFloat(const Json::Value& value, const OZString& name, float fallback)
 {
-    const Json::Value* member = FindMember(value, name);
-    double number = fallback;
-    if (member != nullptr) {
-        ToDouble(*member, number);
-    }
-    return static_cast<float>(number);
+    return static_cast<float>(Converted<double>(FindMember(value, name), fallback, &ToDouble));
 }
 
 double OZJsonUtils::GetDouble(const Json::Value& value, const OZString& name, double fallback)
 {
-    const Json::Value* member = FindMember(value, name);
-    double number = fallback;
-    if (member != nullptr) {
-        ToDouble(*member, number);
-    }
-    return number;
+    return Converted<double>(FindMember(value, name), fallback, &ToDouble);
 }
 
 bool OZJsonUtils::GetBool(const Json::Value& value, const OZString& name, bool fallback)
 {
-    const Json::Value* member = FindMember(value, name);
-    bool flag = fallback;
-    if (member != nullptr) {
-        ToBool(*member, flag);
-    }
-    return flag;
+    return Converted<bool>(FindMember(value, name), fallback, &ToBool);
 }
 
 int OZJsonUtils::GetEnum(const Json::Value& value, const OZString& name, const OZString& enumName, int fallback)
@@ -219,44 +218,32 @@ OZVector3 OZJsonUtils::GetVector3(const Json::Value& value, const OZString& name
 
 void OZJsonUtils::SetString(Json::Value& value, const OZString& name, const OZString& text)
 {
-    if (Json::Value* target = MemberToSet(value, name, true)) {
-        *target = Json::Value(text);
-    }
+    Assign(value, name, Json::Value(text));
 }
 
 void OZJsonUtils::SetInt(Json::Value& value, const OZString& name, int number)
 {
-    if (Json::Value* target = MemberToSet(value, name, true)) {
-        *target = Json::Value(number);
-    }
+    Assign(value, name, Json::Value(number));
 }
 
 void OZJsonUtils::SetUInt(Json::Value& value, const OZString& name, unsigned int number)
 {
-    if (Json::Value* target = MemberToSet(value, name, true)) {
-        *target = Json::Value(number);
-    }
+    Assign(value, name, Json::Value(number));
 }
 
 void OZJsonUtils::SetFloat(Json::Value& value, const OZString& name, float number)
 {
-    if (Json::Value* target = MemberToSet(value, name, true)) {
-        *target = Json::Value(static_cast<double>(number));
-    }
+    Assign(value, name, Json::Value(static_cast<double>(number)));
 }
 
 void OZJsonUtils::SetDouble(Json::Value& value, const OZString& name, double number)
 {
-    if (Json::Value* target = MemberToSet(value, name, true)) {
-        *target = Json::Value(number);
-    }
+    Assign(value, name, Json::Value(number));
 }
 
 void OZJsonUtils::SetBool(Json::Value& value, const OZString& name, bool flag)
 {
-    if (Json::Value* target = MemberToSet(value, name, true)) {
-        *target = Json::Value(flag);
-    }
+    Assign(value, name, Json::Value(flag));
 }
 
 void OZJsonUtils::SetIntDictionary(Json::Value& value, const OZString& name, const OZDictionary<OZString, int>& items)

@@ -6,6 +6,7 @@
 #include "Code/App/OZInputEvent.h"
 #include "Code/App/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
+#include "tests/App/OZGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,50 +19,17 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-/// A screen whose dismissal ends when the test says so, as a hide animation would.
-class TestScreen : public OZIScreen {
+/// The shared recording screen, which also logs its deletion ("screen0:deleted").
+class TestScreen : public oztest::RecordingScreen {
 public:
-    TestScreen(std::string name, Log& log) : mName(std::move(name)), mLog(log) {}
+    using RecordingScreen::RecordingScreen;
     ~TestScreen() override
     {
+        // A pending completion goes before the deletion is logged.
         delete mpCompletion;
+        mpCompletion = nullptr;
         mLog.push_back(mName + ":deleted");
     }
-
-    void Show() override
-    {
-        mLog.push_back(mName + ":show");
-        mPresented = true;
-    }
-    bool Dismiss(OZCallback* completion) override
-    {
-        mLog.push_back(mName + ":dismiss");
-        delete mpCompletion;
-        mpCompletion = completion;
-        mAnimating = true;
-        return false;
-    }
-    bool IsPresented() const override { return mPresented; }
-    bool IsAnimating() const override { return mAnimating; }
-
-    /// The hide animation has ended: the view leaves and the completion runs.
-    void FinishDismissal()
-    {
-        mPresented = false;
-        mAnimating = false;
-        OZCallback* completion = mpCompletion;
-        mpCompletion = nullptr;
-        if (completion != nullptr) {
-            completion->Invoke(&OZMessageData::Empty());
-            delete completion;
-        }
-    }
-
-    std::string mName;
-    Log& mLog;
-    bool mPresented = false;
-    bool mAnimating = false;
-    OZCallback* mpCompletion = nullptr;
 };
 
 /// A scene that logs its calls ("s0:update").

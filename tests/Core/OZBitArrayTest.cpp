@@ -1,4 +1,5 @@
 #include "Code/Core/OZBitArray.h"
+#include "tests/support/OZTestUtils.h"
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -10,13 +11,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
+using oztest::ParseJsonText;
 
 TEST(OZBitArray, GrowsByWholeBytesWithNewBytesClear)
 {
@@ -77,7 +72,7 @@ std::vector<unsigned> WrittenBytes(const Json::Value& array)
 TEST(OZBitArray, JsonBytesRoundTrip)
 {
     OZBitArray bits;
-    bits.ReadJson(Parse("[1, 128, 255]"));
+    bits.ReadJson(ParseJsonText("[1, 128, 255]"));
     ASSERT_EQ(bits.GetByteCount(), 3u);
     for (uint32_t i = 0; i < 24; ++i) {
         EXPECT_EQ(bits.TestBit(i), i == 0 || i == 15 || i >= 16) << i;
@@ -87,7 +82,7 @@ TEST(OZBitArray, JsonBytesRoundTrip)
     EXPECT_EQ(WrittenBytes(written), (std::vector<unsigned>{1, 128, 255}));
 
     // Values are cut to their low 8 bits; non-numbers count as 0.
-    bits.ReadJson(Parse("[257, -1, \"x\", 2.0]"));
+    bits.ReadJson(ParseJsonText("[257, -1, \"x\", 2.0]"));
     bits.WriteJson(written);
     EXPECT_EQ(WrittenBytes(written), (std::vector<unsigned>{1, 255, 0, 2}));
 }
@@ -96,7 +91,7 @@ TEST(OZBitArray, EmptyOrNullJsonGivesNoBytes)
 {
     for (const char* text : {"[]", "null", "{}", "7"}) {
         OZBitArray bits;
-        bits.ReadJson(Parse(text));
+        bits.ReadJson(ParseJsonText(text));
         EXPECT_EQ(bits.GetByteCount(), 0u) << text;
         EXPECT_FALSE(bits.TestBit(0));
         bits.ClearBit(0);

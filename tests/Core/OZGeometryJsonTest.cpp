@@ -16,13 +16,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
+using oztest::ParseJsonText;
 
 std::string Text(const Json::Value& value)
 {
@@ -57,27 +51,27 @@ const char* const kMalformed[] = {
 TEST(OZGeometryJson, VectorsSizesAndRectsReadAnyNumbers)
 {
     OZVector2 v;
-    EXPECT_TRUE(v.ReadJson(Parse("[1, -2.5]")));
+    EXPECT_TRUE(v.ReadJson(ParseJsonText("[1, -2.5]")));
     EXPECT_EQ(v, OZVector2(1, -2.5f));
-    EXPECT_TRUE(v.ReadJson(Parse("[3000000000, 0.1, 99]"))); // unsigned, real; extra element ignored
+    EXPECT_TRUE(v.ReadJson(ParseJsonText("[3000000000, 0.1, 99]"))); // unsigned, real; extra element ignored
     EXPECT_EQ(v, OZVector2(3e9f, 0.1f));
 
     OZVector3 v3;
-    EXPECT_TRUE(v3.ReadJson(Parse("[1, 2.5, -3]")));
+    EXPECT_TRUE(v3.ReadJson(ParseJsonText("[1, 2.5, -3]")));
     EXPECT_EQ(v3, OZVector3(1, 2.5f, -3));
 
     OZSize s;
-    EXPECT_TRUE(s.ReadJson(Parse("[640, 480.5]")));
+    EXPECT_TRUE(s.ReadJson(ParseJsonText("[640, 480.5]")));
     EXPECT_EQ(s, OZSize(640, 480.5f));
 
     OZRect r;
-    EXPECT_TRUE(r.ReadJson(Parse("[1, 2, 3.25, -4]")));
+    EXPECT_TRUE(r.ReadJson(ParseJsonText("[1, 2, 3.25, -4]")));
     EXPECT_EQ(r, OZRect(1, 2, 3.25f, -4));
 }
 
 TEST(OZGeometryJson, VectorsSizesAndRectsWriteReals)
 {
-    Json::Value out = Parse("{\"old\": 1}"); // replaced, not appended to
+    Json::Value out = ParseJsonText("{\"old\": 1}"); // replaced, not appended to
     OZVector2(1, -2.5f).WriteJson(out);
     ExpectRealArray(out, {1, -2.5});
     OZVector3(1, 2, 0.125f).WriteJson(out);
@@ -88,14 +82,14 @@ TEST(OZGeometryJson, VectorsSizesAndRectsWriteReals)
     ExpectRealArray(out, {0, 0.5, 10, 20});
 
     OZRect back;
-    ASSERT_TRUE(back.ReadJson(Parse(Text(out))));
+    ASSERT_TRUE(back.ReadJson(ParseJsonText(Text(out))));
     EXPECT_EQ(back, OZRect(0, 0.5f, 10, 20));
 }
 
 TEST(OZGeometryJson, MalformedInputLeavesTheValueAndIsLogged)
 {
     for (const char* text : kMalformed) {
-        Json::Value json = Parse(text);
+        Json::Value json = ParseJsonText(text);
         OZVector2 v(7, 8);
         OZVector3 v3(7, 8, 9);
         OZSize s(7, 8);
@@ -120,10 +114,10 @@ TEST(OZGeometryJson, ShortArraysAreRefusedPerForm)
 {
     oztest::LogCapture log;
     OZVector3 v3(7, 8, 9);
-    EXPECT_FALSE(v3.ReadJson(Parse("[1, 2]")));
+    EXPECT_FALSE(v3.ReadJson(ParseJsonText("[1, 2]")));
     EXPECT_EQ(v3, OZVector3(7, 8, 9));
     OZRect r(7, 8, 9, 10);
-    EXPECT_FALSE(r.ReadJson(Parse("[1, 2, 3]")));
+    EXPECT_FALSE(r.ReadJson(ParseJsonText("[1, 2, 3]")));
     EXPECT_EQ(r, OZRect(7, 8, 9, 10));
     EXPECT_TRUE(log.Contains("OZRect"));
 }
@@ -158,7 +152,7 @@ TEST(OZGeometryJson, ColourForms)
     };
     for (const Case& c : cases) {
         OZColor color(1, 2, 3, 4);
-        EXPECT_TRUE(color.ReadJson(Parse(c.in))) << c.in;
+        EXPECT_TRUE(color.ReadJson(ParseJsonText(c.in))) << c.in;
         EXPECT_EQ(color, c.color) << c.in;
         Json::Value out;
         color.WriteJson(out);
@@ -173,9 +167,9 @@ TEST(OZGeometryJson, ColourWithABadAlphaIsRefused)
 {
     oztest::LogCapture log;
     OZColor color(1, 2, 3, 4);
-    EXPECT_FALSE(color.ReadJson(Parse("[10, 20, 30, \"opaque\"]")));
+    EXPECT_FALSE(color.ReadJson(ParseJsonText("[10, 20, 30, \"opaque\"]")));
     EXPECT_EQ(color, OZColor(1, 2, 3, 4));
     // With five elements the fourth is not read at all.
-    EXPECT_TRUE(color.ReadJson(Parse("[10, 20, 30, \"opaque\", 1]")));
+    EXPECT_TRUE(color.ReadJson(ParseJsonText("[10, 20, 30, \"opaque\", 1]")));
     EXPECT_EQ(color, OZColor(10, 20, 30, 255));
 }

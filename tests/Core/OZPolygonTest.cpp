@@ -15,13 +15,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
+using oztest::ParseJsonText;
 
 void ExpectPoints(const OZPolygon& polygon, std::initializer_list<OZVector2> points, float tolerance)
 {
@@ -79,7 +73,7 @@ TEST(OZPolygon, CopiesAreIndependent)
 TEST(OZPolygon, JsonFormAppendsPoints)
 {
     OZPolygon p({OZVector2(9, 9)});
-    EXPECT_TRUE(p.ReadJson(Parse("[[0, 0], [1.5, 0], [1, 2]]")));
+    EXPECT_TRUE(p.ReadJson(ParseJsonText("[[0, 0], [1.5, 0], [1, 2]]")));
     EXPECT_EQ(p, OZPolygon({OZVector2(9, 9), OZVector2(0, 0), OZVector2(1.5f, 0), OZVector2(1, 2)}));
 
     Json::Value out;
@@ -103,7 +97,7 @@ TEST(OZPolygon, JsonNullAddsNothingQuietly)
     oztest::LogCapture log;
     OZPolygon p({OZVector2(9, 9)});
     EXPECT_TRUE(p.ReadJson(Json::Value()));
-    EXPECT_TRUE(p.ReadJson(Parse("[]")));
+    EXPECT_TRUE(p.ReadJson(ParseJsonText("[]")));
     EXPECT_EQ(p, OZPolygon({OZVector2(9, 9)}));
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -112,9 +106,9 @@ TEST(OZPolygon, MalformedJsonIsSkippedAndLogged)
 {
     oztest::LogCapture log;
     OZPolygon p;
-    EXPECT_FALSE(p.ReadJson(Parse("{\"points\": [[1, 2]]}")));
+    EXPECT_FALSE(p.ReadJson(ParseJsonText("{\"points\": [[1, 2]]}")));
     EXPECT_EQ(p.Size(), 0u);
-    EXPECT_FALSE(p.ReadJson(Parse("[[1, 2], 3, [\"x\", 4], [5], [6, 7]]")));
+    EXPECT_FALSE(p.ReadJson(ParseJsonText("[[1, 2], 3, [\"x\", 4], [5], [6, 7]]")));
     EXPECT_EQ(p, OZPolygon({OZVector2(1, 2), OZVector2(6, 7)}));
     EXPECT_EQ(log.Lines().size(), 2u);
 }

@@ -1,4 +1,5 @@
 #include "Code/Data/OZBinaryJson.h"
+#include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -26,13 +27,7 @@ std::vector<unsigned char> Encode(const Json::Value& root)
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 bool Decode(const std::vector<unsigned char>& bytes, Json::Value& root, std::string* error = nullptr)
 {
@@ -97,7 +92,7 @@ TEST(OZBinaryJson, TextSharedByNameAndValueIsStoredOnce)
 
 TEST(OZBinaryJson, RoundTripOfEveryType)
 {
-    const Json::Value root = Parse(R"({
+    const Json::Value root = ParseJsonText(R"({
         "Object": {"Inner": {"Deep": [1, [2, [3]]]}, "Name": "Object"},
         "Array": [1, -2, 3.5, true, false, null, "text", {"K": 1}],
         "Negative": -7,
@@ -228,7 +223,7 @@ class OZBinaryJsonCorrupt : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mGood = Encode(Parse(R"({"A": [1, "Hi", {"B": true}], "C": 2.5})"));
+        mGood = Encode(ParseJsonText(R"({"A": [1, "Hi", {"B": true}], "C": 2.5})"));
         mTable = GetU32(mGood, 4);
     }
 
@@ -338,12 +333,12 @@ TEST(OZBinaryJson, NullRootIsThirteenBytes)
 TEST(OZBinaryJson, RepeatedMemberNameKeepsTheLastValue)
 {
     // {"A": {"B": 1}, "C": {"C": 2}} with the second name's id changed to A's.
-    std::vector<unsigned char> bytes = Encode(Parse(R"({"A": {"B": 1}, "C": {"C": 2}})"));
+    std::vector<unsigned char> bytes = Encode(ParseJsonText(R"({"A": {"B": 1}, "C": {"C": 2}})"));
     ASSERT_EQ(GetU32(bytes, 31), OZBinaryJson::TextId("C", 1));
     PutU32(bytes, 31, OZBinaryJson::TextId("A", 1));
     Json::Value back;
     ASSERT_TRUE(Decode(bytes, back));
-    EXPECT_EQ(back, Parse(R"({"A": {"C": 2}})"));
+    EXPECT_EQ(back, ParseJsonText(R"({"A": {"C": 2}})"));
 }
 
 namespace {
@@ -549,7 +544,7 @@ TEST(OZBinaryJson, ObjectsThatPartFromTheFormOfAnEarlierOneReadBackAsWritten)
         {"an object as deep as the form under another name", R"({"P": {"A": 1, "B": 2}, "Q": {"A": 3, "B": 4}})"},
     };
     for (const auto& c : cases) {
-        const Json::Value document = Parse(c[1]);
+        const Json::Value document = ParseJsonText(c[1]);
         Json::Value back;
         ASSERT_TRUE(Decode(Encode(document), back)) << c[0];
         EXPECT_EQ(back, AsReadBack(document)) << c[0];
@@ -608,20 +603,21 @@ TEST(OZBinaryJson, ARepeatedNameInAnObjectOfAKnownFormKeepsTheLastValue)
 {
     // [{"A": 1, "B": 2}, {"A": 1, "C": 3}] with the second object's C renamed A:
     // the second object follows the form for A, then leaves it.
-    std::vector<unsigned char> bytes = Encode(Parse(R"([{"A": 1, "B": 2}, {"A": 1, "C": 3}])"));
+    std::vector<unsigned char> bytes = Encode(ParseJsonText(R"([{"A": 1, "B": 2}, {"A": 1, "C": 3}])"));
     const size_t at = IdOffset(bytes, "C", 8);
     ASSERT_NE(at, 0u);
     PutU32(bytes, at, OZBinaryJson::TextId("A", 1));
     Json::Value back;
     ASSERT_TRUE(Decode(bytes, back));
-    EXPECT_EQ(back, Parse(R"([{"A": 1, "B": 2}, {"A": 3}])"));
+    EXPECT_EQ(back, ParseJsonText(R"([{"A": 1, "B": 2}, {"A": 3}])"));
 }
 
 TEST(OZBinaryJson, ADecodedTreeKeepsNothingOfTheBytes)
 {
     // Objects of one form (made from a prototype whose names last) and of others;
     // the bytes are overwritten once read.
-    const Json::Value document = Parse(R"({"Items": [{"Alpha": "one", "Beta": [1, 2], "Gamma": {"D": 1, "E": "x"}},
+    const Json::Value document =
+        ParseJsonText(R"({"Items": [{"Alpha": "one", "Beta": [1, 2], "Gamma": {"D": 1, "E": "x"}},
         {"Alpha": "two", "Beta": [3, 4], "Gamma": {"D": 2, "E": "y"}}, {"Other": 3, "Names": "z"}], "Last": "end"})");
     std::vector<unsigned char> bytes = Encode(document);
     Json::Value back;

@@ -22,13 +22,7 @@
 
 namespace {
 
-Json::Value ParseJsonText(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 /// A file manager over a bundle folder, the caches folder of the platform
 /// settings pointed at a fresh folder, and no content manager.
@@ -74,7 +68,7 @@ TEST_F(OZContentMgrTest, ManifestRoundTripOrdersFilesByPathHash)
     EXPECT_EQ(read.GetVersion(), 7u);
     ASSERT_EQ(read.GetFiles().Size(), 3u);
     ASSERT_NE(read.FindFile("Images/a.png"), nullptr);
-    EXPECT_EQ(read.FindFile("Images/a.png")->mMd5, "cc");  // the later entry wins
+    EXPECT_EQ(read.FindFile("Images/a.png")->mMd5, "cc"); // the later entry wins
     EXPECT_EQ(read.FindFile("Strings/en/Strings.json")->mMd5, "");
 
     oztest::TempDir dir;
@@ -107,9 +101,9 @@ TEST_F(OZContentMgrTest, ManifestPathsStayInsideTheFolder)
         bool safe;
     };
     const Case cases[] = {
-        {"Info/Actors.json", true},   {"a..b/c.json", true},    {"..", false},
-        {"../x.json", false},         {"Info/../../x", false},  {"/etc/passwd", false},
-        {"\\share\\x", false},        {"Info\\..\\x", false},   {"", false},
+        {"Info/Actors.json", true}, {"a..b/c.json", true},   {"..", false},
+        {"../x.json", false},       {"Info/../../x", false}, {"/etc/passwd", false},
+        {"\\share\\x", false},      {"Info\\..\\x", false},  {"", false},
         {"Info/..", false},
     };
     for (const Case& c : cases) {
@@ -228,7 +222,7 @@ TEST_F(OZContentMgrTest, HandlersAreToldInOrderAndCanBeRemoved)
     content.AddHandler(&first);
     content.AddHandler(&second);
     content.AddHandler(&third);
-    content.AddHandler(&second);  // no duplicate check
+    content.AddHandler(&second); // no duplicate check
 
     content.NotifyContentUpdated("Info/A.json");
     EXPECT_EQ(second.mPaths.size(), 2u);
@@ -274,4 +268,4 @@ TEST_F(OZContentMgrTest, UpdateReapsFinishedBackgroundWork)
     content.SetCompletion(new OZTypedCallback<CompletionCounter>(&counter, &CompletionCounter::Done));
 }
 
-}  // namespace
+} // namespace

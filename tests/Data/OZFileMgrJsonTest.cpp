@@ -16,13 +16,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 std::string Encode(const Json::Value& root)
 {
@@ -75,7 +69,7 @@ TEST_F(OZFileMgrJson, BinarySaveWritesOnlyTheBinaryFile)
 
 TEST_F(OZFileMgrJson, BinaryFormIsPreferredWhateverTheFlag)
 {
-    ASSERT_TRUE(mFiles.SaveJson(mDir / "Data.json", Parse(R"({"From": "binary"})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(mDir / "Data.json", ParseJsonText(R"({"From": "binary"})"), 1));
     ASSERT_TRUE(oztest::WriteFile(mDir / "Data.json", R"({"From": "text"})"));
     for (int flags : {0, 1}) {
         Json::Value root;
@@ -90,11 +84,12 @@ TEST_F(OZFileMgrJson, BinaryFormIsPreferredWhateverTheFlag)
 
 TEST_F(OZFileMgrJson, TextSaveIsStyledJson)
 {
-    ASSERT_TRUE(mFiles.SaveJson(mDir / "Manifest.json", Parse(R"({"files": [{"path": "a"}], "version": 2})"), 0));
+    ASSERT_TRUE(
+        mFiles.SaveJson(mDir / "Manifest.json", ParseJsonText(R"({"files": [{"path": "a"}], "version": 2})"), 0));
     EXPECT_FALSE(Exists(mDir / "Manifest.ozbin"));
     const std::string text = oztest::ReadFile(mDir / "Manifest.json");
     EXPECT_NE(text.find("\n"), std::string::npos);
-    EXPECT_EQ(Parse(text), Parse(R"({"files": [{"path": "a"}], "version": 2})"));
+    EXPECT_EQ(ParseJsonText(text), ParseJsonText(R"({"files": [{"path": "a"}], "version": 2})"));
 }
 
 TEST_F(OZFileMgrJson, MissingAndUnreadableFilesLeaveTheRootAlone)
@@ -125,7 +120,7 @@ TEST_F(OZFileMgrJson, MissingAndUnreadableFilesLeaveTheRootAlone)
 
 TEST_F(OZFileMgrJson, CorruptBinaryFilesAreNotRead)
 {
-    const std::string good = Encode(Parse(R"({"A": [1, "Hi", {"B": true}], "C": 2.5})"));
+    const std::string good = Encode(ParseJsonText(R"({"A": [1, "Hi", {"B": true}], "C": 2.5})"));
     const uint32_t table = static_cast<unsigned char>(good[4]);
     std::vector<std::pair<std::string, std::string>> cases;
     for (size_t size = 0; size < good.size(); ++size) {
@@ -173,9 +168,9 @@ TEST_F(OZFileMgrJson, CorruptBinaryFilesAreNotRead)
 TEST_F(OZFileMgrJson, DamagedSaveFallsBackToThePreviousOne)
 {
     const std::string path = mDir / "PlayerData";
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"XP": 1})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"XP": 1})"), 1));
     EXPECT_FALSE(Exists(mDir / "PlayerData.ozbin.bak"));
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"XP": 2})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"XP": 2})"), 1));
     ASSERT_TRUE(Exists(mDir / "PlayerData.ozbin.bak"));
 
     Json::Value root;
@@ -202,11 +197,11 @@ TEST_F(OZFileMgrJson, DamagedSaveFallsBackToThePreviousOne)
 TEST_F(OZFileMgrJson, InterruptedSaveKeepsThePreviousFile)
 {
     const std::string path = mDir / "GameStats.json";
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Coins": 5})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Coins": 5})"), 1));
 
     OZSafeFile::BeforeRenameHook old = OZSafeFile::SetBeforeRenameHook([](const OZString&) { return false; });
     oztest::LogCapture log;
-    EXPECT_FALSE(mFiles.SaveJson(path, Parse(R"({"Coins": 6})"), 1));
+    EXPECT_FALSE(mFiles.SaveJson(path, ParseJsonText(R"({"Coins": 6})"), 1));
     EXPECT_TRUE(log.Contains("interrupted"));
     OZSafeFile::SetBeforeRenameHook(old);
 
@@ -215,7 +210,7 @@ TEST_F(OZFileMgrJson, InterruptedSaveKeepsThePreviousFile)
     EXPECT_EQ(root["Coins"], Json::Value(5));
 
     // The next save goes through over the leftover temporary file.
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Coins": 7})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Coins": 7})"), 1));
     ASSERT_TRUE(mFiles.LoadJson(path, root));
     EXPECT_EQ(root["Coins"], Json::Value(7));
     EXPECT_FALSE(Exists(mDir / "GameStats.ozbin.tmp"));
@@ -224,18 +219,18 @@ TEST_F(OZFileMgrJson, InterruptedSaveKeepsThePreviousFile)
 TEST_F(OZFileMgrJson, FailedSavesAreReported)
 {
     const std::string path = mDir / "Options.json";
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Volume": 1})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Volume": 1})"), 1));
     const std::string before = oztest::ReadFile(mDir / "Options.ozbin");
 
     // "costarring" and "liquid" share one id: the save is refused.
     oztest::LogCapture log;
-    EXPECT_FALSE(mFiles.SaveJson(path, Parse(R"({"a": "costarring", "b": "liquid"})"), 1));
+    EXPECT_FALSE(mFiles.SaveJson(path, ParseJsonText(R"({"a": "costarring", "b": "liquid"})"), 1));
     EXPECT_TRUE(log.Contains("share one id"));
     EXPECT_EQ(oztest::ReadFile(mDir / "Options.ozbin"), before);
 
     // A folder that does not exist.
     log.Clear();
-    EXPECT_FALSE(mFiles.SaveJson(mDir / "NoFolder/Options.json", Parse(R"({"Volume": 1})"), 1));
+    EXPECT_FALSE(mFiles.SaveJson(mDir / "NoFolder/Options.json", ParseJsonText(R"({"Volume": 1})"), 1));
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
@@ -268,8 +263,8 @@ TEST_F(OZFileMgrJson, DamagedBinarySaveFallsBackToItsBackupBeforeAnOlderText)
 {
     const std::string path = mDir / "PlayerData";
     ASSERT_TRUE(oztest::WriteFile(mDir / "PlayerData.json", R"({"XP": 0})"));
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"XP": 1})"), 1));
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"XP": 2})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"XP": 1})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"XP": 2})"), 1));
     const std::string bytes = oztest::ReadFile(mDir / "PlayerData.ozbin");
     ASSERT_TRUE(oztest::WriteFile(mDir / "PlayerData.ozbin", bytes.substr(0, bytes.size() - 1)));
 
@@ -289,10 +284,10 @@ TEST_F(OZFileMgrJson, DamagedBinarySaveFallsBackToItsBackupBeforeAnOlderText)
 TEST_F(OZFileMgrJson, ATextSaveAfterBinaryOnesIsTheOneThatLoads)
 {
     const std::string path = mDir / "Manifest.json";
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 1})"), 1));
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 2})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Version": 1})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Version": 2})"), 1));
     ASSERT_TRUE(Exists(mDir / "Manifest.ozbin.bak"));
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 3})"), 0));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Version": 3})"), 0));
     EXPECT_FALSE(Exists(mDir / "Manifest.ozbin"));
 
     // The binary backup is older than the text save and is not read in its place.
@@ -301,11 +296,11 @@ TEST_F(OZFileMgrJson, ATextSaveAfterBinaryOnesIsTheOneThatLoads)
     EXPECT_EQ(root["Version"], Json::Value(3));
 
     // A binary save after text leaves the text (it never loads first).
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 4})"), 1));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Version": 4})"), 1));
     EXPECT_TRUE(Exists(mDir / "Manifest.json"));
     ASSERT_TRUE(mFiles.LoadJson(path, root));
     EXPECT_EQ(root["Version"], Json::Value(4));
-    ASSERT_TRUE(mFiles.SaveJson(path, Parse(R"({"Version": 5})"), 0));
+    ASSERT_TRUE(mFiles.SaveJson(path, ParseJsonText(R"({"Version": 5})"), 0));
     ASSERT_TRUE(mFiles.LoadJson(path, root));
     EXPECT_EQ(root["Version"], Json::Value(5));
 

@@ -83,7 +83,7 @@ private:
     OZContentMgr* mOldContent = nullptr;
 };
 
-}  // namespace oztest
+} // namespace oztest
 
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZTypedInfoMgr.h"
@@ -122,12 +122,4 @@ public:
 
 using PlainInfoMgr = OZTypedInfoMgr<OZInfo>;
 
-inline Json::Value ParseJsonText(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
-
-}  // namespace oztest
+} // namespace oztest

@@ -10,13 +10,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 // A tiny object with its own JSON reader and writer.
 struct Pair {
@@ -38,7 +32,8 @@ struct Pair {
 
 TEST(OZJsonUtils, GettersOfWellTypedMembers)
 {
-    const Json::Value json = Parse(R"({"S": "text", "I": -3, "U": 4294967295, "F": 0.1, "B": true, "N": null})");
+    const Json::Value json =
+        ParseJsonText(R"({"S": "text", "I": -3, "U": 4294967295, "F": 0.1, "B": true, "N": null})");
     EXPECT_EQ(OZJsonUtils::GetString(json, "S", "d"), "text");
     EXPECT_EQ(OZJsonUtils::GetInt(json, "I", 9), -3);
     EXPECT_EQ(OZJsonUtils::GetUInt(json, "U", 9), 4294967295u);
@@ -64,8 +59,8 @@ TEST(OZJsonUtils, GettersOfWellTypedMembers)
 TEST(OZJsonUtils, MismatchedTypesNeverThrow)
 {
     // Each of these makes jsoncpp's own as*() throw.
-    const Json::Value json =
-        Parse(R"({"S": "text", "A": [1], "O": {"x": 1}, "Big": 1e30, "Neg": -1e30, "NegInt": -5, "Real": -2.7})");
+    const Json::Value json = ParseJsonText(
+        R"({"S": "text", "A": [1], "O": {"x": 1}, "Big": 1e30, "Neg": -1e30, "NegInt": -5, "Real": -2.7})");
     EXPECT_EQ(OZJsonUtils::GetInt(json, "S", 9), 9);
     EXPECT_EQ(OZJsonUtils::GetInt(json, "A", 9), 9);
     EXPECT_EQ(OZJsonUtils::GetInt(json, "O", 9), 9);
@@ -81,7 +76,7 @@ TEST(OZJsonUtils, MismatchedTypesNeverThrow)
     EXPECT_EQ(OZJsonUtils::GetString(json, "A", "d"), "d");
 
     // Values that are not objects have no members.
-    for (const Json::Value& notObject : {Parse("[1, 2]"), Json::Value(5), Json::Value("x"), Json::Value()}) {
+    for (const Json::Value& notObject : {ParseJsonText("[1, 2]"), Json::Value(5), Json::Value("x"), Json::Value()}) {
         EXPECT_EQ(OZJsonUtils::GetInt(notObject, "A", 9), 9);
         EXPECT_EQ(OZJsonUtils::GetFloat(notObject, "A", 9), 9.0f);
         EXPECT_EQ(OZJsonUtils::GetString(notObject, "A", "d"), "d");
@@ -95,7 +90,7 @@ TEST(OZJsonUtils, EmptyNameMeansTheValueItselfForSomeGetters)
     EXPECT_EQ(OZJsonUtils::GetString(Json::Value("self"), "", "d"), "self");
 
     // The others read a member named by the empty text.
-    const Json::Value json = Parse(R"({"": 2.5})");
+    const Json::Value json = ParseJsonText(R"({"": 2.5})");
     EXPECT_EQ(OZJsonUtils::GetFloat(json, "", 9), 2.5f);
     EXPECT_EQ(OZJsonUtils::GetDouble(json, "", 9), 2.5);
     EXPECT_TRUE(OZJsonUtils::GetBool(json, "", false));
@@ -136,7 +131,7 @@ TEST(OZJsonUtils, Enumerations)
     gpEnumRegistry = &registry;
     registry.AddValue("Size", "Small", 1);
     registry.AddValue("Size", "Giant", 4);
-    const Json::Value json = Parse(R"({"Known": "Giant", "Unknown": "Tiny", "Number": 3})");
+    const Json::Value json = ParseJsonText(R"({"Known": "Giant", "Unknown": "Tiny", "Number": 3})");
     EXPECT_EQ(OZJsonUtils::GetEnum(json, "Known", "Size", 9), 4);
     EXPECT_EQ(OZJsonUtils::GetEnum(json, "Unknown", "Size", 9), 0);
     EXPECT_EQ(OZJsonUtils::GetEnum(json, "Known", "NoSuchEnum", 9), 0);
@@ -150,7 +145,7 @@ TEST(OZJsonUtils, Arrays)
 {
     Json::Value json;
     OZJsonUtils::SetArray<int>(json, "", OZArray<int>{1, 2, 3});
-    EXPECT_EQ(json, Parse("[1, 2, 3]"));
+    EXPECT_EQ(json, ParseJsonText("[1, 2, 3]"));
 
     Json::Value object;
     OZJsonUtils::SetArray<unsigned char>(object, "Bytes", OZArray<unsigned char>{0, 255});
@@ -163,17 +158,17 @@ TEST(OZJsonUtils, Arrays)
 
     // Reading appends; a byte keeps the low 8 bits; non-numbers give 0.
     OZArray<unsigned char> bytes{7};
-    OZJsonUtils::GetArray(Parse(R"({"B": [1, 257, -1, "x", 2.9]})"), "B", bytes);
+    OZJsonUtils::GetArray(ParseJsonText(R"({"B": [1, 257, -1, "x", 2.9]})"), "B", bytes);
     EXPECT_EQ(bytes, (OZArray<unsigned char>{7, 1, 1, 255, 0, 2}));
 
     OZArray<float> floats{1.0f};
     for (const char* text : {R"({})", R"({"B": null})", R"({"B": 5})", R"({"B": {"x": 1}})"}) {
-        OZJsonUtils::GetArray(Parse(text), "B", floats);
+        OZJsonUtils::GetArray(ParseJsonText(text), "B", floats);
     }
     EXPECT_EQ(floats, OZArray<float>{1.0f});
 
     OZArray<unsigned int> self;
-    OZJsonUtils::GetArray(Parse("[4000000000, 1]"), "", self);
+    OZJsonUtils::GetArray(ParseJsonText("[4000000000, 1]"), "", self);
     EXPECT_EQ(self, (OZArray<unsigned int>{4000000000u, 1u}));
 }
 
@@ -184,7 +179,7 @@ TEST(OZJsonUtils, Objects)
     pair.mB = 2;
     Json::Value json;
     OZJsonUtils::SetObject(json, "P", pair);
-    EXPECT_EQ(json, Parse(R"({"P": {"A": 1, "B": 2}})"));
+    EXPECT_EQ(json, ParseJsonText(R"({"P": {"A": 1, "B": 2}})"));
 
     Pair read;
     OZJsonUtils::GetObject(json, "P", read);
@@ -195,20 +190,20 @@ TEST(OZJsonUtils, Objects)
     EXPECT_EQ(untouched.mA, -1);
 
     OZArray<Pair*> pairs;
-    OZJsonUtils::GetObjectArray(Parse(R"({"L": [{"A": 5}, {"B": 6}]})"), "L", pairs);
+    OZJsonUtils::GetObjectArray(ParseJsonText(R"({"L": [{"A": 5}, {"B": 6}]})"), "L", pairs);
     ASSERT_EQ(pairs.Size(), 2u);
     EXPECT_EQ(pairs[0]->mA, 5);
     EXPECT_EQ(pairs[0]->mB, -1);
     EXPECT_EQ(pairs[1]->mB, 6);
     Json::Value list;
     OZJsonUtils::SetObjectArray(list, "L", pairs);
-    EXPECT_EQ(list, Parse(R"({"L": [{"A": 5, "B": -1}, {"A": -1, "B": 6}]})"));
+    EXPECT_EQ(list, ParseJsonText(R"({"L": [{"A": 5, "B": -1}, {"A": -1, "B": 6}]})"));
     pairs.DeleteAll();
 
     OZDictionary<OZString, Pair*> byName;
     byName.Set("Old", new Pair());
     byName.Set("X", new Pair());
-    OZJsonUtils::GetObjectDictionary(Parse(R"({"D": {"X": {"A": 1}, "Y": {"B": 2}}})"), "D", byName);
+    OZJsonUtils::GetObjectDictionary(ParseJsonText(R"({"D": {"X": {"A": 1}, "Y": {"B": 2}}})"), "D", byName);
     ASSERT_EQ(byName.Size(), 3u);
     EXPECT_EQ(byName.Get("X")->mA, 1);
     EXPECT_EQ(byName.Get("Y")->mB, 2);
@@ -238,7 +233,7 @@ TEST(OZEnumRegistry, NamesAndNumbers)
 
 TEST(OZJsonUtils, Vector3)
 {
-    const Json::Value json = Parse(R"({"Short": [1, 2], "Long": [1, 2, 3, 4], "Number": 5, "Null": null,
+    const Json::Value json = ParseJsonText(R"({"Short": [1, 2], "Long": [1, 2, 3, 4], "Number": 5, "Null": null,
                                        "Mixed": ["x", 2.5, true]})");
     const OZVector3 fallback(7, 8, 9);
     struct Case {

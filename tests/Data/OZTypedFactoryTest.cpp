@@ -7,6 +7,7 @@
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
+#include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -27,13 +28,7 @@ struct OZTestTriangle : OZTestShape {
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 } // namespace
 
@@ -93,9 +88,9 @@ TEST(OZTypedFactory, EveryValueTypeMakesCopiesWritesAndDestroys)
         EXPECT_EQ(factory.GetClassNames()[i].GetName(), order[i]);
     }
     // A new colour value is opaque black.
-    std::unique_ptr<OZValue> color(factory.CreateValueFromJson(OZHashKey("OZColor"), Parse("[10, 20, 30]")));
+    std::unique_ptr<OZValue> color(factory.CreateValueFromJson(OZHashKey("OZColor"), ParseJsonText("[10, 20, 30]")));
     EXPECT_EQ(*static_cast<OZColor*>(color->GetObject()), OZColor(10, 20, 30, 255));
-    EXPECT_EQ(factory.CreateValueFromJson(OZHashKey("OZNothing"), Parse("1")), nullptr);
+    EXPECT_EQ(factory.CreateValueFromJson(OZHashKey("OZNothing"), ParseJsonText("1")), nullptr);
     color.reset();
     gpValueTypeFactory = old;
 }

@@ -21,13 +21,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 using ValuePtr = std::unique_ptr<OZValue>;
 
@@ -126,13 +120,13 @@ TEST_F(OZValueTest, NumberConversions)
 
 TEST_F(OZValueTest, VectorsFromArrays)
 {
-    ValuePtr four(OZValue::FromJson(Parse("[1, 2.5, 3, 4, 5]")));
+    ValuePtr four(OZValue::FromJson(ParseJsonText("[1, 2.5, 3, 4, 5]")));
     const std::array<float, 4> v4 = four->AsVector4();
     EXPECT_EQ(v4, (std::array<float, 4>{1, 2.5f, 3, 4}));
     EXPECT_EQ(four->AsVector2(), OZVector2(1, 2.5f));
 
     // Short arrays, null slots and non-arrays read as 0 where elements are missing.
-    ValuePtr shortArray(OZValue::FromJson(Parse("[7, null]")));
+    ValuePtr shortArray(OZValue::FromJson(ParseJsonText("[7, null]")));
     EXPECT_EQ(shortArray->AsVector4(), (std::array<float, 4>{7, 0, 0, 0}));
     EXPECT_EQ(OZValue(3).AsVector2(), OZVector2(0, 0));
 }
@@ -150,7 +144,7 @@ TEST_F(OZValueTest, CloneIsDeepAndFloatsBecomeDoubles)
     EXPECT_EQ(unsignedCopy->GetType(), OZValue::TypeUInt);
     EXPECT_TRUE(unsignedCopy->Equals(*unsignedValue));
 
-    ValuePtr tree(OZValue::FromJson(Parse(R"({"A": [1, null, {"B": "x"}], "C": true})")));
+    ValuePtr tree(OZValue::FromJson(ParseJsonText(R"({"A": [1, null, {"B": "x"}], "C": true})")));
     ValuePtr copy(tree->Clone());
     EXPECT_TRUE(copy->Equals(*tree));
     OZValue* inner = (*copy->GetDictionary()->Get("A")->GetArray())[2];
@@ -195,8 +189,8 @@ TEST_F(OZValueTest, Equality)
         {"bools", "true", "true", true},
     };
     for (const Case& c : cases) {
-        ValuePtr a(OZValue::FromJson(Parse(c.a)));
-        ValuePtr b(OZValue::FromJson(Parse(c.b)));
+        ValuePtr a(OZValue::FromJson(ParseJsonText(c.a)));
+        ValuePtr b(OZValue::FromJson(ParseJsonText(c.b)));
         ASSERT_TRUE(a && b) << c.what;
         EXPECT_EQ(a->Equals(*b), c.equal) << c.what;
         EXPECT_EQ(b->Equals(*a), c.equal) << c.what;
@@ -215,20 +209,20 @@ TEST_F(OZValueTest, Equality)
 
 TEST_F(OZValueTest, UntypedJsonReading)
 {
-    ValuePtr big(OZValue::FromJson(Parse("4294967295")));
+    ValuePtr big(OZValue::FromJson(ParseJsonText("4294967295")));
     EXPECT_EQ(big->GetType(), OZValue::TypeInt);
     EXPECT_EQ(big->AsInt(), -1);
     EXPECT_EQ(big->AsUInt(), 4294967295u);
 
-    ValuePtr half(OZValue::FromJson(Parse("2.5")));
+    ValuePtr half(OZValue::FromJson(ParseJsonText("2.5")));
     EXPECT_EQ(half->GetType(), OZValue::TypeDouble);
     EXPECT_EQ(half->AsDouble(), 2.5);
-    ValuePtr tenth(OZValue::FromJson(Parse("0.1")));
+    ValuePtr tenth(OZValue::FromJson(ParseJsonText("0.1")));
     EXPECT_EQ(tenth->AsDouble(), 0.10000000149011612);
 
     EXPECT_EQ(OZValue::FromJson(Json::Value()), nullptr);
 
-    ValuePtr tree(OZValue::FromJson(Parse(R"({"N": null, "A": [null, 1], "S": "s", "B": false})")));
+    ValuePtr tree(OZValue::FromJson(ParseJsonText(R"({"N": null, "A": [null, 1], "S": "s", "B": false})")));
     ASSERT_EQ(tree->GetType(), OZValue::TypeDictionary);
     EXPECT_FALSE(tree->GetDictionary()->Contains("N"));
     const OZValueArray& array = *tree->GetDictionary()->Get("A")->GetArray();
@@ -237,10 +231,10 @@ TEST_F(OZValueTest, UntypedJsonReading)
     EXPECT_EQ(array[1]->AsInt(), 1);
     EXPECT_EQ(tree->GetDictionary()->Get("B")->GetType(), OZValue::TypeBool);
 
-    ValuePtr member(OZValue::FromJsonMember(Parse(R"({"M": 3})"), "M"));
+    ValuePtr member(OZValue::FromJsonMember(ParseJsonText(R"({"M": 3})"), "M"));
     EXPECT_EQ(member->AsInt(), 3);
-    EXPECT_EQ(OZValue::FromJsonMember(Parse(R"({"M": 3})"), "X"), nullptr);
-    EXPECT_EQ(OZValue::FromJsonMember(Parse("[1]"), "M"), nullptr);
+    EXPECT_EQ(OZValue::FromJsonMember(ParseJsonText(R"({"M": 3})"), "X"), nullptr);
+    EXPECT_EQ(OZValue::FromJsonMember(ParseJsonText("[1]"), "M"), nullptr);
 }
 
 TEST_F(OZValueTest, TypedReadingByTypeName)
@@ -263,7 +257,8 @@ TEST_F(OZValueTest, TypedReadingByTypeName)
     };
     const OZValue::SchemaHooks old = OZValue::SetSchemaHooks(hooks);
     auto typed = [](const std::string& json, const Desc& desc) {
-        return ValuePtr(OZValue::FromJsonTyped(Parse(json), reinterpret_cast<const OZInfoSchemaValueInfo&>(desc)));
+        return ValuePtr(
+            OZValue::FromJsonTyped(ParseJsonText(json), reinterpret_cast<const OZInfoSchemaValueInfo&>(desc)));
     };
 
     const Desc sizeEnum{"Size", nullptr};
@@ -334,11 +329,11 @@ TEST_F(OZValueTest, ObjectsAreTypedByTheirClassSchema)
         return name == "Monster" ? reinterpret_cast<OZInfoSchema*>(&schemaToken) : nullptr;
     });
 
-    ValuePtr typed(OZValue::FromJson(Parse(R"({"Class": "Monster", "Kind": "Giant", "Other": "Giant"})")));
+    ValuePtr typed(OZValue::FromJson(ParseJsonText(R"({"Class": "Monster", "Kind": "Giant", "Other": "Giant"})")));
     EXPECT_EQ(typed->GetDictionary()->Get("Kind")->GetType(), OZValue::TypeInt);
     EXPECT_EQ(typed->GetDictionary()->Get("Kind")->AsInt(), 4);
     EXPECT_EQ(*typed->GetDictionary()->Get("Other")->GetString(), "Giant");
-    ValuePtr untyped(OZValue::FromJson(Parse(R"({"Class": "Plant", "Kind": "Giant"})")));
+    ValuePtr untyped(OZValue::FromJson(ParseJsonText(R"({"Class": "Plant", "Kind": "Giant"})")));
     EXPECT_EQ(untyped->GetDictionary()->Get("Kind")->GetType(), OZValue::TypeString);
 
     OZClassInfo::SetSchemaLookup(oldLookup);
@@ -350,10 +345,10 @@ TEST_F(OZValueTest, JsonWriting)
 {
     // Every type written back reads the same; reals were read at float precision.
     for (const char* text : {"1", "-5", "2.5", "true", R"("s")", "[1, [2, 3]]", R"({"a": {"b": [true]}})"}) {
-        ValuePtr value(OZValue::FromJson(Parse(text)));
+        ValuePtr value(OZValue::FromJson(ParseJsonText(text)));
         Json::Value written;
         OZValue::WriteJson(*value, written);
-        EXPECT_EQ(written, Parse(text)) << text;
+        EXPECT_EQ(written, ParseJsonText(text)) << text;
     }
 
     ValuePtr unsignedValue(OZValue::CreateUInt(4000000000u));
@@ -372,10 +367,10 @@ TEST_F(OZValueTest, JsonWriting)
     }
 
     // Null slots keep their index as JSON nulls.
-    ValuePtr holes(OZValue::FromJson(Parse("[null, 1]")));
+    ValuePtr holes(OZValue::FromJson(ParseJsonText("[null, 1]")));
     Json::Value holesJson;
     OZValue::WriteJson(*holes, holesJson);
-    EXPECT_EQ(holesJson, Parse("[null, 1]"));
+    EXPECT_EQ(holesJson, ParseJsonText("[null, 1]"));
 
     Json::Value color;
     OZValue::WriteJson(OZValue(OZColor(1, 2, 3, 255)), color);
@@ -385,7 +380,7 @@ TEST_F(OZValueTest, JsonWriting)
     Json::Value object;
     OZValue::WriteJsonMember(object, "M", OZValue(3));
     OZValue::WriteJsonMember(object, "V", OZValue(OZVector2(1, 2)));
-    EXPECT_EQ(object, Parse(R"({"M": 3, "V": [1.0, 2.0]})"));
+    EXPECT_EQ(object, ParseJsonText(R"({"M": 3, "V": [1.0, 2.0]})"));
     Json::Value self;
     OZValue::WriteJsonMember(self, "", OZValue("x"));
     EXPECT_EQ(self, Json::Value("x"));
@@ -415,7 +410,7 @@ TEST_F(OZValueTest, UnregisteredObjectsAreNotMadeCopiedOrCompared)
     gpValueTypeFactory = &empty;
     EXPECT_EQ(color.Clone(), nullptr);
     EXPECT_FALSE(color.Equals(color));
-    EXPECT_EQ(empty.CreateValueFromJson(OZHashKey("OZColor"), Parse("[1, 2, 3]")), nullptr);
+    EXPECT_EQ(empty.CreateValueFromJson(OZHashKey("OZColor"), ParseJsonText("[1, 2, 3]")), nullptr);
     gpValueTypeFactory = mFactory.get();
 }
 

@@ -19,6 +19,7 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "tests/Registration/OZFactoryKeys.h"
 #include "tests/Render/OZGLTestHarness.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 #include "tests/support/OZTestUtils.h"
@@ -87,26 +88,7 @@ const std::map<std::string, std::function<void(void*)>> kChanges = {
      }},
 };
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
-
-/// Each key once, in registration order.
-std::vector<OZHashKey> Keys(const OZBaseFactory& factory)
-{
-    std::vector<OZHashKey> keys;
-    std::set<uint32_t> seen;
-    for (const OZHashKey& key : factory.GetClassNames()) {
-        if (seen.insert(key.GetHash()).second) {
-            keys.push_back(key);
-        }
-    }
-    return keys;
-}
+using oztest::ParseJsonText;
 
 class OZCloneSweepTest : public ::testing::Test {
 protected:
@@ -179,7 +161,7 @@ TEST_F(OZCloneSweepTest, TheSweepCoversEveryFiledFactory)
 
 TEST_F(OZCloneSweepTest, EveryValueTypeCopiesEverythingItOwns)
 {
-    for (const OZHashKey& key : Keys(mValues)) {
+    for (const OZHashKey& key : oztest::FactoryKeys(mValues)) {
         const std::string name = key.GetName();
         SCOPED_TRACE(name);
         OZTypedFactory<void>::Creator* creator = mValues.FindCreator(key);
@@ -200,7 +182,7 @@ TEST_F(OZCloneSweepTest, EveryValueTypeCopiesEverythingItOwns)
         sources.emplace_back(creator->CreateValue());
         auto sample = kSamples.find(name);
         if (sample != kSamples.end()) {
-            sources.emplace_back(creator->CreateValueFromJson(Parse(sample->second)));
+            sources.emplace_back(creator->CreateValueFromJson(ParseJsonText(sample->second)));
         }
         for (std::unique_ptr<OZValue>& original : sources) {
             ASSERT_NE(original, nullptr);
@@ -243,7 +225,7 @@ TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
     OZScene scene;
     scene.CreatePhysicsWorld();
     scene.Activate();
-    for (const OZHashKey& key : Keys(*mGame.GetActorFactory())) {
+    for (const OZHashKey& key : oztest::FactoryKeys(*mGame.GetActorFactory())) {
         SCOPED_TRACE(key.GetName());
         OZTypedFactory<OZActor>::Creator* creator = mGame.GetActorFactory()->FindCreator(key);
         ASSERT_NE(creator, nullptr);
@@ -331,7 +313,7 @@ TEST_F(OZCloneSweepTest, EveryActorClassCopiesItsValuesAndOwnsItsParts)
 
 TEST_F(OZCloneSweepTest, EverySceneClassGetsItsOwnTreeAndServices)
 {
-    for (const OZHashKey& key : Keys(*mGame.GetSceneFactory())) {
+    for (const OZHashKey& key : oztest::FactoryKeys(*mGame.GetSceneFactory())) {
         SCOPED_TRACE(key.GetName());
         OZTypedFactory<OZScene>::Creator* creator = mGame.GetSceneFactory()->FindCreator(key);
         ASSERT_NE(creator, nullptr);
@@ -378,7 +360,7 @@ TEST_F(OZCloneSweepTest, EverySceneClassGetsItsOwnTreeAndServices)
 
 TEST_F(OZCloneSweepTest, EveryViewClassIsCopiedAndFreedAlone)
 {
-    for (const OZHashKey& key : Keys(*mGame.GetViewFactory())) {
+    for (const OZHashKey& key : oztest::FactoryKeys(*mGame.GetViewFactory())) {
         SCOPED_TRACE(key.GetName());
         OZTypedFactory<OZView>::Creator* creator = mGame.GetViewFactory()->FindCreator(key);
         ASSERT_NE(creator, nullptr);

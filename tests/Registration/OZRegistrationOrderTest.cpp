@@ -9,6 +9,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSceneActor.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "tests/support/OZEngineViewClasses.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,7 @@
 
 namespace {
 
-struct EngineClass {
-    const char* mName;
-    const char* mParent; // null: none
-};
+using oztest::EngineClass;
 
 // The engine's registered classes of each factory, in registration order.
 const EngineClass kValueTypes[] = {
@@ -50,23 +48,7 @@ const EngineClass kActors[] = {
     {"OZSceneActor", "OZActor"}, {"OZGroupActor", "OZActor"},
 };
 const EngineClass kScenes[] = {{"OZScene", nullptr}};
-const EngineClass kViews[] = {
-    {"OZView", nullptr},
-    {"OZControl", "OZView"},
-    {"OZLabel", "OZView"},
-    {"OZImageView", "OZView"},
-    {"OZButtonControl", "OZControl"},
-    {"OZTextButton", "OZButtonControl"},
-    {"OZBackButton", "OZButtonControl"},
-    {"OZImageButton", "OZButtonControl"},
-    {"OZIconButton", "OZButtonControl"},
-    {"OZIconLabel", "OZView"},
-    {"OZMessageView", "OZView"},
-    {"OZBackgroundView", "OZView"},
-    {"OZImageRequestView", "OZView"},
-    {"OZSliderControl", "OZControl"},
-    {"OZCheckBox", "OZControl"},
-};
+const auto& kViews = oztest::kEngineViewClasses;
 
 /// The classes each factory must hold already (the others join with their work).
 const char* const kRequired[] = {"OZColor",         "OZRect",

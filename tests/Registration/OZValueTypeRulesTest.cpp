@@ -20,13 +20,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 /// Compact JSON text: unsigned and signed integers write alike, reals with a point.
 std::string Text(const Json::Value& value)
@@ -43,7 +37,7 @@ protected:
     /// The JSON a value read from `text` writes back; null when the class is not registered.
     Json::Value RoundTrip(const char* className, const std::string& text)
     {
-        std::unique_ptr<OZValue> value(mValues.CreateValueFromJson(OZHashKey(className), Parse(text)));
+        std::unique_ptr<OZValue> value(mValues.CreateValueFromJson(OZHashKey(className), ParseJsonText(text)));
         Json::Value written;
         if (value != nullptr) {
             OZValue::WriteJson(*value, written);
@@ -85,7 +79,7 @@ TEST_F(OZValueTypeRulesTest, EachTypeReadsAndWritesItsJsonForm)
         if (!Registered(c.mClass)) {
             continue;
         }
-        EXPECT_EQ(Text(RoundTrip(c.mClass, c.mRead)), Text(Parse(c.mWritten))) << c.mClass << " " << c.mRead;
+        EXPECT_EQ(Text(RoundTrip(c.mClass, c.mRead)), Text(ParseJsonText(c.mWritten))) << c.mClass << " " << c.mRead;
     }
     // The defaults: opaque black, no bytes but one, no points.
     const struct {
@@ -99,7 +93,7 @@ TEST_F(OZValueTypeRulesTest, EachTypeReadsAndWritesItsJsonForm)
         std::unique_ptr<OZValue> value(mValues.FindCreator(OZHashKey(d.mClass))->CreateValue());
         Json::Value written;
         OZValue::WriteJson(*value, written);
-        EXPECT_EQ(Text(written), Text(Parse(d.mWritten))) << d.mClass;
+        EXPECT_EQ(Text(written), Text(ParseJsonText(d.mWritten))) << d.mClass;
     }
 }
 
@@ -126,8 +120,8 @@ TEST_F(OZValueTypeRulesTest, ValuesCompareExactlyAndOnlyWithinOneClass)
         EXPECT_EQ(a->Equals(*b), c.mEqual) << c.mWhat;
     }
     // Bit arrays differing only in a trailing zero byte differ.
-    std::unique_ptr<OZValue> one(mValues.CreateValueFromJson(OZHashKey("OZBitArray"), Parse("[1]")));
-    std::unique_ptr<OZValue> two(mValues.CreateValueFromJson(OZHashKey("OZBitArray"), Parse("[1, 0]")));
+    std::unique_ptr<OZValue> one(mValues.CreateValueFromJson(OZHashKey("OZBitArray"), ParseJsonText("[1]")));
+    std::unique_ptr<OZValue> two(mValues.CreateValueFromJson(OZHashKey("OZBitArray"), ParseJsonText("[1, 0]")));
     EXPECT_FALSE(one->Equals(*two));
     // Plain reals keep their tolerance; value types do not.
     EXPECT_TRUE(OZValue(1.0f).Equals(OZValue(1.00001f)));
@@ -135,8 +129,9 @@ TEST_F(OZValueTypeRulesTest, ValuesCompareExactlyAndOnlyWithinOneClass)
 
 TEST_F(OZValueTypeRulesTest, PolygonsAndPhysicsValuesCompareTheirPoints)
 {
-    std::unique_ptr<OZValue> a(mValues.CreateValueFromJson(OZHashKey("OZPolygon"), Parse("[[0, 0], [1, 0]]")));
-    std::unique_ptr<OZValue> b(mValues.CreateValueFromJson(OZHashKey("OZPolygon"), Parse("[[0, 0], [1, 0.5]]")));
+    std::unique_ptr<OZValue> a(mValues.CreateValueFromJson(OZHashKey("OZPolygon"), ParseJsonText("[[0, 0], [1, 0]]")));
+    std::unique_ptr<OZValue> b(
+        mValues.CreateValueFromJson(OZHashKey("OZPolygon"), ParseJsonText("[[0, 0], [1, 0.5]]")));
     std::unique_ptr<OZValue> c(a->Clone());
     EXPECT_FALSE(a->Equals(*b));
     EXPECT_TRUE(a->Equals(*c));
@@ -145,8 +140,8 @@ TEST_F(OZValueTypeRulesTest, PolygonsAndPhysicsValuesCompareTheirPoints)
     }
     const char* const shape = R"({"Polygons": [[[0, 0], [64, 0], [64, 32]]], "Dimensions": [64, 32]})";
     const char* const other = R"({"Polygons": [[[0, 0], [64, 0], [64, 16]]], "Dimensions": [64, 32]})";
-    std::unique_ptr<OZValue> p(mValues.CreateValueFromJson(OZHashKey("OZPhysics"), Parse(shape)));
-    std::unique_ptr<OZValue> q(mValues.CreateValueFromJson(OZHashKey("OZPhysics"), Parse(other)));
+    std::unique_ptr<OZValue> p(mValues.CreateValueFromJson(OZHashKey("OZPhysics"), ParseJsonText(shape)));
+    std::unique_ptr<OZValue> q(mValues.CreateValueFromJson(OZHashKey("OZPhysics"), ParseJsonText(other)));
     std::unique_ptr<OZValue> r(p->Clone());
     EXPECT_FALSE(p->Equals(*q));
     EXPECT_TRUE(p->Equals(*r));

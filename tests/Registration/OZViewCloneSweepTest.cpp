@@ -15,6 +15,7 @@
 #include "Code/UI/OZMessageView.h"
 #include "Code/UI/OZSliderControl.h"
 #include "Code/UI/OZTextButton.h"
+#include "tests/Registration/OZFactoryKeys.h"
 #include "tests/UI/OZUITestSupport.h"
 
 #include <json/json.h>
@@ -22,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -84,19 +84,6 @@ const std::map<std::string, Change>& Changes()
     return changes;
 }
 
-/// Each key once, in registration order.
-std::vector<OZHashKey> Keys(const OZBaseFactory& factory)
-{
-    std::vector<OZHashKey> keys;
-    std::set<uint32_t> seen;
-    for (const OZHashKey& key : factory.GetClassNames()) {
-        if (seen.insert(key.GetHash()).second) {
-            keys.push_back(key);
-        }
-    }
-    return keys;
-}
-
 class OZViewCloneSweepTest : public oztest::UIGLTest {
 protected:
     void SetUp() override
@@ -122,7 +109,7 @@ protected:
 
 TEST_F(OZViewCloneSweepTest, EveryViewClassIsCopiedWithItsValuesAndPartsOfItsOwn)
 {
-    const std::vector<OZHashKey> keys = Keys(*mpGame->GetViewFactory());
+    const std::vector<OZHashKey> keys = oztest::FactoryKeys(*mpGame->GetViewFactory());
     ASSERT_EQ(keys.size(), 15u);
     for (const OZHashKey& key : keys) {
         const std::string name = key.GetName();
@@ -217,7 +204,7 @@ TEST_F(OZViewCloneSweepTest, EveryViewClassIsCopiedWithItsValuesAndPartsOfItsOwn
 
 TEST_F(OZViewCloneSweepTest, TheCreatorsAndRecordsOfEveryViewClass)
 {
-    for (const OZHashKey& key : Keys(*mpGame->GetViewFactory())) {
+    for (const OZHashKey& key : oztest::FactoryKeys(*mpGame->GetViewFactory())) {
         const std::string name = key.GetName();
         SCOPED_TRACE(name);
         OZTypedFactory<OZView>::Creator* creator = mpGame->GetViewFactory()->FindCreator(key);

@@ -48,17 +48,8 @@ private:
     std::function<void()> mFunction;
 };
 
-class OZDrawLayerTest : public oztest::DrawGLTest {
+class OZDrawLayerTest : public oztest::PixelDrawGLTest {
 protected:
-    void SetUp() override
-    {
-        DrawGLTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        mpHarness->UsePixelProjection();
-    }
-
     void TearDown() override
     {
         OZDrawTarget::SetMainTarget(nullptr);

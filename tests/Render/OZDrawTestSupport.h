@@ -1,8 +1,8 @@
 #pragma once
 
 // Drawing on a real GL for the draw-object tests: the texture fixture with a
-// "white" image in its data folder, textures made from pixels, and quads written
-// into batches.
+// "white" image in its data folder (and the same in pixel coordinates), textures
+// made from pixels, and quads written into batches.
 
 #include "Code/Render/OZIndexBuffer.h"
 #include "Code/Render/OZTexture.h"
@@ -50,6 +50,20 @@ protected:
         OZTexture* texture = new OZTexture();
         texture->InitWithPixels(side, side, OZTextureFormat::RGBA8888, "solid", texels.data());
         return texture;
+    }
+};
+
+/// A draw test drawing in pixels: the harness's pixel projection (origin bottom
+/// left, y up) is set once the context is made.
+class PixelDrawGLTest : public DrawGLTest {
+protected:
+    void SetUp() override
+    {
+        DrawGLTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        mpHarness->UsePixelProjection();
     }
 };
 

@@ -28,15 +28,14 @@ using oztest::Near;
 using oztest::Rgba;
 using oztest::RGBA8;
 
-class OZParticleDrawTest : public oztest::DrawGLTest {
+class OZParticleDrawTest : public oztest::PixelDrawGLTest {
 protected:
     void SetUp() override
     {
-        DrawGLTest::SetUp();
+        PixelDrawGLTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        mpHarness->UsePixelProjection();
         gpEnumRegistry = &mEnums;
         mpAnims.reset(new OZAnimCache());
         gpAnimCache = mpAnims.get();

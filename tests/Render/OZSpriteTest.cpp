@@ -27,17 +27,8 @@ struct UV {
     float v;
 };
 
-class OZSpriteTest : public oztest::DrawGLTest {
+class OZSpriteTest : public oztest::PixelDrawGLTest {
 protected:
-    void SetUp() override
-    {
-        DrawGLTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        mpHarness->UsePixelProjection();
-    }
-
     void TearDown() override
     {
         OZObject::ProcessDeferredReleases();

@@ -14,17 +14,8 @@ using oztest::Rgba;
 
 using Batch = OZTypedDrawBatch<OZVertex>;
 
-class OZTypedDrawBatchTest : public oztest::DrawGLTest {
+class OZTypedDrawBatchTest : public oztest::PixelDrawGLTest {
 protected:
-    void SetUp() override
-    {
-        DrawGLTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        mpHarness->UsePixelProjection();
-    }
-
     int AddQuad(Batch& batch, float x, float y, float w, float h, unsigned rgba = 0xFFFFFFFFu)
     {
         return oztest::AddQuad(batch.GetVertexBuffer(), batch.GetIndexBuffer(), x, y, w, h, rgba);

@@ -20,13 +20,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 /// The value-type factory with the engine's types, and a file manager on the
 /// game's sample data.
@@ -85,14 +79,15 @@ TEST_F(OZPhysicsInfoTest, TheSampleFileGivesBodiesBox2DTakes)
 TEST_F(OZPhysicsInfoTest, AReloadKeepsTheRecordAndItsPolygons)
 {
     OZPhysicsInfoMgr manager;
-    manager.ParseJson(Parse(R"({"Crate": {"Polygons": [[[0, 0], [2, 0], [0, 2]]], "Dimensions": [2, 2]}})"));
+    manager.ParseJson(ParseJsonText(R"({"Crate": {"Polygons": [[[0, 0], [2, 0], [0, 2]]], "Dimensions": [2, 2]}})"));
     OZPhysicsInfo* crate = manager.FindInfo("Crate");
     ASSERT_NE(crate, nullptr);
     const OZPhysics* polygons = crate->GetPhysics();
     ASSERT_NE(polygons, nullptr);
     // Fixture definitions point at the set: a reload changes it in place, and
     // the set it held before is freed (the leak check would see it).
-    manager.ParseJson(Parse(R"({"Crate": {"Polygons": [[[0, 0], [4, 0], [0, 4], [4, 4]]], "Dimensions": [4, 4]}})"));
+    manager.ParseJson(
+        ParseJsonText(R"({"Crate": {"Polygons": [[[0, 0], [4, 0], [0, 4], [4, 4]]], "Dimensions": [4, 4]}})"));
     EXPECT_EQ(manager.FindInfo("Crate"), crate);
     EXPECT_EQ(crate->GetPhysics(), polygons);
     EXPECT_EQ(polygons->mPolygons[0].Size(), 4u);
@@ -121,7 +116,8 @@ TEST_F(OZPhysicsInfoTest, AnEntryThatIsNotAPhysicsValueHasNoPolygons)
     oztest::LogCapture log;
     OZResetLogOnce();
     OZPhysicsInfoMgr manager;
-    manager.ParseJson(Parse(R"({"Tinted": {"Class": "OZColor"}, "Odd": 7, "Unknown": {"Class": "OZNoSuchClass"}})"));
+    manager.ParseJson(
+        ParseJsonText(R"({"Tinted": {"Class": "OZColor"}, "Odd": 7, "Unknown": {"Class": "OZNoSuchClass"}})"));
     for (const char* name : {"Tinted", "Odd", "Unknown"}) {
         const OZPhysicsInfo* info = manager.FindInfo(name);
         ASSERT_NE(info, nullptr) << name;

@@ -13,18 +13,12 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 OZPhysics Read(const std::string& text)
 {
     OZPhysics physics;
-    physics.ReadJson(Parse(text));
+    physics.ReadJson(ParseJsonText(text));
     return physics;
 }
 
@@ -47,7 +41,7 @@ TEST(OZPhysicsValue, ReadingAppendsAndDividesEverythingHeld)
 {
     OZPhysics physics(OZPolygon{OZVector2(2, 2), OZVector2(4, 2), OZVector2(2, 4)});
     EXPECT_EQ(physics.mDimensions, OZSize(1, 1));
-    physics.ReadJson(Parse(R"({"Polygons": [[[2, 0], [0, 2], [2, 2]]], "Dimensions": [2, 2]})"));
+    physics.ReadJson(ParseJsonText(R"({"Polygons": [[[2, 0], [0, 2], [2, 2]]], "Dimensions": [2, 2]})"));
     ASSERT_EQ(physics.mPolygons.Size(), 2u);
     EXPECT_EQ(physics.mPolygons[0], (OZPolygon{OZVector2(1, 1), OZVector2(2, 1), OZVector2(1, 2)}));
     EXPECT_EQ(physics.mPolygons[1], (OZPolygon{OZVector2(1, 0), OZVector2(0, 1), OZVector2(1, 1)}));
@@ -83,13 +77,13 @@ TEST(OZPhysicsValue, WritingGivesBackWhatWasRead)
     const OZPhysics physics = Read(text);
     Json::Value written;
     physics.WriteJson(written);
-    EXPECT_EQ(written["Dimensions"], Parse("[64.0, 32.0]"));
-    EXPECT_EQ(written["Polygons"][0][1], Parse("[64.0, 0.0]"));
+    EXPECT_EQ(written["Dimensions"], ParseJsonText("[64.0, 32.0]"));
+    EXPECT_EQ(written["Polygons"][0][1], ParseJsonText("[64.0, 0.0]"));
     EXPECT_EQ(Read(written.toStyledString()), physics);
 
     Json::Value empty;
     OZPhysics().WriteJson(empty);
-    EXPECT_EQ(empty, Parse(R"({"Polygons": [], "Dimensions": [0.0, 0.0]})"));
+    EXPECT_EQ(empty, ParseJsonText(R"({"Polygons": [], "Dimensions": [0.0, 0.0]})"));
 }
 
 TEST(OZPhysicsValue, ComparesPointsPolygonsAndDimensionsExactly)
@@ -117,8 +111,8 @@ TEST(OZPhysicsValue, IsARegisteredValueType)
     EXPECT_EQ(factory.FindClassInfo(key)->GetDescription(), "OZPhysics object");
     EXPECT_EQ(factory.FindClassInfo(key)->GetInstanceSize(), static_cast<int>(sizeof(OZPhysics)));
 
-    std::unique_ptr<OZValue> value(
-        factory.CreateValueFromJson(key, Parse(R"({"Polygons": [[[0, 0], [4, 0], [0, 4]]], "Dimensions": [4, 4]})")));
+    std::unique_ptr<OZValue> value(factory.CreateValueFromJson(
+        key, ParseJsonText(R"({"Polygons": [[[0, 0], [4, 0], [0, 4]]], "Dimensions": [4, 4]})")));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetType(), OZValue::TypeObject);
     EXPECT_EQ(value->GetClassKey(), key);
@@ -130,12 +124,12 @@ TEST(OZPhysicsValue, IsARegisteredValueType)
     EXPECT_FALSE(clone->Equals(*value));
     EXPECT_EQ(static_cast<OZPhysics*>(value->GetObject())->mPolygons[0][0].x, 0.0f);
     // Unequal to a value of another class whatever it holds.
-    std::unique_ptr<OZValue> polygon(factory.CreateValueFromJson(OZHashKey("OZPolygon"), Parse("[]")));
+    std::unique_ptr<OZValue> polygon(factory.CreateValueFromJson(OZHashKey("OZPolygon"), ParseJsonText("[]")));
     EXPECT_FALSE(value->Equals(*polygon));
 
     Json::Value written;
     OZValue::WriteJson(*value, written);
-    EXPECT_EQ(written["Polygons"][0][1], Parse("[4.0, 0.0]"));
+    EXPECT_EQ(written["Polygons"][0][1], ParseJsonText("[4.0, 0.0]"));
 }
 
 } // namespace

@@ -20,9 +20,11 @@
 #include "Code/UI/OZTextButton.h"
 #include "Code/Core/OZCallbackTable.h"
 #include "tests/UI/OZUITestSupport.h"
+#include "tests/support/OZEngineViewClasses.h"
 
 #include <json/json.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,34 +37,18 @@ class OZViewClassesTest : public UITest {};
 
 TEST_F(OZViewClassesTest, TheViewClassesAreRegisteredInOrderUnderTheirParents)
 {
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"OZView", ""},
-        {"OZControl", "OZView"},
-        {"OZLabel", "OZView"},
-        {"OZImageView", "OZView"},
-        {"OZButtonControl", "OZControl"},
-        {"OZTextButton", "OZButtonControl"},
-        {"OZBackButton", "OZButtonControl"},
-        {"OZImageButton", "OZButtonControl"},
-        {"OZIconButton", "OZButtonControl"},
-        {"OZIconLabel", "OZView"},
-        {"OZMessageView", "OZView"},
-        {"OZBackgroundView", "OZView"},
-        {"OZImageRequestView", "OZView"},
-        {"OZSliderControl", "OZControl"},
-        {"OZCheckBox", "OZControl"},
-    };
+    const auto& expected = oztest::kEngineViewClasses;
     const OZArray<OZHashKey>& names = mpViewFactory->GetClassNames();
-    ASSERT_EQ(names.Size(), expected.size());
+    ASSERT_EQ(names.Size(), std::size(expected));
     EXPECT_EQ(gpViewFactory, mpViewFactory.get());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(names[i], OZHashKey(expected[i].first));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].mName);
+        EXPECT_EQ(names[i], OZHashKey(expected[i].mName));
         OZClassInfo* record = mpViewFactory->FindClassInfo(names[i]);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->GetParentClassName(),
-                  expected[i].second.empty() ? OZHashKey::Null : OZHashKey(expected[i].second));
-        EXPECT_EQ(record->GetDescription(), expected[i].first + " object");
+                  expected[i].mParent == nullptr ? OZHashKey::Null : OZHashKey(expected[i].mParent));
+        EXPECT_EQ(record->GetDescription(), std::string(expected[i].mName) + " object");
         // Views never compare equal as values.
         OZValue none;
         EXPECT_FALSE(record->ValuesEqual(none, none));

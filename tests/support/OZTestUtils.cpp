@@ -1,5 +1,8 @@
 #include "OZTestUtils.h"
 
+#include <gtest/gtest.h>
+#include <json/reader.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +76,15 @@ std::string ReadFile(const std::string& path)
     return ss.str();
 }
 
-}  // namespace oztest
+Json::Value ParseJsonText(const std::string& text)
+{
+    Json::Value root;
+    Json::Reader reader;
+    EXPECT_TRUE(reader.parse(text, root)) << text;
+    return root;
+}
+
+} // namespace oztest
 
 namespace oztest {
 
@@ -97,4 +108,4 @@ bool LogCapture::Contains(const std::string& text) const
     return false;
 }
 
-}  // namespace oztest
+} // namespace oztest

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 namespace oztest {
 
 /// A fresh folder under the system's temporary directory, removed with everything
@@ -41,6 +45,10 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
 /// Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+/// The JSON text as Json::Reader reads it; a text that does not parse fails the
+/// running test (naming the text) and gives what was read.
+Json::Value ParseJsonText(const std::string& text);
 
 } // namespace oztest
 

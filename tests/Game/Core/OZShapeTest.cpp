@@ -2,19 +2,14 @@
 #include "Game/Core/OZShape.h"
 #include "Game/Core/OZShapeInfoMgr.h"
 #include "tests/Game/OZGameDataTestEnv.h"
+#include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value root;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, root)) << text;
-    return root;
-}
+using oztest::ParseJsonText;
 
 class OZShapeTest : public oztest::GameDataTestEnv {
 protected:
@@ -24,7 +19,7 @@ protected:
 TEST_F(OZShapeTest, ReadsAppendsAndWritesItsJsonForm)
 {
     OZShape shape;
-    shape.ReadJson(Parse(R"({"Positions": [[0, 0], [2, 0], [1, 1.5]], "Dimensions": [2, 1]})"));
+    shape.ReadJson(ParseJsonText(R"({"Positions": [[0, 0], [2, 0], [1, 1.5]], "Dimensions": [2, 1]})"));
     ASSERT_EQ(shape.mPositions.Size(), 3u);
     EXPECT_EQ(shape.mPositions[2], OZVector2(1.0f, 1.5f));
     EXPECT_EQ(shape.mDimensions, OZSize(2.0f, 1.0f));
@@ -39,7 +34,7 @@ TEST_F(OZShapeTest, ReadsAppendsAndWritesItsJsonForm)
     EXPECT_TRUE(again == shape);
 
     // Reading appends to the points already there.
-    again.ReadJson(Parse(R"({"Positions": [[5, 5]]})"));
+    again.ReadJson(ParseJsonText(R"({"Positions": [[5, 5]]})"));
     EXPECT_EQ(again.mPositions.Size(), 4u);
     EXPECT_EQ(again.mDimensions, OZSize(2.0f, 1.0f)) << "no \"Dimensions\": the size stays";
 }
@@ -49,7 +44,7 @@ TEST_F(OZShapeTest, AbsentOrMalformedMembersGiveTheDefaults)
     for (const char* text :
          {R"({})", R"({"Positions": null})", R"({"Positions": 7, "Dimensions": "big"})", R"([1, 2])", R"("shape")"}) {
         OZShape shape;
-        shape.ReadJson(Parse(text));
+        shape.ReadJson(ParseJsonText(text));
         EXPECT_EQ(shape.mPositions.Size(), 0u) << text;
         EXPECT_EQ(shape.mDimensions, OZSize(0.0f, 0.0f)) << text;
     }

@@ -1,0 +1,76 @@
+#include "bench/OZBenchSupport.h"
+
+#include "Code/Render/OZRenderer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ozbench {
+
+void UseHeadlessGL()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+}
+
+std::unique_ptr<OZRenderer> CreateRenderer()
+{
+    std::unique_ptr<OZRenderer> renderer(OZRenderer::Create());
+    gpRenderer = renderer.get();
+    renderer->ResetStates();
+    return renderer;
+}
+
+void PrintLog(OZLogLevel least)
+{
+    OZSetLogSink([least](OZLogLevel level, const std::string& line) {
+        if (level >= least) {
+            fprintf(stderr, "%s\n", line.c_str());
+        }
+    });
+}
+
+void SilenceLog()
+{
+    OZSetLogSink([](OZLogLevel, const std::string&) {});
+}
+
+bool Initialize(int* argc, char** argv)
+{
+    benchmark::Initialize(argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(*argc, argv);
+}
+
+void TimesReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.iterations <= 0) {
+            continue;
+        }
+        mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const auto& counter : run.counters) {
+            mCounters[counter.first] = counter.second.value;
+        }
+    }
+}
+
+double TimesReporter::Time(const std::string& name) const
+{
+    auto it = mTimes.find(name);
+    return it == mTimes.end() ? 0.0 : it->second;
+}
+
+double TimesReporter::Ratio(const std::string& slow, const std::string& fast) const
+{
+    const double fastTime = Time(fast);
+    return fastTime > 0 ? Time(slow) / fastTime : 0.0;
+}
+
+double TimesReporter::Counter(const std::string& name) const
+{
+    auto it = mCounters.find(name);
+    return it == mCounters.end() ? 0.0 : it->second;
+}
+
+} // namespace ozbench

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the benchmark programs share: the headless GL they run on, the log they
+// keep, the start of their main, and a console reporter that keeps each run's
+// mean time for the ratios they print after the table.
+
+#include "Code/Core/OZLog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OZRenderer;
+
+namespace ozbench {
+
+/// SDL's offscreen driver and GL ES 2.0 from Mesa, as the tests run them; a value
+/// the caller's environment already holds is kept. Call before making a context.
+void UseHeadlessGL();
+
+/// A renderer on the current GL context with its states reset, published as
+/// gpRenderer. The caller owns it.
+std::unique_ptr<OZRenderer> CreateRenderer();
+
+/// Engine log lines of `least` and above go to stderr; the others are dropped.
+void PrintLog(OZLogLevel least);
+
+/// Drops every engine log line (timed loops that would log each pass).
+void SilenceLog();
+
+/// Google Benchmark's start: the flags read; false (after naming them) when
+/// some argument is not one of its flags, and the program should end with 1.
+bool Initialize(int* argc, char** argv);
+
+/// The console table, keeping each run's mean real time per iteration by its
+/// full name ("BM_Name/arg/min_time:2.000") and the latest value of each counter.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    /// Seconds per iteration of the named run; 0 when it did not run.
+    double Time(const std::string& name) const;
+    /// Time(slow) / Time(fast); 0 when the fast one did not run.
+    double Ratio(const std::string& slow, const std::string& fast) const;
+    /// The counter of the latest run that had it; 0 when none did.
+    double Counter(const std::string& name) const;
+    /// Every run's time, by name in order.
+    const std::map<std::string, double>& Times() const { return mTimes; }
+
+private:
+    std::map<std::string, double> mTimes;
+    std::map<std::string, double> mCounters;
+};
+
+} // namespace ozbench
