@@ -270,7 +270,7 @@ void OZLevelScene::Activate()
         if (OZLevelCameraBehavior* rail = GetLevelCameraBehavior(OZCamBhv::Rail)) {
             for (OZActor* child : GetRootActor()->GetChildren()) {
                 if (child->IsKindOf(CameraNodeClass(), true)) {
-                    rail->AddTarget(child);
+                    rail->AddNode(child);
                 }
             }
         }
