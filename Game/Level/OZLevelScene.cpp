@@ -377,7 +377,6 @@ void OZLevelScene::Deactivate()
         gpMessageMgr->RemoveListener(OZMsg::CameraTransformModified(), this);
     }
     mListening = false;
-    mpShadowSprite = nullptr;
     OZScene::Deactivate();
 }
 

@@ -382,4 +382,46 @@ TEST_F(OZLevelActorTest, DrawGroupsAreFoundOrFallBackToOwnBounds)
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().y, 5.0f);
 }
 
+TEST_F(OZLevelActorTest, DrawBoundsFindAGroupOrStayTheObjectsBounds)
+{
+    Start();
+    WriteScene("Bounds", "\"Children\": ["
+                         "{ \"Key\": \"Fits\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                         "  \"DrawOptimization\": \"Bounds\", \"DrawBounds\": [-1, -1, 2, 2], \"Position\": [6, 2] },"
+                         "{ \"Key\": \"Wide\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                         "  \"DrawOptimization\": \"Bounds\", \"DrawBounds\": [0, 0, 9, 2], \"Position\": [6, 2] } ]");
+    ASSERT_NE(PlayScene("Bounds"), nullptr);
+    OZLevelActor* fits = Actor("Fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->GetDrawGroup(), 1) << "the cell of (6, 2)";
+    EXPECT_EQ(fits->GetBounds(), nullptr) << "the group culls it now";
+    EXPECT_EQ(fits->GetDrawOptimization(), OZLevelActor::DrawGroup);
+    OZLevelActor* wide = Actor("Wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetDrawGroup(), -1);
+    ASSERT_NE(wide->GetBounds(), nullptr);
+    EXPECT_FLOAT_EQ(wide->GetBounds()->GetSize().x, 9.0f);
+    EXPECT_FLOAT_EQ(wide->GetBoundsOffset().x, 4.5f) << "the rectangle's centre";
+    EXPECT_EQ(wide->GetDrawOptimization(), OZLevelActor::Bounds);
+}
+
+TEST_F(OZLevelActorTest, AnObjectPutBackIntoTheSceneKeepsOneDisplay)
+{
+    Start();
+    WriteScene("Again",
+               "\"Children\": [ { \"Key\": \"Crate\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\" } ]");
+    OZLevelScene* scene = PlayScene("Again");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    OZLevelActor* crate = Actor("Crate");
+    ASSERT_NE(crate, nullptr);
+    scene->RemoveActor(crate);
+    EXPECT_EQ(crate->GetScene(), nullptr);
+    scene->AddActor(crate);
+    Frames(2);
+    ASSERT_EQ(crate->GetChildren().Size(), 1u) << "the old display went";
+    EXPECT_EQ(crate->GetChildren()[0], crate->GetDisplay());
+    EXPECT_NE(crate->GetDisplay(), nullptr);
+}
+
 } // namespace
