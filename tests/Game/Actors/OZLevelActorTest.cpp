@@ -6,6 +6,7 @@
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZBehavior.h"
+#include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZFixtureDef.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
@@ -380,6 +381,18 @@ TEST_F(OZLevelActorTest, DrawGroupsAreFoundOrFallBackToOwnBounds)
     ASSERT_NE(culled->GetBounds(), nullptr);
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().x, 3.0f);
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().y, 5.0f);
+
+    // A culled object hands its visibility to its display.
+    BeginPlay();
+    gpLevelMode->GetScene()->SetCamBhv(OZCamBhv::None);
+    gpLevelMode->GetScene()->GetCamera()->SetPosition(OZVector2(40, 40));
+    Frames(2);
+    EXPECT_FALSE(culled->IsVisible());
+    EXPECT_FALSE(culled->GetDisplay()->IsVisible());
+    gpLevelMode->GetScene()->GetCamera()->SetPosition(OZVector2(0, 0));
+    Frames(2);
+    EXPECT_TRUE(culled->IsVisible());
+    EXPECT_TRUE(culled->GetDisplay()->IsVisible());
 }
 
 TEST_F(OZLevelActorTest, DrawBoundsFindAGroupOrStayTheObjectsBounds)

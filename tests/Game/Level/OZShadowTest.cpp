@@ -1,6 +1,8 @@
 #include "Code/Core/OZTransform.h"
+#include "Code/Render/OZCustomDrawObject.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZVertex.h"
+#include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Level/OZShadow.h"
@@ -107,6 +109,37 @@ TEST_F(OZShadowTest, AHiddenCasterLosesItsShadowUntilShownAgain)
     crate->SetPosition(OZVector2(6, 4));
     Frames(1);
     EXPECT_EQ(shadow->GetPosition(), OZVector2(5, 4)) << "unless frozen";
+}
+
+TEST_F(OZShadowTest, AMeshCastsItsShadowThroughTheCastObject)
+{
+    Start();
+    WriteScene("Meshes", "\"DefaultSetting\": \"Inside\", \"Children\": ["
+                         "{ \"Key\": \"Cube\", \"Class\": \"OZLevelActor\", \"MeshName\": \"SampleCube\","
+                         "  \"ResizeMesh\": true, \"Size\": [2, 1], \"Position\": [5, 4] } ]");
+    OZLevelScene* scene = PlayScene("Meshes");
+    ASSERT_NE(scene, nullptr);
+    OZLevelActor* cube = dynamic_cast<OZLevelActor*>(scene->FindActorByPath("Cube"));
+    ASSERT_NE(cube, nullptr);
+    OZMeshActor* mesh = dynamic_cast<OZMeshActor*>(cube->GetDisplay());
+    ASSERT_NE(mesh, nullptr);
+    const OZVector3 box = mesh->GetModelBounds().GetSize();
+    ASSERT_GT(box.x, 0.0f);
+    EXPECT_FLOAT_EQ(mesh->GetScale().x, 2.0f / box.x) << "the mesh takes the object's size";
+    EXPECT_FLOAT_EQ(mesh->GetScale().y, 1.0f / box.y);
+    EXPECT_EQ(cube->GetShadow(), nullptr) << "\"MeshName\" casts no shadow by itself";
+
+    cube->GetOrAddDisplayInfo(cube->GetDisplayKey())->mCastShadow = true;
+    cube->CreateDisplay(cube->GetDisplayKey());
+    OZShadow* shadow = cube->GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_EQ(shadow->GetMeshCasters().Size(), 1u);
+    ASSERT_NE(shadow->GetCastDrawObject(), nullptr);
+    BeginPlay();
+    Frames(3);
+    EXPECT_TRUE(shadow->GetCastDrawObject()->IsVisible()) << "drawn while the mesh is visible";
+    shadow->SetDark(true);
+    Frames(2);
 }
 
 TEST(OZShadowMgrTest, DeletingTheManagerDeletesItsShadowsAndTellsTheirOwners)
