@@ -9,6 +9,9 @@
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelPreviewMode.h"
+#include "Code/UI/OZLabel.h"
+#include "Code/UI/OZView.h"
+#include "Code/UI/OZViewAnimation.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,31 @@ TEST_F(OZLevelPlayModeTest, GoingInactiveOpensOnePauseScreen)
     Frames(3);
     EXPECT_EQ(ChildModeId(), OZLevelMode::Play) << "a restart plays at once";
     EXPECT_EQ(gScreens.mHUDs, 2) << "each visit makes its HUD";
+}
+
+TEST_F(OZLevelPlayModeTest, TheCountdownLabelFadesAndGoes)
+{
+    Start();
+    OZArray<OZViewAnimation*> animations;
+    oztest::ScopedGlobal<OZArray<OZViewAnimation*>> setAnimations(gpViewAnimations, &animations);
+    EXPECT_EQ(OZLevelPreviewMode::AddCountdownLabel(nullptr, 1), nullptr);
+    OZView root(OZRect(0, 0, 64, 64));
+    OZLabel* label = OZLevelPreviewMode::AddCountdownLabel(&root, 1);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(root.GetChildren().Size(), 1u);
+    EXPECT_EQ(label->GetText(), "1");
+    EXPECT_EQ(label->GetAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(label->GetScale().x, 2.4f);
+    EXPECT_EQ(label->GetFrame().width, 50.0f);
+    OZViewAnimation::UpdateAll(13.0f / 64.0f); // faded in, still shrinking
+    EXPECT_GT(label->GetAlpha(), 0.95f);
+    EXPECT_GT(label->GetScale().x, 1.0f);
+    OZViewAnimation::UpdateAll(0.0625f);
+    EXPECT_EQ(root.GetChildren().Size(), 1u);
+    for (int i = 0; i < 13; ++i) {
+        OZViewAnimation::UpdateAll(0.0625f);
+    }
+    EXPECT_TRUE(root.GetChildren().IsEmpty()) << "deleted once the animation ends";
 }
 
 } // namespace
