@@ -14,6 +14,7 @@
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZZubbleSceneActor.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -435,6 +436,37 @@ TEST_F(OZLevelActorTest, AnObjectPutBackIntoTheSceneKeepsOneDisplay)
     ASSERT_EQ(crate->GetChildren().Size(), 1u) << "the old display went";
     EXPECT_EQ(crate->GetChildren()[0], crate->GetDisplay());
     EXPECT_NE(crate->GetDisplay(), nullptr);
+}
+
+TEST_F(OZLevelActorTest, MalformedValuesAreLoggedAndNothingBreaks)
+{
+    Start();
+    WriteScene("Odd", "\"AltSettingBounds\": [5, \"x\", [0, 0, 1, 1], null],"
+                      "\"Children\": ["
+                      "{ \"Key\": \"Odd\", \"Class\": \"OZLevelActor\", \"Size\": \"big\", \"Flip\": [1],"
+                      "  \"Alpha\": \"half\", \"Display\": 7, \"Difficulty\": 12 },"
+                      "{ \"Key\": \"OddDisplays\", \"Class\": \"OZLevelActor\","
+                      "  \"Display\": { \"Idle\": 3, \"Other\": { \"Type\": [1], \"Name\": 4 } } } ]");
+    OZLevelScene* scene = PlayScene("Odd");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetLevelRoot(), nullptr);
+    // Malformed geometry is logged and reads as its type's zero value.
+    EXPECT_TRUE(mLog.Contains("OZRect: JSON value is not an array"));
+    EXPECT_TRUE(mLog.Contains("OZVector2: JSON value is not an array"));
+    const OZArray<OZRect>& bounds = scene->GetLevelRoot()->GetAltSettingBounds();
+    ASSERT_EQ(bounds.Size(), 3u) << "the null element is left out";
+    EXPECT_EQ(bounds[2].width, 1.0f);
+    EXPECT_EQ(bounds[0].width, 0.0f);
+    OZLevelActor* odd = Actor("Odd");
+    ASSERT_NE(odd, nullptr) << "an enumeration value given as a number reads as 0";
+    EXPECT_EQ(odd->GetSize(), OZVector2(0.0f, 0.0f));
+    EXPECT_EQ(odd->GetDisplay(), nullptr);
+    OZLevelActor* displays = Actor("OddDisplays");
+    ASSERT_NE(displays, nullptr);
+    ASSERT_NE(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other")), nullptr);
+    EXPECT_EQ(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other"))->mType, OZDisplayInfo::Sprite);
+    BeginPlay();
+    Frames(2);
 }
 
 } // namespace
