@@ -42,7 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 const char* OZLevelScene::sCoinTextureName = "Coin";
 
