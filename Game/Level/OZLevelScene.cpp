@@ -33,6 +33,7 @@
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZDistance2DFilter.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -41,9 +42,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 const char* OZLevelScene::sCoinTextureName = "Coin";
+
+namespace {
+
+OZLevelScene::CameraBehaviorMaker gCameraBehaviorMaker = nullptr;
+
+} // namespace
+
+void OZLevelScene::SetCameraBehaviorMaker(CameraBehaviorMaker maker)
+{
+    gCameraBehaviorMaker = maker;
+}
+
+OZLevelScene::CameraBehaviorMaker OZLevelScene::GetCameraBehaviorMaker()
+{
+    return gCameraBehaviorMaker;
+}
 
 namespace {
 
@@ -132,21 +149,6 @@ const OZHashKey& DefaultLayerKey()
     return key;
 }
 
-/// Accepts actors within a radius of a point.
-class OZDistance2DFilter : public OZActorFilter {
-public:
-    OZDistance2DFilter(const OZVector2& centre, float radius2) : mCentre(centre), mRadius2(radius2) {}
-    bool Accept(OZActor* actor) override
-    {
-        const OZVector2 d = actor->GetWorldPosition() - mCentre;
-        return d.x * d.x + d.y * d.y <= mRadius2;
-    }
-
-private:
-    OZVector2 mCentre;
-    float mRadius2;
-};
-
 bool RectInside(const OZRect& rect, const OZRect& bounds)
 {
     return rect.x >= bounds.x && rect.y >= bounds.y && rect.x + rect.width <= bounds.x + bounds.width &&
@@ -215,6 +217,9 @@ void OZLevelScene::Build()
     OZCamera2D* camera = new OZCamera2D(OZRect(0.0f, viewHeight, viewWidth, -viewHeight), screen);
     camera->SetZoomRange(kMinZoomWidths * viewWidth, (IsEditor() ? kEditorMaxZoomWidths : kMaxZoomWidths) * viewWidth);
     SetCamera(camera);
+    if (gCameraBehaviorMaker != nullptr) {
+        gCameraBehaviorMaker(*this, camera);
+    }
 
     mLineOfSightGroups.Append(kGroupGround);
     mLineOfSightGroups.Append(kGroupPlayer);
@@ -270,7 +275,7 @@ void OZLevelScene::Activate()
         if (OZLevelCameraBehavior* rail = GetLevelCameraBehavior(OZCamBhv::Rail)) {
             for (OZActor* child : GetRootActor()->GetChildren()) {
                 if (child->IsKindOf(CameraNodeClass(), true)) {
-                    rail->AddTarget(child);
+                    rail->AddNode(child);
                 }
             }
         }
@@ -377,7 +382,6 @@ void OZLevelScene::Deactivate()
         gpMessageMgr->RemoveListener(OZMsg::CameraTransformModified(), this);
     }
     mListening = false;
-    mpShadowSprite = nullptr;
     OZScene::Deactivate();
 }
 

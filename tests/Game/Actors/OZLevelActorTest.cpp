@@ -1,4 +1,5 @@
 #include "Code/App/OZInputEvent.h"
+#include "Code/Core/OZArea.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSprite.h"
@@ -6,6 +7,7 @@
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZBehavior.h"
+#include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZFixtureDef.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
@@ -13,6 +15,7 @@
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZZubbleSceneActor.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +383,126 @@ TEST_F(OZLevelActorTest, DrawGroupsAreFoundOrFallBackToOwnBounds)
     ASSERT_NE(culled->GetBounds(), nullptr);
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().x, 3.0f);
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().y, 5.0f);
+
+    // A culled object hands its visibility to its display.
+    BeginPlay();
+    gpLevelMode->GetScene()->SetCamBhv(OZCamBhv::None);
+    gpLevelMode->GetScene()->GetCamera()->SetPosition(OZVector2(40, 40));
+    Frames(2);
+    EXPECT_FALSE(culled->IsVisible());
+    EXPECT_FALSE(culled->GetDisplay()->IsVisible());
+    gpLevelMode->GetScene()->GetCamera()->SetPosition(OZVector2(0, 0));
+    Frames(2);
+    EXPECT_TRUE(culled->IsVisible());
+    EXPECT_TRUE(culled->GetDisplay()->IsVisible());
+}
+
+TEST_F(OZLevelActorTest, DrawBoundsFindAGroupOrStayTheObjectsBounds)
+{
+    Start();
+    WriteScene("Bounds", "\"Children\": ["
+                         "{ \"Key\": \"Fits\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                         "  \"DrawOptimization\": \"Bounds\", \"DrawBounds\": [-1, -1, 2, 2], \"Position\": [6, 2] },"
+                         "{ \"Key\": \"Wide\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                         "  \"DrawOptimization\": \"Bounds\", \"DrawBounds\": [0, 0, 9, 2], \"Position\": [6, 2] } ]");
+    ASSERT_NE(PlayScene("Bounds"), nullptr);
+    OZLevelActor* fits = Actor("Fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->GetDrawGroup(), 1) << "the cell of (6, 2)";
+    EXPECT_EQ(fits->GetBounds(), nullptr) << "the group culls it now";
+    EXPECT_EQ(fits->GetDrawOptimization(), OZLevelActor::DrawGroup);
+    OZLevelActor* wide = Actor("Wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetDrawGroup(), -1);
+    ASSERT_NE(wide->GetBounds(), nullptr);
+    EXPECT_FLOAT_EQ(wide->GetBounds()->GetSize().x, 9.0f);
+    EXPECT_FLOAT_EQ(wide->GetBoundsOffset().x, 4.5f) << "the rectangle's centre";
+    EXPECT_EQ(wide->GetDrawOptimization(), OZLevelActor::Bounds);
+}
+
+TEST_F(OZLevelActorTest, AnObjectPutBackIntoTheSceneKeepsOneDisplay)
+{
+    Start();
+    WriteScene("Again",
+               "\"Children\": [ { \"Key\": \"Crate\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\" } ]");
+    OZLevelScene* scene = PlayScene("Again");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    OZLevelActor* crate = Actor("Crate");
+    ASSERT_NE(crate, nullptr);
+    scene->RemoveActor(crate);
+    EXPECT_EQ(crate->GetScene(), nullptr);
+    scene->AddActor(crate);
+    Frames(2);
+    ASSERT_EQ(crate->GetChildren().Size(), 1u) << "the old display went";
+    EXPECT_EQ(crate->GetChildren()[0], crate->GetDisplay());
+    EXPECT_NE(crate->GetDisplay(), nullptr);
+}
+
+TEST_F(OZLevelActorTest, MalformedValuesAreLoggedAndNothingBreaks)
+{
+    Start();
+    WriteScene("Odd", "\"AltSettingBounds\": [5, \"x\", [0, 0, 1, 1], null],"
+                      "\"Children\": ["
+                      "{ \"Key\": \"Odd\", \"Class\": \"OZLevelActor\", \"Size\": \"big\", \"Flip\": [1],"
+                      "  \"Alpha\": \"half\", \"Display\": 7, \"Difficulty\": 12 },"
+                      "{ \"Key\": \"OddDisplays\", \"Class\": \"OZLevelActor\","
+                      "  \"Display\": { \"Idle\": 3, \"Other\": { \"Type\": [1], \"Name\": 4 } } } ]");
+    OZLevelScene* scene = PlayScene("Odd");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetLevelRoot(), nullptr);
+    // Malformed geometry is logged and reads as its type's zero value.
+    EXPECT_TRUE(mLog.Contains("OZRect: JSON value is not an array"));
+    EXPECT_TRUE(mLog.Contains("OZVector2: JSON value is not an array"));
+    const OZArray<OZRect>& bounds = scene->GetLevelRoot()->GetAltSettingBounds();
+    ASSERT_EQ(bounds.Size(), 3u) << "the null element is left out";
+    EXPECT_EQ(bounds[2].width, 1.0f);
+    EXPECT_EQ(bounds[0].width, 0.0f);
+    OZLevelActor* odd = Actor("Odd");
+    ASSERT_NE(odd, nullptr) << "an enumeration value given as a number reads as 0";
+    EXPECT_EQ(odd->GetSize(), OZVector2(0.0f, 0.0f));
+    EXPECT_EQ(odd->GetDisplay(), nullptr);
+    OZLevelActor* displays = Actor("OddDisplays");
+    ASSERT_NE(displays, nullptr);
+    ASSERT_NE(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other")), nullptr);
+    EXPECT_EQ(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other"))->mType, OZDisplayInfo::Sprite);
+    BeginPlay();
+    Frames(2);
+}
+
+TEST_F(OZLevelActorTest, ZubblesInTheObjectsAreaAndHiddenOnes)
+{
+    Start();
+    WriteScene("Areas", "\"Children\": [ { \"Key\": \"Zone\", \"Class\": \"OZLevelActor\", \"Position\": [5, 5] } ]");
+    OZLevelScene* scene = PlayScene("Areas");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    ASSERT_NE(scene->AddPlayerZubble(), nullptr);
+    OZLevelActor* zone = Actor("Zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetZubblesInArea(false), 0) << "no overlap area, no zubbles";
+    zone->SetOverlapArea(new OZCircleArea(OZVector2(5, 5), 1.0f));
+    for (size_t i = 0; i < 2; ++i) {
+        scene->GetZubble(i)->SetArea(new OZCircleArea(OZVector2(), 0.25f));
+    }
+    scene->GetZubble(0)->SetWorldPosition(OZVector2(5.5f, 5));
+    scene->GetZubble(1)->SetWorldPosition(OZVector2(9, 5));
+    Frames(1);
+    EXPECT_EQ(zone->GetZubblesInArea(false), 1);
+    scene->GetZubble(1)->SetWorldPosition(OZVector2(4.5f, 5.5f));
+    Frames(1);
+    EXPECT_EQ(zone->GetZubblesInArea(false), 3);
+    static_cast<oztest::TestZubble*>(scene->GetZubble(1))->SetHidden(true);
+    EXPECT_EQ(zone->GetZubblesInArea(true), 1) << "a hidden zubble is skipped on request";
+    EXPECT_EQ(zone->GetZubblesInArea(false), 3);
+
+    OZCircleArea probe(OZVector2(5.5f, 5), 0.1f);
+    EXPECT_TRUE(zone->IsZubbleInArea(0, &probe, true));
+    EXPECT_FALSE(zone->IsZubbleInArea(1, &probe, false));
+    EXPECT_FALSE(zone->IsZubbleInArea(2, &probe, false)) << "an index beyond the zubbles";
+    OZCircleArea wide(OZVector2(5, 5), 2.0f);
+    EXPECT_FALSE(zone->IsZubbleInArea(1, &wide, true)) << "hidden and skipped";
+    EXPECT_TRUE(zone->IsZubbleInArea(1, &wide, false));
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
+#include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayerData.h"
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,16 @@ public:
     std::string mName;
     std::vector<std::string>& mLog;
 };
+
+std::vector<std::string>* gpMadeLog = nullptr;
+
+/// Files recording behaviours under the four names, as the camera behaviours do.
+void MakeRecordingBehaviors(OZLevelScene& scene, OZCamera* camera)
+{
+    for (const char* name : {"Rail", "Chase", "Multi", "MultiAxis"}) {
+        scene.AddCameraBehavior(new RecordingCameraBehavior(camera, name, *gpMadeLog), OZHashKey(name));
+    }
+}
 
 class OZLevelSceneTest : public oztest::LevelGameTestEnv {
 protected:
@@ -143,12 +156,16 @@ TEST_F(OZLevelSceneTest, AFlyingCoinsSpeedGrowsToTwentyAndNoMore)
 TEST_F(OZLevelSceneTest, CameraBehavioursAreSelectedOnceAndGivenTheirTargets)
 {
     Start();
-    OZLevelScene* scene = Play(OZVector2(5, 5));
-    ASSERT_NE(scene, nullptr);
     std::vector<std::string> log;
-    for (const char* name : {"Rail", "Chase", "Multi", "MultiAxis"}) {
-        scene->AddCameraBehavior(new RecordingCameraBehavior(scene->GetCamera(), name, log), OZHashKey(name));
-    }
+    gpMadeLog = &log;
+    OZLevelScene::SetCameraBehaviorMaker(&MakeRecordingBehaviors);
+    WriteScene("Camera", "\"DefaultCamBhv\": \"Rail\"");
+    OZLevelScene* scene = PlayScene("Camera");
+    OZLevelScene::SetCameraBehaviorMaker(nullptr);
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    EXPECT_EQ(log, (std::vector<std::string>{"Rail:follow", "Rail:unlock", "Rail:begin"}))
+        << "play starts with the root's behaviour, following zubble 0";
     scene->SetCamBhv(OZCamBhv::None);
     log.clear();
     scene->SetCamBhv(OZCamBhv::Chase);
@@ -178,6 +195,7 @@ TEST_F(OZLevelSceneTest, CameraBehavioursAreSelectedOnceAndGivenTheirTargets)
     EXPECT_EQ(log.size(), 1u) << "no behaviour follows or shakes while none is selected";
     scene->SetCamBhv(42);
     EXPECT_EQ(scene->GetCurrentCameraBehavior(), nullptr) << "a value without a name selects nothing";
+    gpMadeLog = nullptr;
 }
 
 TEST_F(OZLevelSceneTest, DrawGroupsOfRectanglesGrowOnceAndRefuseLargerOnes)
@@ -347,6 +365,28 @@ TEST_F(OZLevelSceneTest, TheCameraStartsAtTheStartMarkers)
     scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_FLOAT_EQ(scene->GetCamera()->GetPosition().x, 15.0f) << "a restart starts at the restart node";
+}
+
+TEST_F(OZLevelSceneTest, TheLevelsSpecialPickupsAreFoundInIndexOrder)
+{
+    ASSERT_TRUE(oztest::WriteFile(mDir / "Data/Info/InstancedActors/Pickups.json",
+                                  "{ \"W1Level1Pickup0\": { \"Class\": \"OZLevelActor\" },"
+                                  "  \"W1Level1Pickup1\": { \"Class\": \"OZLevelActor\" },"
+                                  "  \"W1Level1Pickup3\": { \"Class\": \"OZLevelActor\" } }"));
+    Start();
+    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level1"));
+    mGame.SetGameMode(OZLevelMode::kModeId);
+    Frames(2);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetPickupInfos().Size(), 2u) << "up to the first missing index";
+    EXPECT_EQ(scene->GetPickupInfos()[1]->GetName(), "W1Level1Pickup1");
+
+    gpMenuMode->ReturnToWorldSelect();
+    Frames(3);
+    WriteScene("NoLevel", "");
+    ASSERT_NE(PlayScene("NoLevel"), nullptr);
+    EXPECT_TRUE(gpLevelMode->GetScene()->GetPickupInfos().IsEmpty()) << "a scene without a level has none";
 }
 
 } // namespace
