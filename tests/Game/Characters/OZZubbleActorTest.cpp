@@ -1,0 +1,290 @@
+#include "Code/Core/OZArea.h"
+#include "Code/Scene/OZParticleEffectActor.h"
+#include "Code/Scene/OZSpriteActor.h"
+#include "Game/Characters/OZZubbleBhvFly.h"
+#include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZLevelPlayMode.h"
+#include "tests/Game/Characters/OZZubbleTestSupport.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The zubble actor in a level scene with a real Box2D world: its two bodies
+// and areas, its placement at the start nodes, the speed cap and damping, the
+// bump of two zubbles, and its listeners.
+
+namespace {
+
+class OZZubbleActorTest : public oztest::ZubbleSceneTest {
+protected:
+    b2Body* Body(OZZubbleActor* zubble) { return zubble->GetPhysicsObject()->GetBody(); }
+    void SetVelocity(OZZubbleActor* zubble, const OZVector2& velocity)
+    {
+        Body(zubble)->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+    }
+    OZVector2 Velocity(OZZubbleActor* zubble)
+    {
+        const b2Vec2 v = Body(zubble)->GetLinearVelocity();
+        return OZVector2(v.x, v.y);
+    }
+    void NoGravity() { mScene->GetPhysicsWorld()->GetB2World()->SetGravity(b2Vec2(0.0f, 0.0f)); }
+};
+
+TEST_F(OZZubbleActorTest, TheZubbleHasItsTwoBodiesAreasAndBehaviours)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    ASSERT_NE(zubble, nullptr);
+    EXPECT_TRUE(zubble->IsKindOf(OZHashKey("OZZubbleActor")));
+    EXPECT_TRUE(zubble->TestFlag(OZActor::KeepsRotationFlag)) << "the body never turns the actor";
+
+    struct BodyCase {
+        OZPhysicsObject* mpBody;
+        float mDiameter;
+        int mCategory;
+    };
+    for (const BodyCase& c :
+         {BodyCase{zubble->GetNormalBody(), 0.36f, 4}, BodyCase{zubble->GetGiantBody(), 1.62f, 8}}) {
+        ASSERT_NE(c.mpBody, nullptr);
+        EXPECT_EQ(c.mpBody->GetBodyType(), OZPhysicsObjectDef::Dynamic);
+        EXPECT_EQ(c.mpBody->GetDelegate(), zubble);
+        ASSERT_EQ(c.mpBody->GetFixtureDefs().Size(), 1u);
+        const OZFixtureDef& fixture = c.mpBody->GetFixtureDefs()[0];
+        EXPECT_EQ(fixture.mShape, OZFixtureDef::Circle);
+        EXPECT_EQ(fixture.mSize.x, c.mDiameter);
+        EXPECT_EQ(fixture.mGroup, 1);
+        EXPECT_EQ(fixture.mCategory, c.mCategory);
+        EXPECT_EQ(fixture.mMask, 61);
+        EXPECT_EQ(fixture.mFriction, 0.05f);
+        EXPECT_EQ(fixture.mDensity, 1.8486f);
+        EXPECT_EQ(fixture.mRestitution, 0.04f);
+    }
+    EXPECT_EQ(zubble->GetPhysicsObject(), zubble->GetNormalBody()) << "the normal body is the current one";
+    ASSERT_NE(Body(zubble), nullptr) << "made in the scene's world";
+    EXPECT_EQ(zubble->GetGiantBody()->GetBody(), nullptr) << "the giant body waits outside the world";
+    const b2Fixture* fixture = Body(zubble)->GetFixtureList();
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_EQ(fixture->GetFilterData().groupIndex, 1);
+    EXPECT_EQ(fixture->GetFilterData().categoryBits, 4);
+    EXPECT_EQ(fixture->GetFilterData().maskBits, 61);
+    EXPECT_NEAR(fixture->GetShape()->m_radius, 0.18f, 1e-6f);
+    EXPECT_NEAR(Body(zubble)->GetMass(), 1.0f / 5.3145f, 1e-3f) << "the aim path's speed factor is 1 / mass";
+
+    auto* area = dynamic_cast<OZCircleArea*>(zubble->GetArea());
+    auto* overlap = dynamic_cast<OZCircleArea*>(zubble->GetOverlapArea());
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(overlap, nullptr);
+    EXPECT_EQ(area->GetRadius(), 0.25f);
+    EXPECT_EQ(overlap->GetRadius(), 0.25f);
+    EXPECT_TRUE(mScene->HasActiveCollider(zubble));
+    EXPECT_TRUE(zubble->IsInGroup(1));
+
+    for (const OZHashKey* key : {&OZZubbleBhvName::Fly(), &OZZubbleBhvName::Use(), &OZZubbleBhvName::Dead()}) {
+        EXPECT_NE(zubble->GetBehavior(*key), nullptr);
+    }
+    EXPECT_TRUE(zubble->IsInBehavior(OZZubbleBhvName::Fly())) << "flying from the start";
+    EXPECT_EQ(zubble->GetHitPoints(), 3);
+
+    ASSERT_EQ(zubble->GetAimDots().Size(), 18u);
+    for (OZSpriteActor* dot : zubble->GetAimDots()) {
+        EXPECT_EQ(dot->GetParent(), zubble);
+        EXPECT_EQ(dot->GetAlpha(), 0.0f);
+        EXPECT_EQ(dot->GetDepth(), 150.0f);
+        EXPECT_EQ(dot->GetSize(), OZVector2(0.12f, 0.12f));
+    }
+    EXPECT_NE(zubble->GetSpeedTrail(), nullptr);
+    EXPECT_TRUE(zubble->GetSpeedTrail()->IsRelative());
+    EXPECT_NE(zubble->GetBubbleTrail(), nullptr);
+    EXPECT_EQ(zubble->GetHighlight(), nullptr) << "single-player play has no highlight";
+}
+
+TEST_F(OZZubbleActorTest, ASinglePlayerZubbleStartsAtItsStartOrRestartNode)
+{
+    MakeScene({{"StartNode", OZVector2(2, 3)}, {"RestartNode", OZVector2(12, 3)}});
+    OZZubbleActor* zubble = AddZubble();
+    EXPECT_EQ(zubble->GetWorldPosition(), OZVector2(2, 3));
+    EXPECT_EQ(zubble->GetPhysicsObject()->GetPosition(), OZVector2(2, 3)) << "the body starts there too";
+
+    ASSERT_NE(gpLevelPlayMode, nullptr);
+    gpLevelPlayMode->SetRestart(true);
+    MakeScene({{"StartNode", OZVector2(2, 3)}, {"RestartNode", OZVector2(12, 3)}});
+    EXPECT_EQ(AddZubble()->GetWorldPosition(), OZVector2(12, 3)) << "a restart starts at the restart node";
+
+    MakeScene({{"StartNode", OZVector2(2, 3)}});
+    EXPECT_EQ(AddZubble()->GetWorldPosition(), OZVector2(2, 3)) << "without a restart node, the start node";
+
+    MakeScene({});
+    EXPECT_EQ(AddZubble()->GetWorldPosition(), OZVector2()) << "without a node it stays where it was made";
+}
+
+TEST_F(OZZubbleActorTest, TwoPlayersStartAtTheirOwnNodesFacingEachOther)
+{
+    mMode->SetLevel(mLevels.FindInfo("Duel"));
+    ASSERT_TRUE(mMode->IsMultiplayerLevel());
+    MakeScene({{"StartNode", OZVector2(9, 9)}, {"StartNode1", OZVector2(1, 2)}, {"StartNode2", OZVector2(8, 2)}});
+    OZZubbleActor* first = AddZubble();
+    OZZubbleActor* second = AddZubble();
+    EXPECT_EQ(first->GetPlayerIndex(), 0);
+    EXPECT_EQ(second->GetPlayerIndex(), 1);
+    EXPECT_EQ(first->GetWorldPosition(), OZVector2(1, 2));
+    EXPECT_EQ(second->GetWorldPosition(), OZVector2(8, 2));
+
+    EXPECT_FALSE(first->IsFlipped());
+    EXPECT_EQ(first->GetMeshRotation().GetRadians(), 0.0f);
+    EXPECT_TRUE(second->IsFlipped()) << "player 1 faces left";
+    EXPECT_NEAR(second->GetMeshRotation().GetRadians(), 3.14159265f, 1e-6f);
+
+    struct HighlightCase {
+        OZZubbleActor* mpZubble;
+        OZColor mColor;
+    };
+    for (const HighlightCase& c :
+         {HighlightCase{first, OZColor(33, 66, 255, 255)}, HighlightCase{second, OZColor(255, 33, 36, 255)}}) {
+        OZSpriteActor* highlight = c.mpZubble->GetHighlight();
+        ASSERT_NE(highlight, nullptr);
+        EXPECT_EQ(highlight->GetParent(), c.mpZubble);
+        EXPECT_EQ(highlight->GetColor().r, c.mColor.r);
+        EXPECT_EQ(highlight->GetColor().g, c.mColor.g);
+        EXPECT_EQ(highlight->GetColor().b, c.mColor.b);
+        EXPECT_EQ(highlight->GetAlpha(), 0.5f);
+        EXPECT_EQ(highlight->GetDepth(), 79.9f);
+        c.mpZubble->ShowTouchHighlight(false);
+        EXPECT_EQ(highlight->GetParent(), nullptr) << "the HUD takes the highlight off";
+        c.mpZubble->ShowTouchHighlight(true);
+        EXPECT_EQ(highlight->GetParent(), c.mpZubble);
+    }
+    // One highlight is left off its zubble: the zubble still frees it.
+    second->ShowTouchHighlight(false);
+}
+
+TEST_F(OZZubbleActorTest, TheSpeedIsCappedAtEighteenAndASpeedBurstRaisesIt)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    NoGravity();
+    struct Case {
+        OZVector2 mVelocity;
+        bool mBurst;
+        float mSpeed;
+    };
+    for (const Case& c :
+         {Case{OZVector2(30, 0), false, 18.0f}, Case{OZVector2(-24, 32), false, 18.0f},
+          Case{OZVector2(3, 4), false, 5.0f}, Case{OZVector2(3, 4), true, 18.0f}, Case{OZVector2(0, 0), true, 0.0f}}) {
+        SetVelocity(zubble, c.mVelocity);
+        zubble->SetSpeedBurstTime(c.mBurst ? 1.0f : 0.0f);
+        Frame();
+        EXPECT_NEAR(Velocity(zubble).Length(), c.mSpeed, 1e-4f) << c.mVelocity.x << "," << c.mVelocity.y;
+        if (c.mSpeed > 0.0f) {
+            const OZVector2 direction = c.mVelocity.GetNormalized();
+            EXPECT_NEAR(Velocity(zubble).GetNormalized().Dot(direction), 1.0f, 1e-5f) << "the direction is kept";
+        }
+    }
+}
+
+TEST_F(OZZubbleActorTest, DampingTakesTwoPercentAFrameButNotWhileUsingAnActor)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    NoGravity();
+    SetVelocity(zubble, OZVector2(10, 0));
+    zubble->SetDampingTime(0.25f);
+    Frame();
+    EXPECT_NEAR(Velocity(zubble).x, 9.8f, 1e-4f);
+    Frame();
+    EXPECT_NEAR(Velocity(zubble).x, 9.604f, 1e-4f);
+
+    // At half speed of the game the loss is halved.
+    mClock.SetTimeScale(0.5f);
+    Frame();
+    EXPECT_NEAR(Velocity(zubble).x, 9.604f * 0.99f, 1e-3f);
+    mClock.SetTimeScale(1.0f);
+
+    oztest::UsableActor hand("OZHandActor");
+    mScene->AddActor(&hand);
+    OZCollisionInfo info;
+    info.mpOther = &hand;
+    zubble->OnCollision(info);
+    ASSERT_TRUE(zubble->IsInBehavior(OZZubbleBhvName::Use()));
+    zubble->SetDampingTime(0.25f);
+    Frame();
+    EXPECT_EQ(Velocity(zubble), OZVector2()) << "held kinematic and still by the use behaviour";
+    mScene->RemoveActor(&hand);
+}
+
+TEST_F(OZZubbleActorTest, ALaunchedZubbleFliesAndFallsInTheWorld)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    const OZVector2 start = zubble->GetWorldPosition();
+    zubble->Launch(OZVector2(1.96f, 0.0f), OZVector2());
+    EXPECT_NEAR(Velocity(zubble).x, 1.96f * 5.3145f, 0.01f) << "10.416 units a second";
+    Frames(16);
+    const OZVector2 moved = zubble->GetWorldPosition() - start;
+    EXPECT_GT(moved.x, 2.0f) << "a quarter of a second at about 10.4 units a second";
+    EXPECT_LT(moved.x, 2.7f);
+    EXPECT_LT(moved.y, -0.2f) << "gravity pulls it down";
+    EXPECT_LT(Velocity(zubble).y, 0.0f);
+    EXPECT_FALSE(zubble->HasTouchedSurface());
+}
+
+TEST_F(OZZubbleActorTest, TwoZubblesMeetingPopUpOnlyTheFasterOneOnceInAFifthOfASecond)
+{
+    mMode->SetLevel(mLevels.FindInfo("Duel"));
+    MakeScene({{"StartNode1", OZVector2(2, 5)}, {"StartNode2", OZVector2(3, 5)}});
+    OZZubbleActor* fast = AddZubble();
+    OZZubbleActor* slow = AddZubble();
+    NoGravity();
+    SetVelocity(fast, OZVector2(6, 0));
+    SetVelocity(slow, OZVector2(0, 0));
+    int frames = 0;
+    while (fast->GetBumpCooldown() <= 0.0f && frames < 64) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_LT(frames, 64) << "they met";
+    EXPECT_GT(fast->GetBumpCooldown(), 0.0f);
+    EXPECT_GT(slow->GetBumpCooldown(), 0.0f) << "neither can be bumped again at once";
+    EXPECT_GT(Velocity(fast).y, 1.0f) << "the faster one is popped up";
+    EXPECT_LT(std::fabs(Velocity(slow).y), 1.0f) << "the slower one is not";
+    EXPECT_TRUE(fast->HasTouchedSurface());
+    Frames(16);
+    EXPECT_LE(fast->GetBumpCooldown(), 0.0f);
+}
+
+TEST_F(OZZubbleActorTest, TouchesWaitForTheLevelStartAndARemovedZubbleHearsNothing)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    EXPECT_TRUE(zubble->IsTouchBlocked());
+    EXPECT_FALSE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448)));
+    StartLevel();
+    EXPECT_FALSE(zubble->IsTouchBlocked());
+    EXPECT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448)));
+
+    // Removed, the zubble is deaf: a level start finds no listener of it.
+    mScene->RemoveActor(zubble);
+    EXPECT_FALSE(mScene->HasActiveCollider(zubble));
+    std::unique_ptr<OZZubbleActor> owned(zubble);
+    mMessages.PostMessage(OZGameMsg::ReportToPosition(), new OZMessageData(zubble), OZMessageMgr::Immediate);
+    EXPECT_EQ(zubble->GetPullTarget(), nullptr);
+    EXPECT_EQ(mClock.GetTimeScale(), 1.0f) << "leaving the scene ends the slow motion of aiming";
+}
+
+TEST_F(OZZubbleActorTest, TheInstalledCreatorMakesTheZubbleOfAPlayer)
+{
+    const OZZubbleActor::Creator original = OZZubbleActor::GetCreator();
+    ASSERT_NE(original, nullptr) << "the characters install the zubble's own creator";
+    std::unique_ptr<OZZubbleActor> made(OZZubbleActor::Create(1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetPlayerIndex(), 1);
+
+    oztest::LogCapture log;
+    OZZubbleActor::SetCreator(nullptr);
+    EXPECT_EQ(OZZubbleActor::Create(0), nullptr);
+    OZZubbleActor::SetCreator(original);
+    EXPECT_TRUE(log.Contains("no zubble actor can be made"));
+}
+
+} // namespace
