@@ -340,13 +340,13 @@ void OZZubbleActor::BuildMesh()
     if (mpMesh != nullptr || mpZubbleInfo == nullptr) {
         return;
     }
-    const OZString tree = mpZubbleInfo->GetAnimFolder() + "Tree";
-    mpMesh = new OZAnimMeshActor(tree, mpZubbleInfo->GetMesh(), OZHashName("Default"));
+    // The tree of the animation folder ("Anims/<folder>Tree.json").
+    mpMesh = new OZAnimMeshActor(mpZubbleInfo->GetAnimFolder(), mpZubbleInfo->GetMesh(), OZHashName("Default"));
     mpMesh->SetScale(kMeshScale);
     AddChild(mpMesh);
     if (OZAnimMgr* manager = mpMesh->GetAnimMgr()) {
         if (OZAnimTree* animTree = manager->GetTree()) {
-            mpStretchAnim = animTree->GetNodeAnimation(OZHashName("Stretch"), 0);
+            mpStretchAnim = animTree->GetNodeAnimation(OZHashName("Stretch"), OZAnimMgr::kIdle);
         }
     }
     if (mpStretchAnim != nullptr) {

@@ -4,10 +4,15 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Platform/OZGLContext.h"
+#include "Code/Scene/OZAnimMeshActor.h"
+#include "Code/Scene/OZCamera2D.h"
+#include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZZubbleGame.h"
+#include "Game/Core/OZZubbleInfo.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
@@ -65,6 +70,31 @@ protected:
             mGame.Draw();
         }
     }
+    /// The sample level, restarted into play, with a physics world and the
+    /// zubble of player 0 (the level's own placement stands in here until the
+    /// level scene places its zubbles).
+    OZZubbleActor* PlaySampleLevel()
+    {
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo("W1Level1");
+        EXPECT_NE(level, nullptr);
+        if (level == nullptr) {
+            return nullptr;
+        }
+        gpLevelMode->SetLevel(level);
+        mGame.SetGameMode(OZLevelMode::kModeId);
+        Frames(2);
+        // A restart enters play at once, at the level's restart node.
+        mGame.RestartGameMode();
+        Frames(3);
+        EXPECT_EQ(ChildModeId(), OZLevelMode::Play);
+        OZLevelScene* scene = gpLevelMode->GetScene();
+        EXPECT_NE(scene, nullptr);
+        if (scene == nullptr) {
+            return nullptr;
+        }
+        scene->CreatePhysicsWorld();
+        return scene->GetZubble(0) != nullptr ? scene->GetZubble(0) : scene->AddPlayerZubble();
+    }
     int ChildModeId() const
     {
         const OZGameMode* child = gpLevelMode->GetChildMode();
@@ -78,22 +108,7 @@ protected:
 TEST_F(OZZubbleLevelRunTest, ATouchDraggedAndReleasedOnTheZubbleLaunchesItInTheLevel)
 {
     Start();
-    OZLevelInfo* level = gpLevelInfoMgr->FindInfo("W1Level1");
-    ASSERT_NE(level, nullptr);
-    gpLevelMode->SetLevel(level);
-    mGame.SetGameMode(OZLevelMode::kModeId);
-    Frames(2);
-    // A restart enters play at once, at the level's restart node.
-    mGame.RestartGameMode();
-    Frames(3);
-    ASSERT_EQ(ChildModeId(), OZLevelMode::Play);
-    OZLevelScene* scene = gpLevelMode->GetScene();
-    ASSERT_NE(scene, nullptr);
-
-    // The level's own placement of its zubbles stands in here until the level
-    // scene places them: a physics world and the zubble of player 0.
-    scene->CreatePhysicsWorld();
-    OZZubbleActor* zubble = scene->GetZubble(0) != nullptr ? scene->GetZubble(0) : scene->AddPlayerZubble();
+    OZZubbleActor* zubble = PlaySampleLevel();
     ASSERT_NE(zubble, nullptr);
     EXPECT_EQ(zubble->GetWorldPosition(), OZVector2(12, 3)) << "the restart node";
     ASSERT_NE(zubble->GetPhysicsObject()->GetBody(), nullptr);
@@ -134,6 +149,39 @@ TEST_F(OZZubbleLevelRunTest, ATouchDraggedAndReleasedOnTheZubbleLaunchesItInTheL
     EXPECT_GT(after.y, before.y + 0.5f);
     EXPECT_EQ(zubble->GetWorldPosition(), after) << "the actor follows its body";
     gpMessageMgr->RemoveListener(OZGameMsg::ZubbleLaunched(), &launches);
+    mGame.Shutdown();
+}
+
+TEST_F(OZZubbleLevelRunTest, TheZubbleDrawsItsCharacterWithTheBundlesMeshAndSkin)
+{
+    for (const char* part : {"Meshes", "Images", "Anims", "ParticleEffects"}) {
+        std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
+                              std::filesystem::copy_options::recursive);
+    }
+    Start();
+    OZZubbleActor* zubble = PlaySampleLevel();
+    ASSERT_NE(zubble, nullptr);
+    ASSERT_NE(zubble->GetZubbleInfo(), nullptr);
+    EXPECT_EQ(zubble->GetZubbleInfo()->GetMesh(), "Tobb") << "player 0's first character";
+    ASSERT_NE(zubble->GetMesh(), nullptr);
+    ASSERT_NE(zubble->GetMesh()->GetMeshActor(), nullptr);
+    EXPECT_EQ(zubble->GetMesh()->GetScale().x, 0.9f);
+    EXPECT_EQ(zubble->GetMesh()->GetLayers().Size(), 2u) << "the tree's layer and the stretch layer";
+
+    // A camera one unit across, centred on the zubble: the ball fills the middle.
+    const OZVector2 at = zubble->GetWorldPosition();
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    scene->SetCamera(new OZCamera2D(OZRect(at.x - 0.5f, at.y + 0.5f, 1.0f, -1.0f), OZRect(0.0f, 0.0f, 64.0f, 64.0f)));
+    Frames(2);
+    const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    auto pixel = [&](int x, int y) { return &pixels[static_cast<size_t>((y * 64 + x) * 4)]; };
+    const uint8_t* centre = pixel(32, 32);
+    const uint8_t* corner = pixel(1, 1);
+    EXPECT_GT(centre[2], centre[0] + 40) << "Tobb's blue skin at the centre: " << int(centre[0]) << ","
+                                         << int(centre[1]) << "," << int(centre[2]);
+    EXPECT_FALSE(corner[0] == centre[0] && corner[1] == centre[1] && corner[2] == centre[2])
+        << "the corner shows the level, not the ball";
     mGame.Shutdown();
 }
 
