@@ -22,6 +22,7 @@
 #include "Game/Characters/OZZubbleBhvDead.h"
 #include "Game/Characters/OZZubbleBhvFly.h"
 #include "Game/Characters/OZZubbleBhvUse.h"
+#include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfo.h"
@@ -30,6 +31,7 @@
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZShadow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,8 @@ OZ_NAME_KEY(SpringClass, "OZSpringActor")
 OZ_NAME_KEY(ObstacleClass, "OZObstacleActor")
 
 constexpr float kPi = 3.14159265358979f;
+/// The break flags of the zubble (BreakFlag Zubble).
+constexpr unsigned kBreakZubble = 1;
 constexpr float kRadiansToDegrees = 57.2957763671875f;
 constexpr float kMeshScale = 0.9f;
 constexpr float kFriction = 0.05f;
@@ -70,6 +74,10 @@ constexpr float kTwoPlayerMeshDepth = 80.0f;
 constexpr float kPipeMeshDepth = 0.0f;
 constexpr float kRailPullMeshDepth = 180.0f;
 constexpr float kRetouchLockDuringPull = 99999.0f;
+/// A zubble respawned on a rail starts this far before the rail's end.
+constexpr float kCheckpointRailBackoff = 1.7f;
+constexpr float kShadowDepthOffset = -10.0f;
+constexpr float kHandShadowOffset = 0.5f;
 
 OZZubbleActor* MakeZubble(int playerIndex)
 {
@@ -78,6 +86,22 @@ OZZubbleActor* MakeZubble(int playerIndex)
 
 OZZubbleActor::Creator gCreator = &MakeZubble;
 OZZubbleActor::StickyTest gStickyTest = nullptr;
+OZZubbleActor::RailPoint gRailPoint = nullptr;
+OZZubbleActor::GripPoint gGripPoint = nullptr;
+
+/// The rail's point at the distance, else its position.
+OZVector2 RailPointOf(OZActor* rail, float distance)
+{
+    OZVector2 point;
+    return gRailPoint != nullptr && gRailPoint(rail, distance, &point) ? point : rail->GetWorldPosition();
+}
+
+/// The hand's grip point, else its position.
+OZVector2 GripPointOf(OZActor* hand)
+{
+    OZVector2 point;
+    return gGripPoint != nullptr && gGripPoint(hand, &point) ? point : hand->GetWorldPosition();
+}
 
 bool IsStickyObstacle(OZActor* obstacle)
 {
@@ -142,6 +166,7 @@ OZZubbleActor::OZZubbleActor(int playerIndex) : mPlayerIndex(playerIndex)
     mClassKey = OZClassKeyOf<OZZubbleActor>();
     mHitPoints = static_cast<int16_t>(OZZubbleGame::GetMaxHealth());
     SetFlag(KeepsRotationFlag, true);
+    mBreakCategory = kBreakZubble;
 
     // The character chosen for the player, else every player's first one.
     if (gpLevelMode != nullptr && gpZubbleInfoMgr != nullptr) {
@@ -240,6 +265,16 @@ void OZZubbleActor::SetStickyTest(StickyTest test)
     gStickyTest = test;
 }
 
+void OZZubbleActor::SetRailPoint(RailPoint railPoint)
+{
+    gRailPoint = railPoint;
+}
+
+void OZZubbleActor::SetGripPoint(GripPoint gripPoint)
+{
+    gGripPoint = gripPoint;
+}
+
 // Set-up and removal.
 
 bool OZZubbleActor::IsTwoPlayer() const
@@ -255,21 +290,35 @@ void OZZubbleActor::PlaceAtStart()
     if (IsTwoPlayer()) {
         OZActor* node = mpScene->FindActorByPath(mPlayerIndex == 0 ? "StartNode1" : "StartNode2");
         if (node != nullptr) {
-            // A hand's grip offset joins the hand actor; until then the hand's position.
-            SetWorldPosition(node->GetWorldPosition());
+            SetWorldPosition(IsKind(node, HandClass()) ? GripPointOf(node) : node->GetWorldPosition());
         }
         return;
     }
     OZActor* node = nullptr;
-    // The current checkpoint's respawn actor comes first once the level scene keeps checkpoints.
-    if (gpLevelPlayMode != nullptr && gpLevelPlayMode->IsRestart()) {
+    bool atCheckpoint = false;
+    OZLevelScene* levelScene = dynamic_cast<OZLevelScene*>(mpScene);
+    if (levelScene != nullptr && levelScene->GetCheckpoint() != nullptr) {
+        // The rail the checkpoint sits on, else the checkpoint itself.
+        OZActor* checkpoint = levelScene->GetCheckpoint();
+        OZActor* parent = checkpoint->GetParent();
+        node = IsKind(parent, RailClass()) ? parent : checkpoint;
+        atCheckpoint = true;
+    } else if (gpLevelPlayMode != nullptr && gpLevelPlayMode->IsRestart()) {
         node = mpScene->FindActorByPath("RestartNode");
     }
     if (node == nullptr) {
         node = mpScene->FindActorByPath("StartNode");
     }
-    if (node != nullptr) {
+    if (node == nullptr) {
+        return;
+    }
+    if (!IsKind(node, RailClass())) {
         SetWorldPosition(node->GetWorldPosition());
+        return;
+    }
+    SetWorldPosition(RailPointOf(node, atCheckpoint ? -kCheckpointRailBackoff : 0.0f));
+    if (atCheckpoint && GetNormalBody() != nullptr) {
+        GetNormalBody()->SetBodyType(OZPhysicsObjectDef::Kinematic);
     }
 }
 
@@ -279,7 +328,7 @@ void OZZubbleActor::OnAddedToScene(OZScene* scene)
     // to its start first.
     mpScene = scene;
     PlaceAtStart();
-    OZActor::OnAddedToScene(scene);
+    OZLevelActor::OnAddedToScene(scene);
     mpLevelScene = dynamic_cast<OZLevelScene*>(scene);
     scene->AddActiveCollider(this);
     SetBehaviorByKey(OZZubbleBhvName::Fly());
@@ -292,6 +341,15 @@ void OZZubbleActor::OnAddedToScene(OZScene* scene)
     mTouchBlocked = true;
     RegisterListeners();
     BuildMesh();
+    if (mpShadow == nullptr) {
+        mpShadow = new OZShadow(GetDrawMgr(), kShadowDepthOffset);
+        mpShadow->SetOwnerSlot(&mpShadow);
+    }
+    if (mpMesh != nullptr && mpMesh->GetMeshActor() != nullptr) {
+        mpShadow->AddCaster(mpMesh->GetMeshActor());
+    }
+    UpdateShadowDark();
+    UpdateShadowPosition();
 
     if (IsTwoPlayer()) {
         if (mpMesh != nullptr) {
@@ -399,9 +457,8 @@ void OZZubbleActor::OnRemovedFromScene(OZScene* scene)
     for (int powerUp = 0; powerUp < kPowerUpCount; ++powerUp) {
         StopPowerUp(powerUp);
     }
-    OZActor::OnRemovedFromScene(scene);
+    OZLevelActor::OnRemovedFromScene(scene);
     RemoveListeners();
-    mpLevelScene = nullptr;
 }
 
 // Touch and aiming.
@@ -424,7 +481,9 @@ bool OZZubbleActor::OnTouchBegan(OZInputEvent* event)
     mCapturedTouchId = event->mTouchId;
     mTouchDownPoint = OZVector2(static_cast<float>(event->mX), static_cast<float>(event->mY));
     mTouchPoint = mTouchDownPoint;
-    // The level scene's camera keeps its offset to the zubble while aiming.
+    if (mpLevelScene != nullptr) {
+        mpLevelScene->LockCameraOffset(true);
+    }
     SetAimSlowMotion(true);
     FadeInHighlight();
     if (gpMessageMgr != nullptr) {
@@ -479,6 +538,9 @@ bool OZZubbleActor::OnTouchEnded(OZInputEvent* event)
         return true;
     }
     ApplyMeshRotation();
+    if (mpLevelScene != nullptr) {
+        mpLevelScene->LockCameraOffset(false);
+    }
     if (IsKind(GetUsedActor(), HandClass()) && mpMesh != nullptr) {
         // The hand's body is woken by the hand actor once it exists.
         mpMesh->SetPosition(OZVector2());
@@ -570,6 +632,9 @@ void OZZubbleActor::CancelAim()
     SetStretch(0.0f);
     mIgnoreTouch = true;
     mAiming = false;
+    if (mpLevelScene != nullptr) {
+        mpLevelScene->LockCameraOffset(false);
+    }
     ApplyMeshRotation();
     FadeOutHighlight();
     if (mpMesh != nullptr) {
@@ -803,8 +868,7 @@ void OZZubbleActor::UpdateRailPull(float dt)
         mpPullTarget = nullptr;
         return;
     }
-    // The rail's first node joins with the rail actor; until then the rail's position.
-    const OZVector2 target = mpPullTarget->GetWorldPosition();
+    const OZVector2 target = RailPointOf(mpPullTarget, 0.0f);
     const OZVector2 velocity = body->GetLinearVelocity();
     const OZVector2 u = velocity.GetNormalized();
     const OZVector2 w = (target - GetWorldPosition()).GetNormalized();
@@ -933,6 +997,9 @@ void OZZubbleActor::OnBeginContact(b2Contact* contact, const OZVector2& normal, 
     if (otherGroup == -1 && IsKind(otherActor, ObstacleClass()) && IsStickyObstacle(otherActor)) {
         mStickyContacts.Set(contact, true);
         mContactAngle = std::atan2(normal.x, normal.y) * kRadiansToDegrees;
+    }
+    if (IsGiant() && mpLevelScene != nullptr) {
+        mpLevelScene->ShakeCamera();
     }
     mDustPosition = DustPosition();
     if (otherGroup == kPhysicsGroup && mBumpCooldown <= 0.0f) {
@@ -1100,7 +1167,7 @@ void OZZubbleActor::PullToRail(OZActor* rail)
         CancelAim();
     }
     mpPullTarget = rail;
-    const OZVector2 offset = rail->GetWorldPosition() - GetWorldPosition();
+    const OZVector2 offset = RailPointOf(rail, 0.0f) - GetWorldPosition();
     if (OZPhysicsObject* body = GetPhysicsObject()) {
         body->SetCollisionsDisabled(true);
         body->SetGravityScale(0.0f);
@@ -1152,6 +1219,7 @@ void OZZubbleActor::SetInWater(bool inWater)
 void OZZubbleActor::SetHidden(bool hidden)
 {
     mHidden = hidden;
+    UpdateShadowDark();
     if (mpSparkles == nullptr) {
         return;
     }
@@ -1211,7 +1279,33 @@ void OZZubbleActor::OnBombExplosion(const OZCallbackData* /*data*/)
 
 void OZZubbleActor::OnLevelSettingChanged(const OZCallbackData* /*data*/)
 {
-    // The shadow's darkening joins with the level actor's shadow set.
+    UpdateShadowDark();
+}
+
+void OZZubbleActor::UpdateShadowDark()
+{
+    if (mpShadow == nullptr) {
+        return;
+    }
+    const bool outside = mpLevelScene != nullptr && mpLevelScene->GetSetting() == OZLevelSetting::Outside;
+    mpShadow->SetDark(mHidden || outside);
+}
+
+void OZZubbleActor::UpdateShadowPosition()
+{
+    if (mpShadow == nullptr || mFreezeShadow) {
+        return;
+    }
+    OZActor* hand = IsHeldByHand() ? GetUsedActor() : nullptr;
+    OZVector2 position = GetWorldPosition();
+    if (hand != nullptr) {
+        // (0, 0.5) turned by the hand's rotation, which turns clockwise.
+        const float angle = hand->GetWorldRotation().GetRadians();
+        position = hand->GetWorldPosition() +
+                   OZVector2(kHandShadowOffset * std::sin(angle), kHandShadowOffset * std::cos(angle));
+    }
+    mpShadow->SetPosition(position);
+    mpShadow->SetPivot(position);
 }
 
 OZVector2 OZZubbleActor::GetTargetPoint()

@@ -6,6 +6,7 @@
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActor.h"
+#include "Game/Actors/OZLevelActor.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ class OZZubbleInfo;
 /// One per player in the level scene, which makes it with the player
 /// constructor (through the installed creator) at the level's start and on
 /// every respawn. Main thread.
-class OZZubbleActor : public OZActor {
+class OZZubbleActor : public OZLevelActor {
 public:
     /// The power-up timers, by power-up.
     enum PowerUp : int {
@@ -89,6 +90,16 @@ public:
     /// obstacle actor (none: no obstacle is sticky).
     using StickyTest = bool (*)(OZActor* obstacle);
     static void SetStickyTest(StickyTest test);
+    /// Where the zubble stands on a rail: the point of the rail's path at a
+    /// distance from its start (a negative distance counts back from its end);
+    /// false when the actor has no path. Installed by the rail actor; without
+    /// it, the rail's own position.
+    using RailPoint = bool (*)(OZActor* rail, float distance, OZVector2* point);
+    static void SetRailPoint(RailPoint railPoint);
+    /// Where a hand holds the zubble (its position plus its grip offset);
+    /// installed by the hand actor; without it, the hand's own position.
+    using GripPoint = bool (*)(OZActor* hand, OZVector2* point);
+    static void SetGripPoint(GripPoint gripPoint);
 
     // Actor.
     /// Aiming starts on an accepted touch (see the zubble's touch rules);
@@ -103,6 +114,12 @@ public:
     /// mesh display and the two-player extras.
     void OnAddedToScene(OZScene* scene) override;
     void OnRemovedFromScene(OZScene* scene) override;
+    // Level actor.
+    /// The zubble never changes draw group.
+    void UpdateDrawGroup() override {}
+    /// Under the hand that holds the zubble, else under the zubble.
+    void UpdateShadowPosition() override;
+
     /// Attachment to and interaction with an overlapping actor.
     void OnCollision(const OZCollisionInfo& info) override;
     void OnPhysicsCollision(const OZCollisionInfo& info) override { OnCollision(info); }
@@ -225,7 +242,6 @@ public:
     OZPhysicsObject* GetGiantBody() const;
     OZParticleEffectActor* GetSpeedTrail() const { return mpSpeedTrail; }
     OZParticleEffectActor* GetBubbleTrail() const { return mpBubbleTrail; }
-    OZLevelScene* GetLevelScene() const { return mpLevelScene; }
 
 protected:
     float mPowerUpTimers[kPowerUpCount] = {};
@@ -252,6 +268,8 @@ private:
     void UpdateRolling(float dt);
     void UpdateBubbleTrail();
     void SetStretch(float power);
+    /// Dark while hidden or while the level's setting is Outside.
+    void UpdateShadowDark();
     void ApplyMeshRotation();
     /// The snap ended: the aimed launch.
     void LaunchFromAim();
@@ -260,7 +278,6 @@ private:
 
     int mPlayerIndex = 0;
     const OZZubbleInfo* mpZubbleInfo = nullptr;
-    OZLevelScene* mpLevelScene = nullptr;
 
     // Physics. The actor's own body slot holds the current body; the other one
     // waits here (the giant power-up swaps them).
@@ -333,5 +350,5 @@ private:
 };
 
 template <> struct OZParentClassOf<OZZubbleActor> {
-    using Type = OZActor;
+    using Type = OZLevelActor;
 };

@@ -2,6 +2,9 @@
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Characters/OZZubbleBhvFly.h"
+#include "Game/Characters/OZZubbleBhvUse.h"
+#include "Game/Core/OZGameEnums.h"
+#include "Game/Level/OZShadow.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelPlayMode.h"
 #include "tests/Game/Characters/OZZubbleTestSupport.h"
@@ -285,6 +288,91 @@ TEST_F(OZZubbleActorTest, TheInstalledCreatorMakesTheZubbleOfAPlayer)
     EXPECT_EQ(OZZubbleActor::Create(0), nullptr);
     OZZubbleActor::SetCreator(original);
     EXPECT_TRUE(log.Contains("no zubble actor can be made"));
+}
+
+} // namespace
+
+namespace {
+
+/// A rail of length 5 along +x from its position.
+bool StraightRail(OZActor* rail, float distance, OZVector2* point)
+{
+    const float along = distance < 0.0f ? 5.0f + distance : distance;
+    *point = rail->GetWorldPosition() + OZVector2(along, 0.0f);
+    return true;
+}
+
+TEST_F(OZZubbleActorTest, ARespawnStartsAtTheCheckpointOrOnItsRailBeforeTheEnd)
+{
+    OZZubbleActor::SetRailPoint(&StraightRail);
+    struct Case {
+        const char* mWhat;
+        bool mOnRail;
+        bool mCheckpoint;
+        OZVector2 mExpected;
+        bool mKinematic;
+    };
+    for (const Case& c : {Case{"checkpoint", false, true, OZVector2(7, 2), false},
+                          Case{"checkpoint on a rail", true, true, OZVector2(13.3f, 1), true},
+                          Case{"a rail as the start node", true, false, OZVector2(10, 1), false}}) {
+        MakeScene({});
+        auto* rail = new oztest::UsableActor(c.mOnRail ? "OZRailActor" : "OZActor");
+        rail->SetInfoKey("StartNode");
+        rail->SetPosition(c.mOnRail ? OZVector2(10, 1) : OZVector2(2, 3));
+        auto* checkpoint = new OZActor();
+        checkpoint->SetPosition(c.mOnRail ? OZVector2(1, 0) : OZVector2(7, 2));
+        if (c.mOnRail) {
+            rail->AddChild(checkpoint);
+            mScene->AddActor(rail);
+        } else {
+            mScene->AddActor(rail);
+            mScene->AddActor(checkpoint);
+        }
+        if (c.mCheckpoint) {
+            ASSERT_TRUE(mScene->ActivateCheckpoint(checkpoint));
+        }
+        OZZubbleActor* zubble = AddZubble();
+        EXPECT_NEAR(zubble->GetWorldPosition().x, c.mExpected.x, 1e-5f) << c.mWhat;
+        EXPECT_NEAR(zubble->GetWorldPosition().y, c.mExpected.y, 1e-5f) << c.mWhat;
+        EXPECT_EQ(zubble->GetPhysicsObject()->GetBodyType() == OZPhysicsObjectDef::Kinematic, c.mKinematic) << c.mWhat;
+    }
+    OZZubbleActor::SetRailPoint(nullptr);
+}
+
+TEST_F(OZZubbleActorTest, TheShadowFollowsTheZubbleOrItsHandAndDarkensOutsideOrHidden)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    EXPECT_EQ(zubble->GetBreakCategory(), 1u) << "BreakFlag Zubble";
+    OZShadow* shadow = zubble->GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->GetDepthOffset(), -10.0f);
+
+    struct Case {
+        int mSetting;
+        bool mHidden;
+        bool mDark;
+    };
+    for (const Case& c : {Case{OZLevelSetting::Inside, false, false}, Case{OZLevelSetting::Inside, true, true},
+                          Case{OZLevelSetting::Outside, false, true}, Case{OZLevelSetting::Outside, true, true}}) {
+        mScene->SetSetting(c.mSetting);
+        Frame();
+        zubble->SetHidden(c.mHidden);
+        EXPECT_EQ(shadow->IsDark(), c.mDark) << c.mSetting << " hidden " << c.mHidden;
+    }
+    zubble->SetHidden(false);
+
+    Frame();
+    EXPECT_EQ(shadow->GetPosition(), zubble->GetWorldPosition());
+    oztest::UsableActor hand("OZHandActor");
+    hand.SetPosition(OZVector2(4, 4));
+    hand.SetRotationDegrees(90.0f);
+    zubble->GetUseBehavior()->SetUsedActor(&hand);
+    zubble->SetBehaviorByKey(OZZubbleBhvName::Use());
+    zubble->UpdateShadowPosition();
+    EXPECT_NEAR(shadow->GetPosition().x, 4.5f, 1e-5f) << "half a unit along the hand's turned up direction";
+    EXPECT_NEAR(shadow->GetPosition().y, 4.0f, 1e-5f);
+    zubble->SetBehaviorByKey(OZZubbleBhvName::Fly());
 }
 
 } // namespace

@@ -29,7 +29,8 @@
 // The zubble in the sample level on the real engine: the game starts with the
 // bundle's data, the level restarts straight into play, and a touch goes from
 // the input manager through the responder chain and the level mode to the
-// zubble, which is aimed, released and launched in the scene's Box2D world.
+// zubble that the level scene placed, which is aimed, released and launched in
+// the scene's Box2D world.
 
 namespace {
 
@@ -70,9 +71,7 @@ protected:
             mGame.Draw();
         }
     }
-    /// The sample level, restarted into play, with a physics world and the
-    /// zubble of player 0 (the level's own placement stands in here until the
-    /// level scene places its zubbles).
+    /// The sample level, restarted into play; its zubble of player 0.
     OZZubbleActor* PlaySampleLevel()
     {
         OZLevelInfo* level = gpLevelInfoMgr->FindInfo("W1Level1");
@@ -92,8 +91,7 @@ protected:
         if (scene == nullptr) {
             return nullptr;
         }
-        scene->CreatePhysicsWorld();
-        return scene->GetZubble(0) != nullptr ? scene->GetZubble(0) : scene->AddPlayerZubble();
+        return scene->GetZubble(0);
     }
     int ChildModeId() const
     {

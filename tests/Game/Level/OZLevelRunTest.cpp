@@ -3,14 +3,19 @@
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/Scene/OZMusicTrack.h"
 #include "Code/Scene/OZSoundMgr.h"
+#include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZZubblePlayer.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Actors/OZLevelActor.h"
+#include "Game/Level/OZShadow.h"
 #include "Game/Menus/OZMenuMode.h"
+#include "Code/Platform/OZGLContext.h"
 #include "tests/App/OZGameTestSupport.h"
 #include "tests/Game/Level/OZLevelTestSupport.h"
 
@@ -29,8 +34,10 @@ class OZLevelRunTest : public oztest::GameTestEnv {
 protected:
     OZLevelRunTest()
     {
-        std::filesystem::copy(std::string(OZ_TEST_DATA) + "Info", mDir / "Data/Info",
-                              std::filesystem::copy_options::recursive);
+        for (const char* part : {"Info", "Images"}) {
+            std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
+                                  std::filesystem::copy_options::recursive);
+        }
     }
 
     /// Init, the loading poll until done, then OnLoadComplete, as the platform
@@ -123,6 +130,47 @@ TEST_F(OZLevelRunTest, ALevelWithoutItsSceneFilePlaysWithoutAScene)
     EXPECT_EQ(gpLevelMode->GetScene(), nullptr);
     EXPECT_TRUE(mLog.Contains("NoSuchScene"));
     EXPECT_EQ(ChildModeId(), OZLevelMode::Preview);
+    mGame.Shutdown();
+}
+
+TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
+{
+    Start();
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    PlayLevel("W1Level1");
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->FindActorByPath("HardLamp"), nullptr) << "a Hardcore object on Normal";
+    OZLevelActor* crate = dynamic_cast<OZLevelActor*>(scene->FindActorByPath("Crate"));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(crate->GetShadow(), nullptr) << "the crate stands inside the hut";
+    EXPECT_EQ(scene->GetSetting(), OZLevelSetting::Outside) << "the root's starting setting";
+    EXPECT_TRUE(gpLevelMode->IsPaused()) << "the preview froze the scene after one frame";
+
+    gpLevelMode->SetChildMode(OZLevelMode::Play);
+    Frames(8);
+    EXPECT_FALSE(gpLevelMode->IsPaused());
+    EXPECT_EQ(scene->GetZubbleCount(), 1u);
+    EXPECT_EQ(scene->GetCamBhv(), OZCamBhv::Chase) << "the root's default camera behaviour";
+    EXPECT_GT(gpLevelMode->GetLevelTime(), 0.0f);
+
+    // The camera starts on the crate: red in the middle, the ground's blue at
+    // the bottom and the scene's grey at the top.
+    const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * 64 + x) * 4)];
+        return OZColor(p[0], p[1], p[2], p[3]);
+    };
+    const OZColor middle = pixel(32, 32);
+    EXPECT_GT(middle.r, 150) << "the crate";
+    EXPECT_LT(middle.g, 80);
+    const OZColor bottom = pixel(32, 62);
+    EXPECT_GT(bottom.b, 150) << "the ground";
+    EXPECT_LT(bottom.r, 80);
+    const OZColor top = pixel(32, 2);
+    EXPECT_NEAR(top.r, 75, 8) << "the scene's clear colour";
+    EXPECT_NEAR(top.b, 75, 8);
     mGame.Shutdown();
 }
 

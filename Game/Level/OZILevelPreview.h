@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Code/App/OZIScreen.h"
+
+/// What the preview mode asks of the level preview screen it shows. Main thread.
+class OZILevelPreview : public OZIScreen {
+public:
+    /// Shows a countdown number over the preview (a label fading in and out).
+    virtual void ShowCountdownLabel(int number) = 0;
+};
