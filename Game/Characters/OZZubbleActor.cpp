@@ -10,6 +10,7 @@
 #include "Code/Data/OZClassKey.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
+#include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimation.h"
 #include "Code/Scene/OZCamera.h"
@@ -277,6 +278,11 @@ void OZZubbleActor::SetGripPoint(GripPoint gripPoint)
 
 // Set-up and removal.
 
+OZLevelScene* OZZubbleActor::LiveLevelScene() const
+{
+    return dynamic_cast<OZLevelScene*>(mpScene);
+}
+
 bool OZZubbleActor::IsTwoPlayer() const
 {
     return gpLevelMode != nullptr && gpLevelMode->IsMultiplayerLevel();
@@ -481,8 +487,8 @@ bool OZZubbleActor::OnTouchBegan(OZInputEvent* event)
     mCapturedTouchId = event->mTouchId;
     mTouchDownPoint = OZVector2(static_cast<float>(event->mX), static_cast<float>(event->mY));
     mTouchPoint = mTouchDownPoint;
-    if (mpLevelScene != nullptr) {
-        mpLevelScene->LockCameraOffset(true);
+    if (OZLevelScene* levelScene = LiveLevelScene()) {
+        levelScene->LockCameraOffset(true);
     }
     SetAimSlowMotion(true);
     FadeInHighlight();
@@ -538,12 +544,17 @@ bool OZZubbleActor::OnTouchEnded(OZInputEvent* event)
         return true;
     }
     ApplyMeshRotation();
-    if (mpLevelScene != nullptr) {
-        mpLevelScene->LockCameraOffset(false);
+    if (OZLevelScene* levelScene = LiveLevelScene()) {
+        levelScene->LockCameraOffset(false);
     }
-    if (IsKind(GetUsedActor(), HandClass()) && mpMesh != nullptr) {
-        // The hand's body is woken by the hand actor once it exists.
-        mpMesh->SetPosition(OZVector2());
+    if (OZActor* hand = IsKind(GetUsedActor(), HandClass()) ? GetUsedActor() : nullptr) {
+        if (mpMesh != nullptr) {
+            mpMesh->SetPosition(OZVector2());
+        }
+        // The hand swings again once the finger lets go.
+        if (hand->GetPhysicsObject() != nullptr) {
+            hand->GetPhysicsObject()->SetAwake(true);
+        }
     }
     SetAimSlowMotion(false);
     FadeOutHighlight();
@@ -559,6 +570,22 @@ bool OZZubbleActor::OnTouchEnded(OZInputEvent* event)
     } else {
         SetStretch(0.0f);
     }
+    return true;
+}
+
+bool OZZubbleActor::OnTouchCancelled(OZInputEvent* event)
+{
+    if (event == nullptr || !mTouchCaptured || event->mTouchId != mCapturedTouchId) {
+        return false;
+    }
+    mTouchCaptured = false;
+    mCapturedTouchId = OZInputEvent::SyntheticTouchId;
+    // A touch taken away mid-aim must not leave the game slowed and the zubble
+    // aiming with no finger on it.
+    if (mAiming) {
+        CancelAim();
+    }
+    mIgnoreTouch = false;
     return true;
 }
 
@@ -632,8 +659,8 @@ void OZZubbleActor::CancelAim()
     SetStretch(0.0f);
     mIgnoreTouch = true;
     mAiming = false;
-    if (mpLevelScene != nullptr) {
-        mpLevelScene->LockCameraOffset(false);
+    if (OZLevelScene* levelScene = LiveLevelScene()) {
+        levelScene->LockCameraOffset(false);
     }
     ApplyMeshRotation();
     FadeOutHighlight();
@@ -645,8 +672,8 @@ void OZZubbleActor::CancelAim()
 void OZZubbleActor::SetAimSlowMotion(bool on)
 {
     if (!IsTwoPlayer()) {
-        if (mpLevelScene != nullptr) {
-            mpLevelScene->SetTimeScale(on ? kSlowMotionScale : 1.0f, 0.0f);
+        if (OZLevelScene* levelScene = LiveLevelScene()) {
+            levelScene->SetTimeScale(on ? kSlowMotionScale : 1.0f, 0.0f);
         }
         return;
     }
@@ -998,8 +1025,8 @@ void OZZubbleActor::OnBeginContact(b2Contact* contact, const OZVector2& normal, 
         mStickyContacts.Set(contact, true);
         mContactAngle = std::atan2(normal.x, normal.y) * kRadiansToDegrees;
     }
-    if (IsGiant() && mpLevelScene != nullptr) {
-        mpLevelScene->ShakeCamera();
+    if (OZLevelScene* levelScene = IsGiant() ? LiveLevelScene() : nullptr) {
+        levelScene->ShakeCamera();
     }
     mDustPosition = DustPosition();
     if (otherGroup == kPhysicsGroup && mBumpCooldown <= 0.0f) {
@@ -1180,6 +1207,12 @@ void OZZubbleActor::PullToRail(OZActor* rail)
         mpMesh->SetDepth(kRailPullMeshDepth);
     }
     SetRotation(OZAngle::FromRadians(-offset.GetAngle().GetRadians()));
+    if (mpScene != nullptr) {
+        OZActorAnimation* squeeze = new OZActorAnimation();
+        squeeze->AddChannel<OZVector2, OZActor>(OZHashKey("Scale"), &OZActor::SetScale2D, OZVector2(1.0f, 1.0f));
+        squeeze->AddKey<OZVector2>(OZHashKey("Scale"), OZVector2(1.3f, 0.8f), 0.25f);
+        PlayAnimation(OZHashKey("Squeeze"), squeeze, false);
+    }
 }
 
 // Hits.
@@ -1287,7 +1320,8 @@ void OZZubbleActor::UpdateShadowDark()
     if (mpShadow == nullptr) {
         return;
     }
-    const bool outside = mpLevelScene != nullptr && mpLevelScene->GetSetting() == OZLevelSetting::Outside;
+    const OZLevelScene* levelScene = LiveLevelScene();
+    const bool outside = levelScene != nullptr && levelScene->GetSetting() == OZLevelSetting::Outside;
     mpShadow->SetDark(mHidden || outside);
 }
 

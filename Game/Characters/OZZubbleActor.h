@@ -107,6 +107,8 @@ public:
     bool OnTouchBegan(OZInputEvent* event) override;
     bool OnTouchMoved(OZInputEvent* event) override;
     bool OnTouchEnded(OZInputEvent* event) override;
+    /// The captured touch was taken away: a running aim is cancelled.
+    bool OnTouchCancelled(OZInputEvent* event) override;
     /// Power-up timers, speed cap, damping, behaviours, rail pull, locks, dust,
     /// the release snap and launch, aiming, rolling and the effects.
     void Update() override;
@@ -257,6 +259,9 @@ private:
     void RegisterListeners();
     void RemoveListeners();
     bool IsTwoPlayer() const;
+    /// The scene as a level scene; null while it is being destroyed (its level
+    /// part is gone by then) or for another scene.
+    OZLevelScene* LiveLevelScene() const;
     /// The current body while it is a dynamic one in a world, else null.
     OZPhysicsObject* DynamicBody() const;
     void UpdatePowerUpTimers(float dt);

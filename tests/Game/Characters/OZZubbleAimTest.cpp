@@ -263,6 +263,51 @@ TEST_F(OZZubbleAimTest, ACancelledAimSwallowsTheRestOfItsTouch)
     EXPECT_FALSE(zubble->IsTouchCaptured());
 }
 
+TEST_F(OZZubbleAimTest, ATouchTakenAwayMidAimEndsTheAimAndTheSlowMotion)
+{
+    PoweredZubble* zubble = Start();
+    ASSERT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448)));
+    ASSERT_TRUE(zubble->OnTouchMoved(Touch(OZInputEvent::TouchMoved, 64, 448)));
+    ASSERT_EQ(mClock.GetTimeScale(), 0.2f);
+    EXPECT_FALSE(zubble->OnTouchCancelled(Touch(OZInputEvent::TouchEnded, 64, 448, 99))) << "another touch";
+    EXPECT_TRUE(zubble->OnTouchCancelled(Touch(OZInputEvent::TouchEnded, 64, 448)));
+    EXPECT_FALSE(zubble->IsAiming());
+    EXPECT_FALSE(zubble->IsTouchCaptured());
+    EXPECT_EQ(mClock.GetTimeScale(), 1.0f) << "the game runs at full speed again";
+    Frames(10);
+    EXPECT_TRUE(mLaunched.mSubjects.empty()) << "a cancelled touch does not launch";
+    EXPECT_EQ(zubble->GetAimPower(), 0.0f);
+    EXPECT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448, 8))) << "the next touch aims afresh";
+    EXPECT_TRUE(zubble->OnTouchMoved(Touch(OZInputEvent::TouchMoved, 64, 448, 8))) << "and is not swallowed";
+    EXPECT_TRUE(zubble->IsDragActive());
+
+    // A zubble that leaves the scene mid-aim gives the game its speed back.
+    mScene->RemoveActor(zubble);
+    EXPECT_EQ(mClock.GetTimeScale(), 1.0f);
+    delete zubble;
+}
+
+TEST_F(OZZubbleAimTest, ReleasingOnAHandWakesTheHandsBody)
+{
+    PoweredZubble* zubble = Start();
+    auto* hand = new oztest::UsableActor("OZHandActor");
+    OZPhysicsObjectDef def;
+    OZFixtureDef fixture;
+    fixture.mDensity = 1.0f;
+    fixture.mSize = OZVector2(0.2f, 0.2f);
+    def.mFixtureDefs.Append(fixture);
+    hand->CreatePhysicsObject(def);
+    hand->SetPosition(OZVector2(8, 8));
+    mScene->AddActor(hand);
+    hand->GetPhysicsObject()->SetAwake(false);
+    zubble->GetUseBehavior()->SetUsedActor(hand);
+    zubble->SetBehaviorByKey(OZZubbleBhvName::Use());
+    ASSERT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448)));
+    ASSERT_TRUE(zubble->OnTouchEnded(Touch(OZInputEvent::TouchEnded, 128, 448)));
+    EXPECT_TRUE(hand->GetPhysicsObject()->IsAwake());
+    zubble->SetBehaviorByKey(OZZubbleBhvName::Fly());
+}
+
 TEST_F(OZZubbleAimTest, AHitDuringTheSnapCancelsTheLaunch)
 {
     PoweredZubble* zubble = Start();

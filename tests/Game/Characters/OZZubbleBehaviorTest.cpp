@@ -230,6 +230,7 @@ TEST_F(OZZubbleBehaviorTest, ARailPullsTheZubbleToItsStartAndLetsGoThere)
     const b2Fixture* fixture = mpZubble->GetPhysicsObject()->GetBody()->GetFixtureList();
     EXPECT_EQ(fixture->GetFilterData().maskBits, 0) << "collisions are off during the pull";
     EXPECT_FALSE(mpZubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448, 9)));
+    EXPECT_NE(mpZubble->FindAnimation(OZHashKey("Squeeze")), nullptr) << "squeezed as it is pulled";
 
     // A second summons during the pull changes nothing.
     oztest::UsableActor other("OZRailActor");
@@ -244,6 +245,8 @@ TEST_F(OZZubbleBehaviorTest, ARailPullsTheZubbleToItsStartAndLetsGoThere)
     }
     ASSERT_LT(frames, 64);
     EXPECT_GE(mpZubble->GetWorldPosition().x, 6.0f) << "let go once past the rail's start";
+    EXPECT_NEAR(mpZubble->GetScale().x, 1.3f, 1e-5f);
+    EXPECT_NEAR(mpZubble->GetScale().y, 0.8f, 1e-5f);
     EXPECT_EQ(mpZubble->GetRetouchLock(), 0.0f);
     EXPECT_EQ(mpZubble->GetPhysicsObject()->GetGravityScale(), 1.0f);
     EXPECT_EQ(fixture->GetFilterData().maskBits, 61) << "collisions are back";
