@@ -376,3 +376,58 @@ TEST_F(OZZubbleActorTest, TheShadowFollowsTheZubbleOrItsHandAndDarkensOutsideOrH
 }
 
 } // namespace
+
+namespace {
+
+/// A static box of the given size centred at the position, of Box2D's default filter.
+OZActor* AddGround(OZLevelScene& scene, const OZVector2& position, const OZVector2& size)
+{
+    OZActor* ground = new OZActor();
+    OZFixtureDef fixture;
+    fixture.mShape = OZFixtureDef::Box;
+    fixture.mSize = size;
+    OZPhysicsObjectDef def;
+    def.mBodyType = OZPhysicsObjectDef::Static;
+    def.mFixtureDefs.Append(fixture);
+    ground->CreatePhysicsObject(def);
+    ground->SetPosition(position);
+    scene.AddActor(ground);
+    return ground;
+}
+
+TEST_F(OZZubbleActorTest, OnTheGroundTheZubbleRaisesDustAndRollsWithItsSpeed)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    AddGround(*mScene, OZVector2(8, 0.5f), OZVector2(40, 1));
+    int frames = 0;
+    while (!zubble->HasTouchedSurface() && frames < 128) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_LT(frames, 128) << "it lands";
+    EXPECT_GT(zubble->GetDustCooldown(), 0.0f) << "a puff of dust where it landed";
+    EXPECT_LE(zubble->GetDustCooldown(), 0.1f);
+    Frames(8);
+    EXPECT_LE(zubble->GetDustCooldown(), 0.0f);
+
+    struct Case {
+        float mSpeed;
+        bool mInhibited;
+        float mStep; // radians a 1/64 s frame
+    };
+    for (const Case& c :
+         {Case{3.0f, false, 3.0f * 3.14159265f / 64.0f}, Case{-3.0f, false, -3.0f * 3.14159265f / 64.0f},
+          Case{17.0f, false, 0.3f}, Case{3.0f, true, 0.0f}}) {
+        zubble->SetRollInhibited(c.mInhibited);
+        zubble->GetPhysicsObject()->SetLinearVelocity(OZVector2(c.mSpeed, 0.0f));
+        Frame();
+        const float before = zubble->GetMeshRotation().GetRadians();
+        zubble->GetPhysicsObject()->SetLinearVelocity(OZVector2(c.mSpeed, 0.0f));
+        Frame();
+        EXPECT_NEAR(zubble->GetMeshRotation().GetRadians() - before, c.mStep, 0.01f)
+            << c.mSpeed << (c.mInhibited ? " inhibited" : "");
+    }
+}
+
+} // namespace

@@ -344,3 +344,22 @@ TEST_F(OZZubbleAimTest, TwoPlayersAimWithoutSlowingTheGame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZZubbleAimTest, TheSnapCountsRealTimeAndTheRetouchLockGameTime)
+{
+    PoweredZubble* zubble = Start();
+    ASSERT_TRUE(Drag(zubble, -64, 0));
+    // Something else slows the game to half speed after the release.
+    mClock.SetTimeScale(0.5f);
+    EXPECT_EQ(RunSnap(zubble), 7) << "0.1 s of real time, slowed or not";
+    EXPECT_EQ(mLaunched.mSubjects.size(), 1u);
+    EXPECT_GT(zubble->GetRetouchLock(), 0.0f) << "only 0.055 s of game time have passed";
+    EXPECT_FALSE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448, 8)));
+    Frames(6);
+    EXPECT_EQ(zubble->GetRetouchLock(), 0.0f);
+    EXPECT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448, 9)));
+}
+
+} // namespace
