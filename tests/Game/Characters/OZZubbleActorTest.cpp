@@ -431,3 +431,62 @@ TEST_F(OZZubbleActorTest, OnTheGroundTheZubbleRaisesDustAndRollsWithItsSpeed)
 }
 
 } // namespace
+
+namespace {
+
+bool EveryObstacleIsSticky(OZActor* /*obstacle*/)
+{
+    return true;
+}
+
+/// A static wall of the obstacle class and the obstacles' physics group -1.
+OZActor* AddObstacleWall(OZLevelScene& scene, const OZVector2& position)
+{
+    OZActor* wall = new OZActor();
+    wall->SetClassKey(OZHashKey("OZObstacleActor"));
+    OZFixtureDef fixture;
+    fixture.mShape = OZFixtureDef::Box;
+    fixture.mSize = OZVector2(1, 20);
+    fixture.mGroup = -1;
+    OZPhysicsObjectDef def;
+    def.mBodyType = OZPhysicsObjectDef::Static;
+    def.mFixtureDefs.Append(fixture);
+    wall->CreatePhysicsObject(def)->SetDelegate(wall);
+    wall->SetPosition(position);
+    scene.AddActor(wall);
+    return wall;
+}
+
+TEST_F(OZZubbleActorTest, OnAStickyWallTheZubbleRollsWithItsSpeedAlongTheWall)
+{
+    struct Case {
+        bool mSticky;
+        float mStep;
+    };
+    for (const Case& c : {Case{true, 3.0f * 3.14159265f / 64.0f}, Case{false, 0.0f}}) {
+        OZZubbleActor::SetStickyTest(c.mSticky ? &EveryObstacleIsSticky : nullptr);
+        MakeScene();
+        OZZubbleActor* zubble = AddZubble();
+        NoGravity();
+        // The wall's left face at x = 2.5: the zubble (radius 0.18) moves into it.
+        AddObstacleWall(*mScene, OZVector2(3.0f, 3.0f));
+        SetVelocity(zubble, OZVector2(4, 0));
+        int frames = 0;
+        while (!zubble->HasTouchedSurface() && frames < 64) {
+            Frame();
+            ++frames;
+        }
+        ASSERT_LT(frames, 64);
+        // Sliding up the wall.
+        SetVelocity(zubble, OZVector2(0.5f, 3.0f));
+        Frame();
+        const float before = zubble->GetMeshRotation().GetRadians();
+        SetVelocity(zubble, OZVector2(0.0f, 3.0f));
+        Frame();
+        EXPECT_NEAR(zubble->GetMeshRotation().GetRadians() - before, c.mStep, 0.01f)
+            << (c.mSticky ? "sticky: the speed along the wall" : "not sticky: the horizontal speed");
+    }
+    OZZubbleActor::SetStickyTest(nullptr);
+}
+
+} // namespace
