@@ -47,6 +47,22 @@ const char* OZLevelScene::sCoinTextureName = "Coin";
 
 namespace {
 
+OZLevelScene::CameraBehaviorMaker gCameraBehaviorMaker = nullptr;
+
+} // namespace
+
+void OZLevelScene::SetCameraBehaviorMaker(CameraBehaviorMaker maker)
+{
+    gCameraBehaviorMaker = maker;
+}
+
+OZLevelScene::CameraBehaviorMaker OZLevelScene::GetCameraBehaviorMaker()
+{
+    return gCameraBehaviorMaker;
+}
+
+namespace {
+
 /// The limits of the two lowest quality tiers.
 constexpr int kLowParticleEffects[2] = {5, 35};
 constexpr int kLowPhysicsSprites[2] = {20, 50};
@@ -215,6 +231,9 @@ void OZLevelScene::Build()
     OZCamera2D* camera = new OZCamera2D(OZRect(0.0f, viewHeight, viewWidth, -viewHeight), screen);
     camera->SetZoomRange(kMinZoomWidths * viewWidth, (IsEditor() ? kEditorMaxZoomWidths : kMaxZoomWidths) * viewWidth);
     SetCamera(camera);
+    if (gCameraBehaviorMaker != nullptr) {
+        gCameraBehaviorMaker(*this, camera);
+    }
 
     mLineOfSightGroups.Append(kGroupGround);
     mLineOfSightGroups.Append(kGroupPlayer);
@@ -270,7 +289,7 @@ void OZLevelScene::Activate()
         if (OZLevelCameraBehavior* rail = GetLevelCameraBehavior(OZCamBhv::Rail)) {
             for (OZActor* child : GetRootActor()->GetChildren()) {
                 if (child->IsKindOf(CameraNodeClass(), true)) {
-                    rail->AddTarget(child);
+                    rail->AddNode(child);
                 }
             }
         }
@@ -377,7 +396,6 @@ void OZLevelScene::Deactivate()
         gpMessageMgr->RemoveListener(OZMsg::CameraTransformModified(), this);
     }
     mListening = false;
-    mpShadowSprite = nullptr;
     OZScene::Deactivate();
 }
 
@@ -737,6 +755,7 @@ OZTexture* OZLevelScene::GetCoinTexture()
 {
     if (mpCoinTexture == nullptr) {
         mpCoinTexture = OZTexture::CreateWithName(sCoinTextureName);
+        mpCoinTexture->Retain();
     }
     return mpCoinTexture;
 }
@@ -872,9 +891,9 @@ void OZLevelScene::AddPhysicsSprite(const OZVector2& position, const OZAngle& ro
     OZTexture* texture = OZTexture::CreateWithName(textureName);
     std::unique_ptr<OZSprite> sprite(GetDrawMgr(-1)->CreateSprite(texture, nullptr, false, DefaultLayerKey(), depth));
     if (sprite == nullptr) {
-        texture->Release();
         return;
     }
+    texture->Retain();
     sprite->SetCenterRect(position, OZSize(size.x, size.y));
     sprite->SetColor(color.r, color.g, color.b, color.a, true);
     PhysicsInfo* info = new PhysicsInfo();
