@@ -356,6 +356,7 @@ void OZZubbleActor::OnAddedToScene(OZScene* scene)
     }
     UpdateShadowDark();
     UpdateShadowPosition();
+    mFollowedPosition = GetWorldPosition();
 
     if (IsTwoPlayer()) {
         if (mpMesh != nullptr) {
@@ -817,8 +818,12 @@ void OZZubbleActor::Update()
     CapSpeed();
     UpdateDamping(dt);
 
+    CarryBodyAlong();
     const OZVector2 before = GetWorldPosition();
     OZActor::Update();
+    if (const OZPhysicsObject* current = GetPhysicsObject()) {
+        mFollowedPosition = current->GetPosition();
+    }
     if (mpPullTarget != nullptr) {
         UpdateRailPull(dt);
     }
@@ -845,6 +850,21 @@ void OZZubbleActor::Update()
         mpHighlight->SetScale(mHighlightScaleEase.Update(false));
     }
     UpdateBubbleTrail();
+}
+
+void OZZubbleActor::CarryBodyAlong()
+{
+    OZPhysicsObject* body = GetPhysicsObject();
+    if (body == nullptr || body->GetBody() == nullptr) {
+        return;
+    }
+    // Level code that moves the zubble (a used actor, a teleport, a test) moves
+    // the actor; the body, which the actor otherwise follows, goes with it.
+    const OZVector2 position = GetWorldPosition();
+    if (position != mFollowedPosition) {
+        body->SetPosition(position);
+        mFollowedPosition = position;
+    }
 }
 
 void OZZubbleActor::UpdatePowerUpTimers(float dt)

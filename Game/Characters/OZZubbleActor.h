@@ -264,6 +264,8 @@ private:
     OZLevelScene* LiveLevelScene() const;
     /// The current body while it is a dynamic one in a world, else null.
     OZPhysicsObject* DynamicBody() const;
+    /// A zubble moved since the last update takes its body to the new place.
+    void CarryBodyAlong();
     void UpdatePowerUpTimers(float dt);
     void CapSpeed();
     void UpdateDamping(float dt);
@@ -291,6 +293,8 @@ private:
     OZCircleArea* mpNormalArea = nullptr;
     std::unique_ptr<OZCircleArea> mpGiantArea;
     OZVector2 mLastVelocity;
+    /// The body's pose the actor took at the last update.
+    OZVector2 mFollowedPosition;
     OZVector2 mContactNormal;
     float mContactAngle = 0.0f;
     OZDictionary<b2Contact*, bool> mStickyContacts;

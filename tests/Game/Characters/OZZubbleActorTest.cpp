@@ -490,3 +490,42 @@ TEST_F(OZZubbleActorTest, OnAStickyWallTheZubbleRollsWithItsSpeedAlongTheWall)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZZubbleActorTest, AZubbleMovedByLevelCodeTakesItsBodyAlong)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    NoGravity();
+    SetVelocity(zubble, OZVector2(2, 0));
+    Frame();
+    zubble->SetWorldPosition(OZVector2(9, 7));
+    Frame();
+    EXPECT_NEAR(zubble->GetWorldPosition().x, 9.0f, 1e-5f) << "not pulled back to the body";
+    EXPECT_NEAR(zubble->GetPhysicsObject()->GetPosition().x, 9.0f, 1e-5f);
+    EXPECT_EQ(zubble->GetPhysicsObject()->GetPosition().y, 7.0f);
+    EXPECT_NEAR(Velocity(zubble).x, 2.0f, 1e-5f) << "still flying";
+    Frames(32);
+    EXPECT_NEAR(zubble->GetWorldPosition().x, 10.0f, 0.05f) << "half a second at 2 units a second from there";
+
+    // A used actor that moves carries the zubble with it, body and all.
+    auto* hand = new oztest::UsableActor("OZHandActor");
+    hand->SetArea(new OZCircleArea(OZVector2(), 0.5f));
+    hand->SetPosition(zubble->GetWorldPosition());
+    hand->mCarries = true;
+    mScene->AddActor(hand);
+    Frame();
+    ASSERT_TRUE(zubble->IsHeldByHand());
+    for (int i = 1; i <= 8; ++i) {
+        hand->SetPosition(OZVector2(10.0f + 0.25f * static_cast<float>(i), 7.0f));
+        Frame();
+        EXPECT_EQ(zubble->GetWorldPosition(), hand->GetWorldPosition()) << i;
+    }
+    zubble->Launch(OZVector2(), OZVector2(0, 1));
+    EXPECT_EQ(zubble->GetPhysicsObject()->GetPosition(), OZVector2(12, 7)) << "let go where the hand took it";
+    mScene->RemoveActor(hand);
+    delete hand;
+}
+
+} // namespace

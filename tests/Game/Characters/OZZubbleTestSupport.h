@@ -63,7 +63,14 @@ public:
     }
     float GetReattachDelay() override { return mReattachDelay; }
     void OnAttach(OZActor*) override { ++mAttaches; }
-    void UpdateAttached(OZActor*) override { ++mAttachedUpdates; }
+    /// Moves the attached zubble to this actor when mCarries is set, as hands and rails do.
+    void UpdateAttached(OZActor* other) override
+    {
+        ++mAttachedUpdates;
+        if (mCarries) {
+            other->SetWorldPosition(GetWorldPosition());
+        }
+    }
     void OnDetach(OZActor*) override { ++mDetaches; }
     void OnInteract(OZActor*) override { ++mInteractions; }
 
@@ -72,6 +79,7 @@ public:
     int mAttachedUpdates = 0;
     int mDetaches = 0;
     int mInteractions = 0;
+    bool mCarries = false;
 };
 
 class ZubbleSceneTest : public GameDataTestEnv {
