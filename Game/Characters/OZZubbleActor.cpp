@@ -1168,7 +1168,8 @@ void OZZubbleActor::OnCollision(const OZCollisionInfo& info)
     OZBehavior* current = GetCurrentBehavior();
     const bool locked = current != nullptr && current->IsLocked();
     if (!IsGiant() && !locked && other->IsAttachable() && other->CanAttach(this) &&
-        !IsInBehavior(OZZubbleBhvName::Use()) && mpUseBehavior->CanReattach(other) && mpPullTarget == nullptr) {
+        !IsInBehavior(OZZubbleBhvName::Use()) && mpUseBehavior != nullptr && mpUseBehavior->CanReattach(other) &&
+        mpPullTarget == nullptr) {
         if (IsKind(other, HandClass())) {
             UpdateHandAimOffset();
         } else if (!IsKind(other, CircuitNodeClass()) && mAiming) {

@@ -529,3 +529,32 @@ TEST_F(OZZubbleActorTest, AZubbleMovedByLevelCodeTakesItsBodyAlong)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZZubbleActorTest, AZubbleMadeByClassNameFromDataIsInertButSafe)
+{
+    MakeScene();
+    std::unique_ptr<OZActor> made(mActors.Create(OZHashKey("OZZubbleActor")));
+    auto* zubble = dynamic_cast<OZZubbleActor*>(made.get());
+    ASSERT_NE(zubble, nullptr);
+    EXPECT_EQ(zubble->GetPhysicsObject(), nullptr) << "the factory's zubble builds nothing";
+    zubble->SetPosition(OZVector2(5, 5));
+    mScene->AddActor(made.release());
+    oztest::UsableActor* hand = new oztest::UsableActor("OZHandActor");
+    hand->SetArea(new OZCircleArea(OZVector2(), 0.5f));
+    hand->SetPosition(OZVector2(5, 5));
+    mScene->AddActor(hand);
+    Frames(2);
+    EXPECT_EQ(hand->mAttaches, 0);
+    StartLevel();
+    EXPECT_FALSE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 320, 320))) << "no hit points, no aim";
+    EXPECT_FALSE(zubble->OnTouchEnded(Touch(OZInputEvent::TouchEnded, 200, 320)));
+    Frames(10);
+    zubble->Launch(OZVector2(1, 0), OZVector2());
+    zubble->KnockBack(OZVector2(1, 0), OZVector2(1, 1));
+    zubble->PullToRail(hand);
+    Frames(2);
+}
+
+} // namespace
