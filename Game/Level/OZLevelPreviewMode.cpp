@@ -8,6 +8,8 @@
 #include "Game/Level/OZILevelPreview.h"
 #include "Game/Level/OZLevelMode.h"
 
+#include <string>
+
 OZLevelPreviewMode* gpLevelPreviewMode = nullptr;
 
 namespace {

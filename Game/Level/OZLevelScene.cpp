@@ -33,6 +33,7 @@
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZDistance2DFilter.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -41,7 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 const char* OZLevelScene::sCoinTextureName = "Coin";
 
@@ -147,21 +148,6 @@ const OZHashKey& DefaultLayerKey()
     static const OZHashKey key("Default");
     return key;
 }
-
-/// Accepts actors within a radius of a point.
-class OZDistance2DFilter : public OZActorFilter {
-public:
-    OZDistance2DFilter(const OZVector2& centre, float radius2) : mCentre(centre), mRadius2(radius2) {}
-    bool Accept(OZActor* actor) override
-    {
-        const OZVector2 d = actor->GetWorldPosition() - mCentre;
-        return d.x * d.x + d.y * d.y <= mRadius2;
-    }
-
-private:
-    OZVector2 mCentre;
-    float mRadius2;
-};
 
 bool RectInside(const OZRect& rect, const OZRect& bounds)
 {

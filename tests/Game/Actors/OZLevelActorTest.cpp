@@ -1,4 +1,5 @@
 #include "Code/App/OZInputEvent.h"
+#include "Code/Core/OZArea.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSprite.h"
@@ -467,6 +468,41 @@ TEST_F(OZLevelActorTest, MalformedValuesAreLoggedAndNothingBreaks)
     EXPECT_EQ(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other"))->mType, OZDisplayInfo::Sprite);
     BeginPlay();
     Frames(2);
+}
+
+TEST_F(OZLevelActorTest, ZubblesInTheObjectsAreaAndHiddenOnes)
+{
+    Start();
+    WriteScene("Areas", "\"Children\": [ { \"Key\": \"Zone\", \"Class\": \"OZLevelActor\", \"Position\": [5, 5] } ]");
+    OZLevelScene* scene = PlayScene("Areas");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    ASSERT_NE(scene->AddPlayerZubble(), nullptr);
+    OZLevelActor* zone = Actor("Zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetZubblesInArea(false), 0) << "no overlap area, no zubbles";
+    zone->SetOverlapArea(new OZCircleArea(OZVector2(5, 5), 1.0f));
+    for (size_t i = 0; i < 2; ++i) {
+        scene->GetZubble(i)->SetArea(new OZCircleArea(OZVector2(), 0.25f));
+    }
+    scene->GetZubble(0)->SetWorldPosition(OZVector2(5.5f, 5));
+    scene->GetZubble(1)->SetWorldPosition(OZVector2(9, 5));
+    Frames(1);
+    EXPECT_EQ(zone->GetZubblesInArea(false), 1);
+    scene->GetZubble(1)->SetWorldPosition(OZVector2(4.5f, 5.5f));
+    Frames(1);
+    EXPECT_EQ(zone->GetZubblesInArea(false), 3);
+    static_cast<oztest::TestZubble*>(scene->GetZubble(1))->SetHidden(true);
+    EXPECT_EQ(zone->GetZubblesInArea(true), 1) << "a hidden zubble is skipped on request";
+    EXPECT_EQ(zone->GetZubblesInArea(false), 3);
+
+    OZCircleArea probe(OZVector2(5.5f, 5), 0.1f);
+    EXPECT_TRUE(zone->IsZubbleInArea(0, &probe, true));
+    EXPECT_FALSE(zone->IsZubbleInArea(1, &probe, false));
+    EXPECT_FALSE(zone->IsZubbleInArea(2, &probe, false)) << "an index beyond the zubbles";
+    OZCircleArea wide(OZVector2(5, 5), 2.0f);
+    EXPECT_FALSE(zone->IsZubbleInArea(1, &wide, true)) << "hidden and skipped";
+    EXPECT_TRUE(zone->IsZubbleInArea(1, &wide, false));
 }
 
 } // namespace

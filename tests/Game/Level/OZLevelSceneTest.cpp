@@ -8,7 +8,10 @@
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
+#include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayerData.h"
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Scene/OZActorInfo.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +365,28 @@ TEST_F(OZLevelSceneTest, TheCameraStartsAtTheStartMarkers)
     scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_FLOAT_EQ(scene->GetCamera()->GetPosition().x, 15.0f) << "a restart starts at the restart node";
+}
+
+TEST_F(OZLevelSceneTest, TheLevelsSpecialPickupsAreFoundInIndexOrder)
+{
+    ASSERT_TRUE(oztest::WriteFile(mDir / "Data/Info/InstancedActors/Pickups.json",
+                                  "{ \"W1Level1Pickup0\": { \"Class\": \"OZLevelActor\" },"
+                                  "  \"W1Level1Pickup1\": { \"Class\": \"OZLevelActor\" },"
+                                  "  \"W1Level1Pickup3\": { \"Class\": \"OZLevelActor\" } }"));
+    Start();
+    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level1"));
+    mGame.SetGameMode(OZLevelMode::kModeId);
+    Frames(2);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetPickupInfos().Size(), 2u) << "up to the first missing index";
+    EXPECT_EQ(scene->GetPickupInfos()[1]->GetName(), "W1Level1Pickup1");
+
+    gpMenuMode->ReturnToWorldSelect();
+    Frames(3);
+    WriteScene("NoLevel", "");
+    ASSERT_NE(PlayScene("NoLevel"), nullptr);
+    EXPECT_TRUE(gpLevelMode->GetScene()->GetPickupInfos().IsEmpty()) << "a scene without a level has none";
 }
 
 } // namespace
