@@ -824,7 +824,7 @@ void OZZubbleActor::Update()
     if (const OZPhysicsObject* current = GetPhysicsObject()) {
         mFollowedPosition = current->GetPosition();
     }
-    if (mpPullTarget != nullptr) {
+    if (mPulling) {
         UpdateRailPull(dt);
     }
     OZPhysicsObject* body = GetPhysicsObject();
@@ -913,6 +913,13 @@ void OZZubbleActor::UpdateRailPull(float dt)
     OZPhysicsObject* body = GetPhysicsObject();
     if (body == nullptr) {
         mpPullTarget = nullptr;
+        mPulling = false;
+        return;
+    }
+    if (mpPullTarget.Get() == nullptr) {
+        // The rail went away during the pull: the zubble falls free again.
+        EndRailPull(body);
+        body->SetBodyType(OZPhysicsObjectDef::Dynamic);
         return;
     }
     const OZVector2 target = RailPointOf(mpPullTarget, 0.0f);
@@ -925,6 +932,11 @@ void OZZubbleActor::UpdateRailPull(float dt)
         body->SetLinearVelocity(velocity + u * (kRailPullAcceleration * dt));
         return;
     }
+    EndRailPull(body);
+}
+
+void OZZubbleActor::EndRailPull(OZPhysicsObject* body)
+{
     if (mpMesh != nullptr) {
         mpMesh->SetDepth(0.0f);
     }
@@ -932,6 +944,7 @@ void OZZubbleActor::UpdateRailPull(float dt)
     body->SetGravityScale(1.0f);
     mRetouchLock = 0.0f;
     mpPullTarget = nullptr;
+    mPulling = false;
 }
 
 void OZZubbleActor::UpdateDust(float dt)
@@ -1169,7 +1182,7 @@ void OZZubbleActor::OnCollision(const OZCollisionInfo& info)
     const bool locked = current != nullptr && current->IsLocked();
     if (!IsGiant() && !locked && other->IsAttachable() && other->CanAttach(this) &&
         !IsInBehavior(OZZubbleBhvName::Use()) && mpUseBehavior != nullptr && mpUseBehavior->CanReattach(other) &&
-        mpPullTarget == nullptr) {
+        !mPulling) {
         if (IsKind(other, HandClass())) {
             UpdateHandAimOffset();
         } else if (!IsKind(other, CircuitNodeClass()) && mAiming) {
@@ -1179,7 +1192,7 @@ void OZZubbleActor::OnCollision(const OZCollisionInfo& info)
         SetBehaviorByKey(OZZubbleBhvName::Use());
         return;
     }
-    if (mpPullTarget == nullptr && other->CanInteract(this)) {
+    if (!mPulling && other->CanInteract(this)) {
         if (mAiming && IsKind(other, SpringClass())) {
             CancelAim();
         }
@@ -1197,7 +1210,7 @@ void OZZubbleActor::OnReportToPosition(const OZCallbackData* data)
 
 void OZZubbleActor::PullToRail(OZActor* rail)
 {
-    if (rail == nullptr || mpPullTarget != nullptr) {
+    if (rail == nullptr || mPulling) {
         return;
     }
     StopPowerUp(Giant);
@@ -1215,6 +1228,7 @@ void OZZubbleActor::PullToRail(OZActor* rail)
         CancelAim();
     }
     mpPullTarget = rail;
+    mPulling = true;
     const OZVector2 offset = RailPointOf(rail, 0.0f) - GetWorldPosition();
     if (OZPhysicsObject* body = GetPhysicsObject()) {
         body->SetCollisionsDisabled(true);
@@ -1240,7 +1254,7 @@ void OZZubbleActor::PullToRail(OZActor* rail)
 
 void OZZubbleActor::TakeHit(const OZVector2& impulse, int damage)
 {
-    if (!IsAlive() || IsGiant() || mHitLock > 0.0f || mHidden || mpPullTarget != nullptr) {
+    if (!IsAlive() || IsGiant() || mHitLock > 0.0f || mHidden || mPulling) {
         return;
     }
     mPendingDamage += damage;

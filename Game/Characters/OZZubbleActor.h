@@ -6,6 +6,7 @@
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActor.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZLevelActor.h"
 
 #include <cstdint>
@@ -159,7 +160,8 @@ public:
     void OnReportToPosition(const OZCallbackData* data);
     /// Starts the pull towards the rail's first node (OnReportToPosition's work).
     void PullToRail(OZActor* rail);
-    OZActor* GetPullTarget() const { return mpPullTarget; }
+    OZActor* GetPullTarget() const { return mpPullTarget.Get(); }
+    bool IsBeingPulled() const { return mPulling; }
 
     // Aiming.
     /// The world point of the touch-down minus that of the latest touch point.
@@ -270,6 +272,8 @@ private:
     void CapSpeed();
     void UpdateDamping(float dt);
     void UpdateRailPull(float dt);
+    /// Collisions, gravity, depth and touches back after a pull.
+    void EndRailPull(OZPhysicsObject* body);
     void UpdateDust(float dt);
     void UpdateSnap();
     void UpdateRolling(float dt);
@@ -348,7 +352,9 @@ private:
     int16_t mHitPoints = 0;
     int mPendingDamage = 0;
     bool mInWater = false;
-    OZActor* mpPullTarget = nullptr;
+    /// Tracked: a rail deleted during the pull ends it.
+    OZActorRef<OZActor> mpPullTarget;
+    bool mPulling = false;
     float mSpeedBurstTime = 0.0f;
 
     // Behaviours (owned through the behaviour table).

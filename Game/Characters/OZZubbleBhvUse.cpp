@@ -29,8 +29,8 @@ OZZubbleBhvUse::~OZZubbleBhvUse()
 void OZZubbleBhvUse::Begin()
 {
     OZEventBehavior::Begin();
-    if (mpUsedActor != nullptr) {
-        mpUsedActor->OnAttach(mpZubble);
+    if (OZActor* used = mpUsedActor.Get()) {
+        used->OnAttach(mpZubble);
     }
     if (OZPhysicsObject* body = mpZubble->GetPhysicsObject()) {
         body->SetBodyType(OZPhysicsObjectDef::Kinematic);
@@ -42,9 +42,11 @@ void OZZubbleBhvUse::Begin()
 void OZZubbleBhvUse::Update()
 {
     OZEventBehavior::Update();
-    if (mpUsedActor != nullptr) {
-        mpUsedActor->UpdateAttached(mpZubble);
+    if (mpUsedActor.Get() == nullptr) {
+        mpZubble->SetBehaviorByKey(OZZubbleBhvName::Fly());
+        return;
     }
+    mpUsedActor->UpdateAttached(mpZubble);
 }
 
 void OZZubbleBhvUse::End()
@@ -53,8 +55,7 @@ void OZZubbleBhvUse::End()
         body->SetPosition(mpZubble->GetWorldPosition());
         body->SetBodyType(OZPhysicsObjectDef::Dynamic);
     }
-    if (mpUsedActor != nullptr) {
-        OZActor* used = mpUsedActor;
+    if (OZActor* used = mpUsedActor.Get()) {
         used->OnDetach(mpZubble);
         const float delay = used->GetReattachDelay();
         if (delay > 0.0f) {
@@ -85,14 +86,15 @@ bool OZZubbleBhvUse::CanReattach(OZActor* actor)
 
 bool OZZubbleBhvUse::CanAimFrom() const
 {
-    if (mpUsedActor == nullptr) {
+    const OZActor* used = mpUsedActor.Get();
+    if (used == nullptr) {
         return true;
     }
-    if (mpUsedActor->IsKindOf(HeadNodeClass())) {
+    if (used->IsKindOf(HeadNodeClass())) {
         // The head node's boss refuses aiming while it charges, once the bosses exist.
         return true;
     }
-    return mpUsedActor->IsKindOf(HandClass()) || mpUsedActor->IsKindOf(CircuitNodeClass());
+    return used->IsKindOf(HandClass()) || used->IsKindOf(CircuitNodeClass());
 }
 
 double OZZubbleBhvUse::GetReattachTime(OZActor* actor) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZDictionary.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Game/Characters/OZZubbleBhv.h"
 
 #include <memory>
@@ -20,7 +21,8 @@ public:
     /// The used actor's OnAttach; the body becomes kinematic and still at the
     /// zubble's world position.
     void Begin() override;
-    /// The used actor's UpdateAttached.
+    /// The used actor's UpdateAttached; without it (deleted meanwhile) the
+    /// zubble flies.
     void Update() override;
     /// The body becomes dynamic at the zubble's world position; the used
     /// actor's OnDetach; its re-attach delay, when positive, is filed.
@@ -33,7 +35,7 @@ public:
     /// whose boss is not charging. Never on a rail or another actor.
     bool CanAimFrom() const;
 
-    OZActor* GetUsedActor() const { return mpUsedActor; }
+    OZActor* GetUsedActor() const { return mpUsedActor.Get(); }
     /// Set before switching to the behaviour.
     void SetUsedActor(OZActor* actor) { mpUsedActor = actor; }
     /// The frame-clock time before which the zubble may not attach to the actor
@@ -42,7 +44,8 @@ public:
     size_t GetReattachCount() const { return mReattachTimes.Size(); }
 
 private:
-    OZActor* mpUsedActor = nullptr;
+    /// Tracked: a used actor deleted while in use lets the zubble fly.
+    OZActorRef<OZActor> mpUsedActor;
     /// Per actor, the time before which it may not be used again (owned).
     OZDictionary<OZActor*, double*> mReattachTimes;
 };

@@ -266,3 +266,35 @@ TEST_F(OZZubbleBehaviorTest, ARailSummoningAZubbleAlreadyOnItChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZZubbleBehaviorTest, AUsedActorOrASummoningRailDeletedMeanwhileLetsTheZubbleFly)
+{
+    oztest::UsableActor* hand = AddUsable("OZHandActor", mpZubble->GetWorldPosition());
+    Frame();
+    ASSERT_TRUE(mpZubble->IsHeldByHand());
+    mScene->RemoveActor(hand);
+    delete hand;
+    EXPECT_EQ(mpZubble->GetUsedActor(), nullptr) << "forgotten at once";
+    Frame();
+    EXPECT_TRUE(mpZubble->IsInBehavior(OZZubbleBhvName::Fly()));
+    EXPECT_EQ(BodyType(), b2_dynamicBody);
+
+    auto* rail = new oztest::UsableActor("OZRailActor");
+    rail->SetPosition(OZVector2(9, 3));
+    mScene->AddActor(rail);
+    mpZubble->PullToRail(rail);
+    ASSERT_TRUE(mpZubble->IsBeingPulled());
+    Frame();
+    mScene->RemoveActor(rail);
+    delete rail;
+    Frame();
+    EXPECT_FALSE(mpZubble->IsBeingPulled());
+    EXPECT_EQ(BodyType(), b2_dynamicBody) << "it falls free again";
+    EXPECT_EQ(mpZubble->GetPhysicsObject()->GetGravityScale(), 1.0f);
+    EXPECT_EQ(mpZubble->GetPhysicsObject()->GetBody()->GetFixtureList()->GetFilterData().maskBits, 61);
+    EXPECT_EQ(mpZubble->GetRetouchLock(), 0.0f);
+}
+
+} // namespace
