@@ -1,15 +1,38 @@
 #pragma once
 
+#include "Code/Core/OZAngle.h"
+#include "Code/Core/OZArray.h"
+#include "Code/Core/OZDictionary.h"
+#include "Code/Core/OZEase.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActor.h"
+#include "Code/Scene/OZActorRef.h"
+#include "Game/Actors/OZLevelActor.h"
 
-/// The player's zubble as level play sees it: the state that the level mode, the
-/// level statistics, the level scene, the camera and the level actors read and
-/// write, and the operations they call. The zubble's own play (flight, use,
-/// death, power-ups, touch handling) belongs to the zubble actor of the
-/// characters; until it exists this class is abstract and level play makes its
-/// zubbles through the creator the characters install (SetCreator). Main thread.
-class OZZubbleActor : public OZActor {
+#include <cstdint>
+#include <memory>
+
+class OZAnimMeshActor;
+class OZAnimation;
+class OZCallbackData;
+class OZCircleArea;
+class OZLevelScene;
+class OZParticleEffectActor;
+class OZSpriteActor;
+class OZTexture;
+class OZZubbleBhvDead;
+class OZZubbleBhvFly;
+class OZZubbleBhvUse;
+class OZZubbleInfo;
+
+/// The player's zubble: a ball-shaped character that the player aims by
+/// dragging away from it and launches with a fixed impulse. It flies under
+/// Box2D physics, rolls on surfaces, rides rails and hands through its use
+/// behaviour, bumps the other player's zubble and carries six timed power-ups.
+/// One per player in the level scene, which makes it with the player
+/// constructor (through the installed creator) at the level's start and on
+/// every respawn. Main thread.
+class OZZubbleActor : public OZLevelActor {
 public:
     /// The power-up timers, by power-up.
     enum PowerUp : int {
@@ -24,44 +47,323 @@ public:
     /// Makes the zubble of a player index (0 or 1); owned by the caller.
     using Creator = OZZubbleActor* (*)(int playerIndex);
 
-    /// A zubble of the player index, with its class key.
-    explicit OZZubbleActor(int playerIndex);
-    /// A copy for the class creator's Clone: the plain state and a fresh actor copy.
-    OZZubbleActor(const OZZubbleActor& source) = default;
+    /// Physics of the two bodies: group 1 (the zubbles), category 4 (giant 8).
+    static constexpr int kPhysicsGroup = 1;
+    static constexpr int kNormalCategory = 4;
+    static constexpr int kGiantCategory = 8;
+    static constexpr int kCollisionMask = 61;
+    static constexpr float kNormalDiameter = 0.36f;
+    static constexpr float kGiantDiameter = 1.62f;
+    static constexpr float kDensity = 1.8486f;
+    /// Speed limit (units a second) and the rail pull's speed.
+    static constexpr float kMaxSpeed = 18.0f;
+    /// Aiming: the drag threshold, the drag beyond it for full stretch, the
+    /// launch impulses and the impulse-to-velocity factor of the aim path.
+    static constexpr float kDragThreshold = 0.1f;
+    static constexpr float kFullStretch = 1.112f;
+    static constexpr float kLaunchImpulse = 1.96f;
+    static constexpr float kGiantLaunchImpulse = 39.69f;
+    static constexpr float kPathSpeedFactor = 5.3145f;
+    static constexpr int kAimDotCount = 18;
+    static constexpr float kAimDotStep = 0.05f;
+    /// Seconds of the release snap (real time) and of the re-touch lock.
+    static constexpr float kSnapTime = 0.1f;
+    static constexpr float kRetouchLock = 0.1f;
+    static constexpr float kSlowMotionScale = 0.2f;
 
-    /// The zubble of a player made by the installed creator; null, logged once,
-    /// while none is installed.
+    /// The factory's zubble: fields cleared, nothing built.
+    OZZubbleActor();
+    /// The zubble of a player index: the character chosen for the player, its
+    /// two bodies and areas, the aim dots, the three behaviours and the textures.
+    explicit OZZubbleActor(int playerIndex);
+    ~OZZubbleActor() override;
+    OZZubbleActor(const OZZubbleActor&) = delete;
+    OZZubbleActor& operator=(const OZZubbleActor&) = delete;
+
+    /// The zubble of a player made by the installed creator (the zubble's player
+    /// constructor unless another was installed); null, logged once, while none
+    /// is installed.
     static OZZubbleActor* Create(int playerIndex);
     /// Installs the creator (null removes it).
     static void SetCreator(Creator creator);
     static Creator GetCreator();
+    /// Whether an obstacle actor has its "Sticky" flag set; installed by the
+    /// obstacle actor (none: no obstacle is sticky).
+    using StickyTest = bool (*)(OZActor* obstacle);
+    static void SetStickyTest(StickyTest test);
+    /// Where the zubble stands on a rail: the point of the rail's path at a
+    /// distance from its start (a negative distance counts back from its end);
+    /// false when the actor has no path. Installed by the rail actor; without
+    /// it, the rail's own position.
+    using RailPoint = bool (*)(OZActor* rail, float distance, OZVector2* point);
+    static void SetRailPoint(RailPoint railPoint);
+    /// Where a hand holds the zubble (its position plus its grip offset);
+    /// installed by the hand actor; without it, the hand's own position.
+    using GripPoint = bool (*)(OZActor* hand, OZVector2* point);
+    static void SetGripPoint(GripPoint gripPoint);
 
+    // Actor.
+    /// Aiming starts on an accepted touch (see the zubble's touch rules);
+    /// "TouchedDown" is queued for every touch that reaches the zubble.
+    bool OnTouchBegan(OZInputEvent* event) override;
+    bool OnTouchMoved(OZInputEvent* event) override;
+    bool OnTouchEnded(OZInputEvent* event) override;
+    /// The captured touch was taken away: a running aim is cancelled.
+    bool OnTouchCancelled(OZInputEvent* event) override;
+    /// Power-up timers, speed cap, damping, behaviours, rail pull, locks, dust,
+    /// the release snap and launch, aiming, rolling and the effects.
+    void Update() override;
+    /// Placement at its start node, the fly behaviour, effects, listeners, the
+    /// mesh display and the two-player extras.
+    void OnAddedToScene(OZScene* scene) override;
+    void OnRemovedFromScene(OZScene* scene) override;
+    // Level actor.
+    /// The zubble never changes draw group.
+    void UpdateDrawGroup() override {}
+    /// Under the hand that holds the zubble, else under the zubble.
+    void UpdateShadowPosition() override;
+
+    /// Attachment to and interaction with an overlapping actor.
+    void OnCollision(const OZCollisionInfo& info) override;
+    void OnPhysicsCollision(const OZCollisionInfo& info) override { OnCollision(info); }
+    /// Zubbles are in physics group 1.
+    bool IsInGroup(int group) override { return group == kPhysicsGroup; }
+    void OnBeginContact(b2Contact* contact, const OZVector2& normal, OZPhysicsObject* other) override;
+    void OnEndContact(b2Contact* contact, OZPhysicsObject* other) override;
+
+    // Hits (the damage rules live with the hit handling).
     /// When alive, not giant, not hit-locked, not hidden and not riding: records
-    /// the damage and queues the hit; a non-zero impulse also launches the zubble.
-    virtual void TakeHit(const OZVector2& impulse, int damage) = 0;
-    /// True while the zubble is in its use behaviour and the used actor is a hand.
-    virtual bool IsHeldByHand() const = 0;
-    /// The actor of the use behaviour (a rail, pipe, circuit node or hand); null
-    /// when none.
-    virtual OZActor* GetUsedActor() const = 0;
+    /// the damage; a non-zero impulse also launches the zubble.
+    virtual void TakeHit(const OZVector2& impulse, int damage);
 
+    // Behaviours.
+    /// Flying or dead: the velocity is set, the impulse applied at the centre and
+    /// the touched-surface and saved-roll flags cleared. Otherwise both are kept
+    /// for the fly behaviour, which applies them when it begins.
+    void Launch(const OZVector2& impulse, const OZVector2& velocity);
+    /// Flies so as to reach the offset after `time` seconds under gravity.
+    void LaunchToward(const OZVector2& offset, float time);
+    /// Reverses and caps the horizontal speed, zeroes the vertical one and
+    /// launches with the impulse turned against the motion (7.5 x while giant).
+    void KnockBack(const OZVector2& impulse, const OZVector2& limit);
+    /// In the use behaviour on a hand, a head node or a circuit node.
+    virtual bool IsHeldByHand() const;
+    bool IsOnHeadNode() const;
+    bool IsOnCircuitNode() const;
+    /// The actor of the use behaviour (null when none or not using).
+    virtual OZActor* GetUsedActor() const;
+    /// Whether the current behaviour is the one filed under the key.
+    bool IsInBehavior(const OZHashKey& key) const;
+    OZZubbleBhvFly* GetFlyBehavior() const { return mpFlyBehavior; }
+    OZZubbleBhvUse* GetUseBehavior() const { return mpUseBehavior; }
+    /// "ReportToPosition": a rail summons the zubble (payload: the rail).
+    void OnReportToPosition(const OZCallbackData* data);
+    /// Starts the pull towards the rail's first node (OnReportToPosition's work).
+    void PullToRail(OZActor* rail);
+    OZActor* GetPullTarget() const { return mpPullTarget.Get(); }
+    bool IsBeingPulled() const { return mPulling; }
+
+    // Aiming.
+    /// The world point of the touch-down minus that of the latest touch point.
+    OZVector2 GetDragVector() const;
+    /// Stretch and turn from the drag; nothing within the drag threshold.
+    void UpdateAim();
+    /// Starts the release snap; the zubble hangs still until it is done.
+    void Release();
+    /// Ends aiming from outside: the rest of the touch is swallowed.
+    void CancelAim();
+    /// Ends a running snap without launching.
+    void CancelLaunch();
+    /// Slows the game (single player) or the zubble's own fall (two players).
+    void SetAimSlowMotion(bool on);
+    /// The predicted path of a launch with the impulse, relative to the zubble.
+    void ComputeAimPath(const OZVector2& impulse);
+    void PlaceAimDots();
+    /// Dot i takes the dot ease's value minus i/18, clamped to [0, 1].
+    void UpdateAimDotAlpha();
+    /// While held by a hand: the mesh display follows the finger or leans back.
+    void UpdateHandAimOffset();
+    /// Fades the aim dots from the first dot's alpha to `alpha` in `seconds`.
+    void FadeAimDots(float alpha, float seconds);
+    void FadeInHighlight();
+    void FadeOutHighlight();
+    /// Adds or removes the two-player touch highlight.
+    void ShowTouchHighlight(bool on);
+    /// Mesh rotation pi and mirrored for left, rotation 0 for right.
+    void SetFacing(bool left);
+
+    // Level actors' setters.
+    void SetInWater(bool inWater);
+    void SetDampingTime(float seconds) { mDampingTime = seconds; }
+    float GetDampingTime() const { return mDampingTime; }
+    /// Seconds of the speed burst: every slower motion is raised to full speed.
+    void SetSpeedBurstTime(float seconds) { mSpeedBurstTime = seconds; }
+    void SetRollInhibited(bool inhibited) { mRollInhibited = inhibited; }
+    void SetHidden(bool hidden);
+    void SetInPipe(bool inPipe);
+    /// Ends a power-up: its timer becomes 0.
+    void StopPowerUp(int powerUp);
+
+    // Messages heard.
+    void OnLevelStarted(const OZCallbackData* data);
+    void OnLevelCompleted(const OZCallbackData* data);
+    void OnBombExplosion(const OZCallbackData* data);
+    void OnLevelSettingChanged(const OZCallbackData* data);
+
+    // State.
     /// The point that guns and line-of-sight tests aim at: while a hand holds the
     /// zubble, the hand's world position; otherwise the zubble's world position.
     OZVector2 GetTargetPoint();
-
     int GetPlayerIndex() const { return mPlayerIndex; }
+    const OZZubbleInfo* GetZubbleInfo() const { return mpZubbleInfo; }
     /// Seconds left of a power-up; above 0 while it runs. 0 for an index outside
     /// the table.
     float GetPowerUpTime(int powerUp) const;
+    bool IsGiant() const { return mPowerUpTimers[Giant] > 0.0f; }
     /// Set in a hiding place or a pipe.
     bool IsHidden() const { return mHidden; }
+    bool IsInWater() const { return mInWater; }
+    bool IsAlive() const { return mHitPoints > 0; }
+    int GetHitPoints() const { return mHitPoints; }
+    int GetPendingDamage() const { return mPendingDamage; }
+    bool IsAiming() const { return mAiming; }
+    bool IsDragActive() const { return mDragActive; }
+    bool IsTouchBlocked() const { return mTouchBlocked; }
+    float GetAimPower() const { return mAimPower; }
+    float GetRetouchLock() const { return mRetouchLock; }
+    bool IsSnapDone() const { return mSnapEase.IsFinished(); }
+    const OZAngle& GetMeshRotation() const { return mMeshRotation; }
+    bool IsFlipped() const { return mFlipped; }
+    const OZVector2& GetLastVelocity() const { return mLastVelocity; }
+    bool HasTouchedSurface() const { return mTouchedSurface; }
+    float GetBumpCooldown() const { return mBumpCooldown; }
+    float GetDustCooldown() const { return mDustCooldown; }
+    const OZArray<OZSpriteActor*>& GetAimDots() const { return mAimDots; }
+    const OZArray<OZVector2>& GetAimPath() const { return mAimPath; }
+    OZAnimMeshActor* GetMesh() const { return mpMesh; }
+    OZSpriteActor* GetHighlight() const { return mpHighlight; }
+    OZPhysicsObject* GetNormalBody() const;
+    OZPhysicsObject* GetGiantBody() const;
+    OZParticleEffectActor* GetSpeedTrail() const { return mpSpeedTrail; }
+    OZParticleEffectActor* GetBubbleTrail() const { return mpBubbleTrail; }
 
 protected:
-    int mPlayerIndex;
     float mPowerUpTimers[kPowerUpCount] = {};
     bool mHidden = false;
+
+private:
+    void BuildBodies();
+    void BuildAimDots();
+    void BuildBehaviors();
+    void PlaceAtStart();
+    void BuildEffects();
+    void BuildMesh();
+    void RegisterListeners();
+    void RemoveListeners();
+    bool IsTwoPlayer() const;
+    /// The scene as a level scene; null while it is being destroyed (its level
+    /// part is gone by then) or for another scene.
+    OZLevelScene* LiveLevelScene() const;
+    /// The current body while it is a dynamic one in a world, else null.
+    OZPhysicsObject* DynamicBody() const;
+    /// A zubble moved since the last update takes its body to the new place.
+    void CarryBodyAlong();
+    void UpdatePowerUpTimers(float dt);
+    void CapSpeed();
+    void UpdateDamping(float dt);
+    void UpdateRailPull(float dt);
+    /// Collisions, gravity, depth and touches back after a pull.
+    void EndRailPull(OZPhysicsObject* body);
+    void UpdateDust(float dt);
+    void UpdateSnap();
+    void UpdateRolling(float dt);
+    void UpdateBubbleTrail();
+    void SetStretch(float power);
+    /// Dark while hidden or while the level's setting is Outside.
+    void UpdateShadowDark();
+    void ApplyMeshRotation();
+    /// The snap ended: the aimed launch.
+    void LaunchFromAim();
+    void SpawnEffect(const char* name, float depth);
+    OZVector2 DustPosition();
+
+    int mPlayerIndex = 0;
+    const OZZubbleInfo* mpZubbleInfo = nullptr;
+
+    // Physics. The actor's own body slot holds the current body; the other one
+    // waits here (the giant power-up swaps them).
+    std::unique_ptr<OZPhysicsObject> mpSpareBody;
+    bool mGiantBodyCurrent = false;
+    OZCircleArea* mpNormalArea = nullptr;
+    std::unique_ptr<OZCircleArea> mpGiantArea;
+    OZVector2 mLastVelocity;
+    /// The body's pose the actor took at the last update.
+    OZVector2 mFollowedPosition;
+    OZVector2 mContactNormal;
+    float mContactAngle = 0.0f;
+    OZDictionary<b2Contact*, bool> mStickyContacts;
+    bool mTouchedSurface = false;
+    bool mRollFromSaved = false;
+    float mSavedRollSpeed = 0.0f;
+    bool mRollInhibited = false;
+    float mDampingTime = 0.0f;
+    float mBumpCooldown = 0.0f;
+    float mDustCooldown = 0.0f;
+    OZVector2 mDustPosition;
+    uint16_t mCrusherContacts = 0;
+    uint16_t mBlockerContacts = 0;
+
+    // Display.
+    OZAnimMeshActor* mpMesh = nullptr;
+    OZAnimation* mpStretchAnim = nullptr;
+    OZTexture* mpTexture = nullptr;
+    OZTexture* mpTextureHD = nullptr;
+    OZAngle mMeshRotation;
+    bool mFlipped = false;
+    OZParticleEffectActor* mpSpeedTrail = nullptr;
+    OZParticleEffectActor* mpBubbleTrail = nullptr;
+    OZParticleEffectActor* mpFireEffect = nullptr;
+    OZParticleEffectActor* mpSparkles = nullptr;
+    OZParticleEffectActor* mpMagnetDust = nullptr;
+    OZParticleEffectActor* mpElectricDust = nullptr;
+    /// Two-player play; a child while attached, else owned here.
+    OZSpriteActor* mpHighlight = nullptr;
+    OZEase<float> mHighlightAlphaEase;
+    OZEase<float> mHighlightScaleEase;
+    float mHitLock = 0.0f;
+
+    // Aiming and touch.
+    bool mTouchBlocked = false;
+    bool mIgnoreTouch = false;
+    bool mAiming = false;
+    bool mDragActive = false;
+    OZVector2 mTouchDownPoint;
+    OZVector2 mTouchPoint;
+    float mAimPower = 0.0f;
+    OZEase<float> mSnapEase;
+    float mRetouchLock = 0.0f;
+    /// Children of the zubble.
+    OZArray<OZSpriteActor*> mAimDots;
+    OZArray<OZVector2> mAimPath;
+    OZEase<float> mAimDotEase;
+    OZVector2 mGravity;
+
+    // Health and state.
+    int16_t mHitPoints = 0;
+    int mPendingDamage = 0;
+    bool mInWater = false;
+    /// Tracked: a rail deleted during the pull ends it.
+    OZActorRef<OZActor> mpPullTarget;
+    bool mPulling = false;
+    float mSpeedBurstTime = 0.0f;
+
+    // Behaviours (owned through the behaviour table).
+    OZZubbleBhvFly* mpFlyBehavior = nullptr;
+    OZZubbleBhvUse* mpUseBehavior = nullptr;
+    OZZubbleBhvDead* mpDeadBehavior = nullptr;
+    bool mListening = false;
 };
 
 template <> struct OZParentClassOf<OZZubbleActor> {
-    using Type = OZActor;
+    using Type = OZLevelActor;
 };

@@ -24,6 +24,15 @@ public:
 
     static OZZubbleActor* Make(int playerIndex) { return new TestZubble(playerIndex); }
 
+    /// The tests place the zubble by hand: its body hangs where it is put.
+    void OnAddedToScene(OZScene* scene) override
+    {
+        OZZubbleActor::OnAddedToScene(scene);
+        if (OZPhysicsObject* body = GetPhysicsObject()) {
+            body->SetGravityScale(0.0f);
+        }
+    }
+
     void TakeHit(const OZVector2& impulse, int damage) override { mHits.push_back({impulse, damage}); }
     bool IsHeldByHand() const override { return mpHand != nullptr; }
     OZActor* GetUsedActor() const override { return mpHand; }

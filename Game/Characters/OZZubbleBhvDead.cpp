@@ -1,0 +1,10 @@
+#include "Game/Characters/OZZubbleBhvDead.h"
+
+#include "Game/Core/OZGameNames.h"
+
+OZZubbleBhvDead::OZZubbleBhvDead(OZZubbleActor* zubble) : OZZubbleBhv(zubble, OZZubbleBhvName::Dead()) {}
+
+void OZZubbleBhvDead::Begin()
+{
+    SetLocked(true);
+}
