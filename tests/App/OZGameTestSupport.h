@@ -14,6 +14,7 @@
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Platform/OZWindowHost.h"
+#include "Code/UI/OZScreenWipe.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,22 @@ inline bool Eventually(const std::function<bool()>& done, const std::function<vo
         }
     }
     return true;
+}
+
+/// Dismisses the engine's first screen (which stands in the screen layer over
+/// every mode until the game shows screens of its own) and runs `frame` until
+/// it and every screen wipe are gone, so that a mode is seen and touched
+/// without the UI over it; whether they went.
+inline bool DismissFirstScreen(OZGame& game, const std::function<void()>& frame)
+{
+    if (game.GetFirstScreen() == nullptr) {
+        return true;
+    }
+    game.GetFirstScreen()->Dismiss(nullptr);
+    for (int i = 0; i < 600 && (OZScreenWipe::IsActive() || game.GetFirstScreen()->IsPresented()); ++i) {
+        frame();
+    }
+    return !OZScreenWipe::IsActive() && !game.GetFirstScreen()->IsPresented();
 }
 
 /// A screen whose dismissal ends when the test says so, as a hide animation would.

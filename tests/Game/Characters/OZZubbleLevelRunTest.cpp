@@ -61,6 +61,7 @@ protected:
         mGame.OnLoadComplete();
         Frames(2);
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+        ASSERT_TRUE(oztest::DismissFirstScreen(mGame, [&] { Frames(1); }));
     }
     /// Updated and drawn frames of 1/64 s each.
     void Frames(int count)

@@ -16,7 +16,6 @@
 #include "Game/Level/OZShadow.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Code/Platform/OZGLContext.h"
-#include "Code/UI/OZScreenWipe.h"
 #include "tests/App/OZGameTestSupport.h"
 #include "tests/Game/Level/OZLevelTestSupport.h"
 
@@ -139,15 +138,7 @@ TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
     Start();
     // The engine's first screen stands in the screen layer over every mode
     // until the menus show their own; the level is read without it.
-    // The splash's wipe and the first screen's dismissal run to their end
-    // first.
-    ASSERT_NE(mGame.GetFirstScreen(), nullptr);
-    mGame.GetFirstScreen()->Dismiss(nullptr);
-    for (int frame = 0; frame < 600 && (OZScreenWipe::IsActive() || mGame.GetFirstScreen()->IsPresented()); ++frame) {
-        Frames(1);
-    }
-    ASSERT_FALSE(OZScreenWipe::IsActive());
-    ASSERT_FALSE(mGame.GetFirstScreen()->IsPresented());
+    ASSERT_TRUE(oztest::DismissFirstScreen(mGame, [&] { Frames(1); }));
     gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
     PlayLevel("W1Level1");
     OZLevelScene* scene = gpLevelMode->GetScene();
