@@ -29,10 +29,15 @@
 #include "Code/Scene/OZPhysicsObjectDef.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "Game/Actors/OZCameraNode.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZCameraBhvChase.h"
+#include "Game/Level/OZCameraBhvMulti.h"
+#include "Game/Level/OZCameraBhvMultiAxis.h"
+#include "Game/Level/OZCameraBhvRail.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -58,6 +63,8 @@ constexpr float kWideRatio = 1.5f;
 constexpr float kMinZoomWidths = 0.5f;
 constexpr float kMaxZoomWidths = 5.0f;
 constexpr float kEditorMaxZoomWidths = 25.0f;
+/// The chase and multi cameras' horizontal speed has no lower bound.
+constexpr float kNoMinCameraSpeed = -1.0f;
 
 /// Coins: collect radii squared (giant and normal), the magnet's radii squared
 /// (during its burst and after), the flying speed's growth and limit.
@@ -215,6 +222,10 @@ void OZLevelScene::Build()
     OZCamera2D* camera = new OZCamera2D(OZRect(0.0f, viewHeight, viewWidth, -viewHeight), screen);
     camera->SetZoomRange(kMinZoomWidths * viewWidth, (IsEditor() ? kEditorMaxZoomWidths : kMaxZoomWidths) * viewWidth);
     SetCamera(camera);
+    AddCameraBehavior(new OZCameraBhvRail(camera), OZCamBhvName::Rail());
+    AddCameraBehavior(new OZCameraBhvChase(camera, kNoMinCameraSpeed), OZCamBhvName::Chase());
+    AddCameraBehavior(new OZCameraBhvMulti(camera, kNoMinCameraSpeed), OZCamBhvName::Multi());
+    AddCameraBehavior(new OZCameraBhvMultiAxis(camera, kNoMinCameraSpeed), OZCamBhvName::MultiAxis());
 
     mLineOfSightGroups.Append(kGroupGround);
     mLineOfSightGroups.Append(kGroupPlayer);
@@ -301,6 +312,9 @@ void OZLevelScene::PlaceCameraAtStart()
         if (restart != nullptr && gpLevelPlayMode != nullptr && gpLevelPlayMode->IsRestart()) {
             start = restart;
         }
+    } else if (const OZCameraNode* node = dynamic_cast<const OZCameraNode*>(start)) {
+        // A camera node as the start gives the camera its zoom too.
+        mpCamera->SetZoom(node->GetZoom());
     }
     if (start != nullptr) {
         mpCamera->SetPosition(start->GetWorldPosition());
