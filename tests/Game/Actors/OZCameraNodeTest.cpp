@@ -279,6 +279,7 @@ TEST_F(OZCameraNodeSceneTest, NodesReadTheirKeysAndJoinTheRailCameraInChildOrder
     auto* camera = dynamic_cast<OZCamera2D*>(scene->GetCamera());
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->GetPosition().XY(), OZVector2(3, 2)) << "the camera starts at \"CameraStart\"";
+    EXPECT_FLOAT_EQ(camera->GetZoom(), -1.0f) << "with the zoom of its factor 2";
 }
 
 } // namespace

@@ -170,6 +170,28 @@ TEST_F(OZCameraBehaviorTest, ALockedOffsetMovesWithTheZubbleAndTheReturnIsUnlimi
     EXPECT_FALSE(alone.IsOffsetLocked()) << "no followed actor, no lock";
 }
 
+TEST_F(OZCameraBehaviorTest, AFrameOfNoTimeMovesNoCamera)
+{
+    // A frozen clock: the chase and multi speeds would divide by a zero step.
+    OZActor* zubble = mEnv.Actor(OZVector2(10, 4));
+    OZCameraBhvChase chase(Camera(), 2.0f);
+    chase.SetFollowedActor(zubble);
+    chase.Begin();
+    OZCameraBhvMulti multi(Camera(), -1.0f);
+    multi.AddTarget(zubble);
+    multi.AddTarget(mEnv.Actor(OZVector2(-10, 4)));
+    multi.Begin();
+    for (OZLevelCameraBehavior* behavior :
+         {static_cast<OZLevelCameraBehavior*>(&chase), static_cast<OZLevelCameraBehavior*>(&multi)}) {
+        mEnv.mEnv.Step(0.0);
+        behavior->Update();
+        EXPECT_EQ(Position(), OZVector2(0, 0));
+    }
+    mEnv.Step();
+    chase.Update();
+    EXPECT_NEAR(Position().x, 0.5f, 1e-5f) << "the next frame moves as usual";
+}
+
 // Multi and MultiAxis.
 
 TEST_F(OZCameraBehaviorTest, TheMultiCameraHeadsForTheTargetsAverage)
