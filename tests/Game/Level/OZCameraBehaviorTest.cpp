@@ -83,6 +83,28 @@ TEST_F(OZCameraBehaviorTest, TheChaseEasesTheCamerasZoomBackToZeroOverHalfASecon
     EXPECT_EQ(Camera()->GetZoom(), 0.0f);
 }
 
+TEST_F(OZCameraBehaviorTest, AnEasedZoomBouncesToItsValueOverTwoSeconds)
+{
+    OZCameraBhvChase chase(Camera(), -1.0f);
+    chase.Begin();
+    Frames(chase, 32);
+    chase.EaseZoomTo(0.5f);
+    Frames(chase, 64);
+    EXPECT_GT(Camera()->GetZoom(), 0.0f);
+    EXPECT_LT(Camera()->GetZoom(), 0.5f);
+    Frames(chase, 64);
+    EXPECT_EQ(Camera()->GetZoom(), 0.5f) << "2 s later";
+
+    // The multi camera keeps the ease but does not run it.
+    OZCameraBhvMulti multi(Camera(), -1.0f);
+    multi.AddTarget(mEnv.Actor(OZVector2(0, 0)));
+    multi.AddTarget(mEnv.Actor(OZVector2(1, 0)));
+    multi.SetZoom(0.125f);
+    multi.EaseZoomTo(-0.5f);
+    Frames(multi, 128);
+    EXPECT_EQ(multi.GetZoom(), 0.125f);
+}
+
 TEST_F(OZCameraBehaviorTest, TheChaseKeepsTheViewInsideItsLimits)
 {
     // The view is 8.4375 x 5.625 at zoom 0.
@@ -360,6 +382,15 @@ TEST_F(OZCameraRailTest, TheRailAimsAtTheCorridorPlusItsOffsetAndTakesItsZoom)
     EXPECT_EQ(mRail.GetFollowSpeed(), 25.0f);
     EXPECT_NEAR(Position().x, 12.0f, 1e-3f);
     EXPECT_NEAR(Position().y, 0.5f + 2.0f, 1e-3f);
+
+    // The rail gives the camera its zoom only when it changes, or when told
+    // that the camera has another.
+    Camera()->SetZoom(0.75f);
+    Frames(mRail, 1);
+    EXPECT_EQ(Camera()->GetZoom(), 0.75f);
+    mRail.SetZoom(0.75f);
+    Frames(mRail, 1);
+    EXPECT_FLOAT_EQ(Camera()->GetZoom(), -0.375f);
 }
 
 TEST_F(OZCameraRailTest, WalkingAlongTheRailBlendsOffsetsAndZoomsThroughTheNodes)

@@ -74,6 +74,17 @@ TEST_F(OZLevelCameraTest, TheChaseFollowsZubbleZeroAndLocksAndShakesOnRequest)
     EXPECT_NE(Camera(scene)->GetRotation().GetDegrees(), 0.0f);
     Frames(12);
     EXPECT_EQ(Camera(scene)->GetRotation().GetDegrees(), 0.0f);
+
+    // Away and back: the chase begins again with a shake.
+    scene->SetCamBhv(OZCamBhv::Rail);
+    Frames(20);
+    EXPECT_EQ(Camera(scene)->GetRotation().GetDegrees(), 0.0f);
+    scene->SetCamBhv(OZCamBhv::Chase);
+    EXPECT_EQ(chase->GetFollowedActor(), scene->GetZubble(0));
+    Frames(1);
+    EXPECT_NE(Camera(scene)->GetRotation().GetDegrees(), 0.0f);
+    Frames(12);
+    EXPECT_EQ(Camera(scene)->GetRotation().GetDegrees(), 0.0f);
 }
 
 TEST_F(OZLevelCameraTest, TheRailCameraFollowsTheNodesOfTheSceneFile)
