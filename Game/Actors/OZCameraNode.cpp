@@ -1,6 +1,7 @@
 #include "Game/Actors/OZCameraNode.h"
 
 #include "Code/Core/Math/OZMathUtils.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Data/OZClassKey.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZCamera2D.h"
@@ -89,11 +90,19 @@ void OZCameraNode::BuildGroups(OZCameraNode* node, OZCameraNode* owner)
     if (OZCameraNode* parent = node->GetParentNode()) {
         const OZVector2 p = parent->GetWorldPosition();
         const OZVector2 q = node->GetWorldPosition();
-        const OZVector2 hp = GetHalfWidthNormal(parent);
-        const OZVector2 hq = GetHalfWidthNormal(node);
-        node->mCorridor = OZPolygon{p - hp, p + hp, q + hq, q - hq};
         node->mStartTargetOffset = parent->mTargetOffset;
         node->mStartZoom = parent->mZoom;
+        if (p == q) {
+            // A corridor of no length would answer every point at distance 0
+            // and capture the camera; the node is left without one.
+            OZLogOnce(OZLogLevel::Warning, "CameraNode:" + node->GetKeyPath(),
+                      "Camera node %s: at its parent's position, it has no corridor and is never the closest",
+                      node->GetKeyPath().c_str());
+        } else {
+            const OZVector2 hp = GetHalfWidthNormal(parent);
+            const OZVector2 hq = GetHalfWidthNormal(node);
+            node->mCorridor = OZPolygon{p - hp, p + hp, q + hq, q - hq};
+        }
     }
 
     // By index: the children are not changed here, but the walk must not
@@ -185,7 +194,7 @@ OZCameraNode* OZCameraNode::FindClosestNode(OZVector2& point, OZCameraNode* filt
         const Group& group = *entry.second;
         for (size_t i = 0; i < group.Size(); ++i) {
             OZCameraNode* candidate = group[i];
-            if (filter != nullptr && !IsRelated(candidate, filter)) {
+            if (candidate->mCorridor.Size() == 0 || (filter != nullptr && !IsRelated(candidate, filter))) {
                 continue;
             }
             const OZVector2 closest = candidate->mCorridor.GetClosestPoint(point);

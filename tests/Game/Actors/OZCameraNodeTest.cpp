@@ -208,6 +208,21 @@ TEST_F(OZCameraNodeTest, AFilterLimitsTheSearchToTheCurrentNodesNeighboursAndEve
     EXPECT_EQ(answer.mPoint, first->GetWorldPosition());
 }
 
+TEST_F(OZCameraNodeTest, ANodeOnItsParentsPositionHasNoCorridorAndNeverCapturesTheCamera)
+{
+    oztest::LogCapture log;
+    OZCameraNode* n1 = CameraSceneEnv::Node(nullptr, OZVector2(0, 0));
+    OZCameraNode* n2 = CameraSceneEnv::Node(n1, OZVector2(0, 0));
+    OZCameraNode* n3 = CameraSceneEnv::Node(n2, OZVector2(4, 0));
+    mEnv.mScene.AddActor(n1);
+    EXPECT_EQ(n2->GetCorridor().Size(), 0u);
+    EXPECT_TRUE(log.Contains("at its parent's position"));
+    EXPECT_EQ(n3->GetCorridor(), (OZPolygon{{0, -1}, {0, 1}, {4, 1}, {4, -1}}));
+    const Answer answer = Find(n1, OZVector2(9, 3));
+    EXPECT_EQ(answer.mpNode, n3);
+    EXPECT_EQ(answer.mPoint, OZVector2(4, 1));
+}
+
 TEST_F(OZCameraNodeTest, AClonedNodeKeepsItsValuesButNoRail)
 {
     OZCameraNode* n1 = CameraSceneEnv::Node(nullptr, OZVector2(0, 0));
