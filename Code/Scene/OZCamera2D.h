@@ -36,6 +36,8 @@ public:
     OZSize GetViewSize() const;
     /// The visible rectangle: minimum corner and positive size.
     const OZRect& GetVisibleRect();
+    /// The view's own width, the width at zoom 0.
+    float GetBaseWidth() const { return mBaseWidth; }
     float GetMinZoomWidth() const { return mMinZoomWidth; }
     float GetMaxZoomWidth() const { return mMaxZoomWidth; }
 

@@ -643,6 +643,15 @@ void OZScene::SetCamera(OZCamera* camera)
     if (actor != nullptr && actor->GetCamera() != nullptr && static_cast<OZCamera*>(actor->GetCamera()) == mpCamera) {
         actor->SetCamera(nullptr);
     }
+    // Nor the camera behaviours, which move the scene's camera: those of the
+    // deleted camera move the new one from now on.
+    OZArray<OZCameraBehavior*> behaviors;
+    mCameraBehaviors.GetValues(behaviors);
+    for (size_t i = 0; i < behaviors.Size(); ++i) {
+        if (behaviors[i] != nullptr && behaviors[i]->GetCamera() == mpCamera) {
+            behaviors[i]->SetCamera(camera);
+        }
+    }
     delete mpCamera;
     mpCamera = camera;
 }

@@ -1,27 +1,67 @@
 #pragma once
 
+#include "Code/Core/OZVector2.h"
+#include "Code/Core/OZVector3.h"
 #include "Code/Scene/OZCameraBehavior.h"
 
 class OZActor;
+class OZCamera2D;
+class OZSize;
 
-/// What the level scene asks of its camera behaviours (rail, chase, multi and
-/// multi-axis): a followed actor, a locked offset to it, a list of framed
-/// targets, the rail's camera nodes and a shake. Every operation does nothing here; each behaviour
-/// answers those that it has. Main thread.
+/// The base of the level's camera behaviours (rail, chase, multi and
+/// multi-axis): what the level scene asks of them (a followed actor, a locked
+/// offset to it, a list of framed targets, the rail's camera nodes) and the
+/// short shake all four share. The operations a behaviour does not have do
+/// nothing here. Main thread.
 class OZLevelCameraBehavior : public OZCameraBehavior {
 public:
+    /// How long a shake runs, in seconds.
+    static constexpr float kShakeDuration = 0.2f;
+
     using OZCameraBehavior::OZCameraBehavior;
 
-    /// The actor the camera follows (rail and chase); null for none.
+    /// The actor the camera follows (rail and chase); null for none. Not owned.
     virtual void SetFollowedActor(OZActor* /*actor*/) {}
-    /// Keeps the current offset between the camera and the followed actor while
-    /// locked; false drops the lock.
+    /// True keeps the current offset between the camera and the followed actor
+    /// (rail and chase); false drops the lock.
     virtual void LockTargetOffset(bool /*lock*/) {}
     /// Appends an actor to the list of framed targets (multi and multi-axis).
+    /// Not owned.
     virtual void AddTarget(OZActor* /*actor*/) {}
     /// Appends a camera node to the rail's node list (the level's root children
     /// that are camera nodes, in child order, when the scene is activated).
     virtual void AddNode(OZActor* /*node*/) {}
-    /// Restarts the shake (its timer back to 0).
-    virtual void RestartShake() {}
+    /// Restarts the shake: the camera rocks for the next 0.2 s.
+    virtual void RestartShake() { mShakeTime = 0.0f; }
+    /// The area the camera's view stays inside (chase, multi, multi-axis; the
+    /// rail stores it only).
+    virtual void SetLimits(const OZVector3& /*min*/, const OZVector3& /*max*/) {}
+    /// The zoom given to the camera.
+    virtual void SetZoom(float /*zoom*/) {}
+    /// Eases the zoom to a value (chase, multi, multi-axis).
+    virtual void EaseZoomTo(float /*zoom*/) {}
+    /// The offset from the followed actor to the camera target (chase).
+    virtual void SetAnchor(const OZVector2& /*anchor*/) {}
+
+    /// Seconds into the shake; 0.2 or more when none runs.
+    float GetShakeTime() const { return mShakeTime; }
+
+protected:
+    /// The camera as the 2-D camera it is in a level scene, or null.
+    OZCamera2D* GetCamera2D() const;
+    /// The frame's gameplay step (0 without a frame clock).
+    static float GetFrameDelta();
+    /// Advances a running shake by dt and rocks the camera: sin(50 t) / ((t + 1)
+    /// x 10) x 6 degrees, back to exactly 0 once the shake is over.
+    void UpdateShake(float dt);
+    /// The end every behaviour shares: the camera's rotation back to zero, and
+    /// the shake timer at 0 so that the next begin starts with a shake.
+    void EndShake();
+    /// The point kept inside the limits so that the view (of `view` size) stays
+    /// within them; a range narrower than the view puts the point at lo + (lo -
+    /// hi) / 2 on that axis. z is clamped to the limits' z.
+    static OZVector3 ClampToLimits(const OZVector3& point, const OZVector3& min, const OZVector3& max,
+                                   const OZSize& view);
+
+    float mShakeTime = kShakeDuration;
 };

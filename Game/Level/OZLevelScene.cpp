@@ -29,10 +29,15 @@
 #include "Code/Scene/OZPhysicsObjectDef.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "Game/Actors/OZCameraNode.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZCameraBhvChase.h"
+#include "Game/Level/OZCameraBhvMulti.h"
+#include "Game/Level/OZCameraBhvMultiAxis.h"
+#include "Game/Level/OZCameraBhvRail.h"
 #include "Game/Level/OZDistance2DFilter.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
 #include "Game/Level/OZLevelInfo.h"
@@ -75,6 +80,8 @@ constexpr float kWideRatio = 1.5f;
 constexpr float kMinZoomWidths = 0.5f;
 constexpr float kMaxZoomWidths = 5.0f;
 constexpr float kEditorMaxZoomWidths = 25.0f;
+/// The chase and multi cameras' horizontal speed has no lower bound.
+constexpr float kNoMinCameraSpeed = -1.0f;
 
 /// Coins: collect radii squared (giant and normal), the magnet's radii squared
 /// (during its burst and after), the flying speed's growth and limit.
@@ -219,6 +226,11 @@ void OZLevelScene::Build()
     SetCamera(camera);
     if (gCameraBehaviorMaker != nullptr) {
         gCameraBehaviorMaker(*this, camera);
+    } else {
+        AddCameraBehavior(new OZCameraBhvRail(camera), OZCamBhvName::Rail());
+        AddCameraBehavior(new OZCameraBhvChase(camera, kNoMinCameraSpeed), OZCamBhvName::Chase());
+        AddCameraBehavior(new OZCameraBhvMulti(camera, kNoMinCameraSpeed), OZCamBhvName::Multi());
+        AddCameraBehavior(new OZCameraBhvMultiAxis(camera, kNoMinCameraSpeed), OZCamBhvName::MultiAxis());
     }
 
     mLineOfSightGroups.Append(kGroupGround);
@@ -306,6 +318,9 @@ void OZLevelScene::PlaceCameraAtStart()
         if (restart != nullptr && gpLevelPlayMode != nullptr && gpLevelPlayMode->IsRestart()) {
             start = restart;
         }
+    } else if (const OZCameraNode* node = dynamic_cast<const OZCameraNode*>(start)) {
+        // A camera node as the start gives the camera its zoom too.
+        mpCamera->SetZoom(node->GetZoom());
     }
     if (start != nullptr) {
         mpCamera->SetPosition(start->GetWorldPosition());

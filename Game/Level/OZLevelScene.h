@@ -79,9 +79,10 @@ public:
     static constexpr float kDrawCellSize = 4.0f;
     /// The texture the coins are drawn with until the coin texture serves them.
     static const char* sCoinTextureName;
-    /// Files the camera behaviours of a new level scene on its camera
-    /// (OZScene::AddCameraBehavior under the CamBhv names "Rail", "Chase",
-    /// "Multi" and "MultiAxis"); installed by the camera behaviours.
+    /// When set, files the camera behaviours of a new level scene on its camera
+    /// in place of the four standard ones ("Rail", "Chase", "Multi" and
+    /// "MultiAxis", under OZScene::AddCameraBehavior); null gives the standard
+    /// ones. Lets a caller watch what the scene asks of its behaviours.
     using CameraBehaviorMaker = void (*)(OZLevelScene& scene, OZCamera* camera);
     static void SetCameraBehaviorMaker(CameraBehaviorMaker maker);
     static CameraBehaviorMaker GetCameraBehaviorMaker();

@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -40,6 +41,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZZubbleActor>();
+    factory.RegisterClass<OZCameraNode>();
     factory.RegisterClass<OZZubbleSceneActor>();
 }
 

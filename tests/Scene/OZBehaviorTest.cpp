@@ -317,4 +317,28 @@ TEST_F(OZBehaviorTest, TheCameraBehaviourUpdatesAfterTheActorsAndMovesTheCamera)
     EXPECT_FALSE(behavior->OnTouchEnded(&event));
 }
 
+TEST_F(OZBehaviorTest, ReplacingTheSceneCameraMovesItsBehavioursOnToTheNewOne)
+{
+    OZScene scene;
+    scene.Activate();
+    OZCamera* old = scene.GetCamera();
+    LogCameraBehavior* onScene = new LogCameraBehavior(&mLog, "cam");
+    onScene->SetCamera(old);
+    scene.AddCameraBehavior(onScene, "Cam");
+    OZCamera2D elsewhere(OZRect(0.0f, 0.0f, 10.0f, 10.0f), OZRect(0.0f, 0.0f, 10.0f, 10.0f));
+    LogCameraBehavior* onOther = new LogCameraBehavior(&mLog, "other");
+    onOther->SetCamera(&elsewhere);
+    scene.AddCameraBehavior(onOther, "Other");
+    scene.SetCameraBehavior("Cam");
+
+    OZCamera2D* replacement = new OZCamera2D(OZRect(0.0f, 0.0f, 10.0f, 10.0f), OZRect(0.0f, 0.0f, 10.0f, 10.0f));
+    scene.SetCamera(replacement);
+    EXPECT_EQ(onScene->GetCamera(), replacement) << "the deleted camera is not kept";
+    EXPECT_EQ(onOther->GetCamera(), &elsewhere) << "a behaviour of another camera keeps it";
+    onScene->SetCameraPosition(OZVector3(5.0f, 6.0f, 0.0f));
+    EXPECT_EQ(replacement->GetPosition(), OZVector3(5.0f, 6.0f, 0.0f));
+    mEnv.Frame(scene);
+    scene.Deactivate();
+}
+
 } // namespace

@@ -151,7 +151,12 @@ TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
     EXPECT_TRUE(gpLevelMode->IsPaused()) << "the preview froze the scene after one frame";
 
     gpLevelMode->SetChildMode(OZLevelMode::Play);
-    Frames(8);
+    Frames(1);
+    ASSERT_EQ(scene->GetZubbleCount(), 1u);
+    // The chase camera follows the zubble: standing on the crate, it keeps the
+    // camera there.
+    scene->GetZubble(0)->SetWorldPosition(crate->GetWorldPosition());
+    Frames(7);
     EXPECT_FALSE(gpLevelMode->IsPaused());
     EXPECT_EQ(scene->GetZubbleCount(), 1u);
     EXPECT_EQ(scene->GetCamBhv(), OZCamBhv::Chase) << "the root's default camera behaviour";

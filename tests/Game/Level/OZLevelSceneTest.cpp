@@ -354,7 +354,8 @@ TEST_F(OZLevelSceneTest, SlowMotionEasesTheClockAndIsRefusedWhileLocked)
 TEST_F(OZLevelSceneTest, TheCameraStartsAtTheStartMarkers)
 {
     Start();
-    WriteScene("Starts", "\"Children\": ["
+    // No camera behaviour: the chase would carry the camera off to the zubble.
+    WriteScene("Starts", "\"DefaultCamBhv\": \"None\", \"Children\": ["
                          "{ \"Key\": \"StartNode\", \"Class\": \"OZActor\", \"Position\": [3, 4] },"
                          "{ \"Key\": \"RestartNode\", \"Class\": \"OZActor\", \"Position\": [15, 4] } ]");
     OZLevelScene* scene = PlayScene("Starts");

@@ -1,0 +1,106 @@
+#include "Game/Level/OZCameraBhvMulti.h"
+
+#include "Code/Core/OZSize.h"
+#include "Code/Scene/OZActor.h"
+#include "Code/Scene/OZCamera2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+OZCameraBhvMulti::OZCameraBhvMulti(OZCamera* camera, float minSpeedX)
+    : OZLevelCameraBehavior(camera, OZHashKey::Null), mMinSpeedX(minSpeedX)
+{
+}
+
+void OZCameraBhvMulti::Begin()
+{
+    if (mpCamera != nullptr) {
+        mTarget = mpCamera->GetPosition();
+    }
+}
+
+void OZCameraBhvMulti::End()
+{
+    EndShake();
+}
+
+void OZCameraBhvMulti::SetCameraPosition(const OZVector3& position)
+{
+    mTarget = position;
+    OZLevelCameraBehavior::SetCameraPosition(position);
+}
+
+void OZCameraBhvMulti::SetTarget(const OZVector3& target)
+{
+    mTarget = target;
+}
+
+void OZCameraBhvMulti::AddTarget(OZActor* actor)
+{
+    if (actor != nullptr) {
+        mTargets.Append(actor);
+    }
+}
+
+void OZCameraBhvMulti::SetLimits(const OZVector3& min, const OZVector3& max)
+{
+    mMinLimit = min;
+    mMaxLimit = max;
+}
+
+void OZCameraBhvMulti::EaseZoomTo(float zoom)
+{
+    mZoomEase.Start(mZoom, zoom - mZoom, mZoomEaseTime);
+    if (mZoomEaseType != -1) {
+        mZoomEase.mType = mZoomEaseType;
+    }
+    if (mZoomEaseCurve != -1) {
+        mZoomEase.mCurve = mZoomEaseCurve;
+    }
+    mZoomEase.ChooseFunction();
+}
+
+void OZCameraBhvMulti::Update()
+{
+    if (mpCamera == nullptr) {
+        return;
+    }
+    const float dt = GetFrameDelta();
+    OZCamera2D* camera = GetCamera2D();
+    if (mTargets.Size() < 2) {
+        // Nothing to frame: the camera stays, a shake still runs its course.
+        UpdateShake(dt);
+        return;
+    }
+    const OZVector3 k = mpCamera->GetPosition();
+    OZVector3 sum;
+    for (OZActor* target : mTargets) {
+        const OZVector3 position = target->GetWorldPosition3D();
+        sum = OZVector3(sum.x + position.x, sum.y + position.y, sum.z + position.z);
+    }
+    const float count = static_cast<float>(mTargets.Size());
+    mTarget = GetFramingPoint(OZVector3(sum.x / count, sum.y / count, sum.z / count));
+
+    // dt x ((T - K) / dt x rate): the same fraction of the way every frame; a
+    // frame of no time (a frozen clock) moves nothing.
+    OZVector3 p = k;
+    if (dt > 0.0f) {
+        p = OZVector3(k.x + dt * ((mTarget.x - k.x) / dt * kFollowRate),
+                      k.y + dt * ((mTarget.y - k.y) / dt * kFollowRate), k.z);
+    }
+
+    if (camera != nullptr) {
+        // Only the horizontal spread of the first two targets counts.
+        const float spread =
+            std::fabs(mTargets[0]->GetWorldPosition().x - mTargets[1]->GetWorldPosition().x) + kSpreadMargin;
+        const float base = camera->GetBaseWidth();
+        const float widest = camera->GetMaxZoomWidth();
+        if (spread > base && widest != base) {
+            mZoom = (std::min(spread, widest) - base) / (widest - base);
+        }
+        p = ClampToLimits(p, mMinLimit, mMaxLimit, camera->GetViewSize());
+    }
+    UpdateShake(dt);
+    mpCamera->SetPosition3D(p);
+    mpCamera->SetZoom(mZoom);
+}
