@@ -5,6 +5,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZPickupActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubbleSceneActor.h"
@@ -38,6 +39,7 @@ void OZRegisterGameValueTypes(OZTypedFactory<void>& factory)
 void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZLevelActor>();
+    factory.RegisterClass<OZPickupActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
 }
 
