@@ -6,6 +6,7 @@
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZSwitchActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubbleSceneActor.h"
@@ -40,6 +41,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZPickupActor>();
+    factory.RegisterClass<OZSwitchActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
 }
 
