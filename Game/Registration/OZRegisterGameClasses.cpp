@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZPickupActor.h"
 #include "Game/Actors/OZSwitchActor.h"
@@ -42,6 +43,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZPickupActor>();
     factory.RegisterClass<OZSwitchActor>();
+    factory.RegisterClass<OZCheckpointActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
 }
 
