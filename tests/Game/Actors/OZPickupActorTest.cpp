@@ -414,6 +414,35 @@ TEST_F(OZPickupActorTest, APhysicalBrainSplatsOnlyWhenItLandsFasterThanThreeUnit
     }
 }
 
+TEST_F(OZPickupActorTest, TheBodyZoneAndDrawingFollowTheInfo)
+{
+    Start();
+    ASSERT_NE(Play("{ \"Key\": \"Waiting\", \"InstanceOf\": \"PhysicsBrain\", \"WaitForGroup\": true,"
+                   "  \"Position\": [4, 6] },"
+                   "{ \"Key\": \"Dropped\", \"InstanceOf\": \"PhysicsBrain\", \"Lifespan\": 8,"
+                   "  \"Position\": [8, 6] },"
+                   "{ \"Key\": \"Zoned\", \"InstanceOf\": \"Gem\", \"HasZone\": true, \"Position\": [12, 6] }"),
+              nullptr);
+    Zubble()->SetWorldPosition(OZVector2(20.0f, 10.0f));
+    OZPickupActor* waiting = Pickup("Waiting");
+    OZPickupActor* dropped = Pickup("Dropped");
+    OZPickupActor* zoned = Pickup("Zoned");
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    ASSERT_NE(zoned, nullptr);
+    const float waitingY = waiting->GetWorldPosition().y;
+    const float droppedY = dropped->GetWorldPosition().y;
+    Frames(16);
+    EXPECT_EQ(waiting->GetWorldPosition().y, waitingY) << "its body rests until its group is seen";
+    EXPECT_LT(dropped->GetWorldPosition().y, droppedY - 0.25f) << "a physical pickup falls";
+    EXPECT_EQ(dropped->GetDrawOptimization(), OZLevelActor::Always) << "a falling pickup with a lifespan";
+    EXPECT_EQ(waiting->GetDrawOptimization(), OZLevelActor::NA);
+    const OZCircleArea* zone = dynamic_cast<const OZCircleArea*>(zoned->GetOverlapArea());
+    ASSERT_NE(zone, nullptr);
+    EXPECT_FLOAT_EQ(zone->GetRadius(), 0.3f);
+    EXPECT_EQ(dropped->GetOverlapArea(), nullptr);
+}
+
 TEST_F(OZPickupActorTest, BossesPassAndOtherActorsConsumeWithoutCredit)
 {
     Start();
