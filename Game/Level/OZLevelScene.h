@@ -224,6 +224,8 @@ public:
     /// The coin magnet of the zubble's power-up: on with a burst of 0.25 s.
     void SetMagnetActive(bool active);
     bool IsMagnetActive() const { return mMagnetActive; }
+    /// Seconds left of the magnet's first burst (0 once it has run out).
+    float GetMagnetBurst() const { return mMagnetBurst; }
 
     // Debris.
 

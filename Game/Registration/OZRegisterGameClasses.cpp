@@ -5,7 +5,10 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZCameraNode.h"
+#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZSwitchActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
@@ -42,6 +45,9 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZZubbleActor>();
     factory.RegisterClass<OZCameraNode>();
+    factory.RegisterClass<OZPickupActor>();
+    factory.RegisterClass<OZSwitchActor>();
+    factory.RegisterClass<OZCheckpointActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
 }
 
