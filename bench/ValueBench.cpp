@@ -1,6 +1,8 @@
 // Loading and saving one sizeable JSON document in the binary value format
 // against JSON text, through the file manager; prints how many times faster the
-// binary form is.
+// binary form is. In memory, decoding the binary bytes is set beside parsing the
+// text and beside a deep copy of the same Json::Value tree, the limit of any
+// load (decode/copy is printed).
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
@@ -10,6 +12,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,15 +21,17 @@
 
 namespace {
 
-// A save-like document of a few hundred KB: nested objects, arrays, numbers and
-// texts, many of them repeated names.
+constexpr int kLevels = 4000;
+
+// A save-like document of about 750 KB in the binary form (1.6 MB of styled
+// text): nested objects, arrays, numbers and texts, many of them repeated names.
 Json::Value MakeDocument()
 {
     Json::Value root;
     root["Version"] = 3;
     root["Name"] = "Benchmark document";
     Json::Value& levels = root["Levels"];
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kLevels; ++i) {
         Json::Value level;
         level["Id"] = i;
         level["Name"] = "Level " + std::to_string(i);
@@ -117,6 +122,66 @@ void BM_DecodeMemory(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeMemory)->Unit(benchmark::kMillisecond);
 
+// The floor of any load of this tree: building the same Json::Value tree by a
+// deep copy of it (every value, member and text made once).
+void BM_CopyTree(benchmark::State& state)
+{
+    const Json::Value& document = GetFiles().document;
+    for (auto _ : state) {
+        Json::Value root(document);
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
+
+// Three ways to the same tree, in turn within each iteration (the order
+// rotating every time) so that all see the same load of the machine: decoding
+// the binary bytes, the deep copy (the floor of any load), and parsing the text.
+// Each is timed with the destruction of its tree, as in the other benchmarks;
+// the counters are the ratios of the totals.
+void BM_DecodeBesideCopyAndParse(benchmark::State& state)
+{
+    const Json::Value& document = GetFiles().document;
+    std::string bytes;
+    OZBinaryJson::Encode(document, bytes);
+    const std::string text = document.toStyledString();
+    using Clock = std::chrono::steady_clock;
+    double totals[3] = {0, 0, 0};
+    int first = 0;
+    for (auto _ : state) {
+        double iteration = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            const int way = (first + pass) % 3;
+            const Clock::time_point start = Clock::now();
+            if (way == 0) {
+                Json::Value decoded;
+                OZBinaryJson::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
+                benchmark::DoNotOptimize(decoded);
+            } else if (way == 1) {
+                Json::Value copied(document);
+                benchmark::DoNotOptimize(copied);
+            } else {
+                Json::Value parsed;
+                Json::Reader reader;
+                reader.parse(text.data(), text.data() + text.size(), parsed, false);
+                benchmark::DoNotOptimize(parsed);
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            totals[way] += seconds;
+            iteration += seconds;
+        }
+        state.SetIterationTime(iteration);
+        first = (first + 1) % 3;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["decode_ms"] = 1000.0 * totals[0] / n;
+    state.counters["copy_ms"] = 1000.0 * totals[1] / n;
+    state.counters["parse_ms"] = 1000.0 * totals[2] / n;
+    state.counters["decode/copy"] = totals[1] > 0 ? totals[0] / totals[1] : 0.0;
+    state.counters["parse/decode"] = totals[0] > 0 ? totals[2] / totals[0] : 0.0;
+}
+BENCHMARK(BM_DecodeBesideCopyAndParse)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
+
 void BM_ParseMemory(benchmark::State& state)
 {
     const std::string text = GetFiles().document.toStyledString();
@@ -156,6 +221,14 @@ public:
         for (const Run& run : runs) {
             if (run.iterations > 0) {
                 mTimes[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                auto ratio = run.counters.find("decode/copy");
+                if (ratio != run.counters.end()) {
+                    mDecodeOverCopy = ratio->second.value;
+                }
+                ratio = run.counters.find("parse/decode");
+                if (ratio != run.counters.end()) {
+                    mParseOverDecode = ratio->second.value;
+                }
             }
         }
     }
@@ -164,6 +237,10 @@ public:
         auto it = mTimes.find(name);
         return it == mTimes.end() ? 0 : it->second;
     }
+
+    /// decode/copy and parse/decode of the alternating benchmark; 0 when it did not run.
+    double mDecodeOverCopy = 0;
+    double mParseOverDecode = 0;
 
 private:
     std::map<std::string, double> mTimes;
@@ -198,6 +275,9 @@ int main(int argc, char** argv)
     };
     printf("load: .ozbin is %.2fx as fast as parsing .json\n", ratio("BM_LoadText", "BM_LoadBinary"));
     printf("in memory: decoding is %.2fx as fast as parsing\n", ratio("BM_ParseMemory", "BM_DecodeMemory"));
+    printf("in memory, taking turns: decoding costs %.2fx a deep copy of the same tree (decode/copy), and is "
+           "%.2fx as fast as parsing the text\n",
+           reporter.mDecodeOverCopy, reporter.mParseOverDecode);
     printf("save: .ozbin is %.2fx as fast as writing .json\n", ratio("BM_SaveText", "BM_SaveBinary"));
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,8 @@ OZ_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # the sprite benchmark's peer (SDL's testsprite2) and the profiler
+    libsdl2-tests linux-perf
     # engine libraries
     libbox2d-dev libjsoncpp-dev libpoco-dev libutfcpp-dev liblodepng-dev
     libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev zlib1g-dev

@@ -4,9 +4,16 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -287,122 +294,470 @@ bool OZBinaryJson::Write(const Json::Value& value, StringTable& table, OutStream
     return false;
 }
 
-bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& in, int depth)
+namespace {
+
+/// A text of the string table: bytes the index does not own (the file's, or a
+/// StringTable's), up to the first zero byte.
+struct Text {
+    const char* mpData = nullptr;
+    size_t mSize = 0;
+};
+
+/// The string table by id for one read, with a small cache in front of it: ids
+/// are hashes already, so the low bits pick a cache slot, and the names of a
+/// document's members, met again and again, are found there at once.
+///
+/// Nothing here makes an allocation of a kilobyte or more: glibc merges all its
+/// freed small chunks before such a request, and every allocation after that
+/// (the whole tree) then takes the allocator's slower way.
+class TextIndex {
+public:
+    /// The writer files its texts in ascending id order: those go at the end at once.
+    void Set(uint32_t id, const char* text, size_t size)
+    {
+        if (mTexts.empty() || id > mTexts.rbegin()->first) {
+            mTexts.emplace_hint(mTexts.end(), id, Text{text, size});
+        } else {
+            mTexts[id] = Text{text, size};
+        }
+    }
+
+    const Text* Find(uint32_t id)
+    {
+        Slot& slot = mCache[id & (kCacheSlots - 1)];
+        if (slot.mpText != nullptr && slot.mId == id) {
+            return slot.mpText;
+        }
+        auto it = mTexts.find(id);
+        if (it == mTexts.end()) {
+            return nullptr;
+        }
+        slot.mId = id;
+        slot.mpText = &it->second;
+        return slot.mpText;
+    }
+
+private:
+    static constexpr size_t kCacheSlots = 256;
+    struct Slot {
+        uint32_t mId = 0;
+        const Text* mpText = nullptr;
+    };
+    std::map<uint32_t, Text> mTexts;
+    Slot mCache[kCacheSlots];
+};
+
+/// Reads values into their places in the tree, building it as a deep copy
+/// builds one where it can. The first object of the tree read under a member
+/// name that starts it is kept, stripped to its form (its objects and arrays,
+/// every other value null), as a prototype filed under that first name. A later
+/// object starting with the same name is made as one copy of the prototype, and
+/// its values are read into the copy's places while the bytes follow the form:
+/// the same names in the same order, arrays of the same length. Where they part
+/// from it, what the bytes did not fill is taken out again (members) or made
+/// afresh (a value of another kind, an array of another length) and reading goes
+/// on value by value. So the result is always what the bytes say; the form only
+/// saves the work of finding places for the values. Every check and every count
+/// of what is built is the same either way.
+class TreeReader {
+public:
+    TreeReader(TextIndex& texts, OZBinaryJson::InStream& in) : mTexts(texts), mIn(in) {}
+
+    bool Read(Json::Value& value, int depth) { return ReadValue(value, false, depth); }
+
+private:
+    /// Prototypes per read and their size in values: bounded, as is the waste
+    /// of copies whose members the bytes leave out (misfits): a prototype is
+    /// dropped once more than a few plus half of its uses were misfits. So a
+    /// file of ever different objects costs little more than reading value by value.
+    static constexpr size_t kMaxPrototypes = 256;
+    static constexpr size_t kMaxPrototypeValues = 256;
+    static constexpr int kFreeMisfits = 4;
+    /// Fresh arrays of up to this many elements are made as one copy of that
+    /// many nulls.
+    static constexpr int32_t kMaxNullArray = 64;
+
+    struct Prototype {
+        uint32_t mFirstId = 0;
+        Json::Value mForm;
+        int mUses = 0;
+        int mMisfits = 0;
+    };
+
+    /// `shaped`: the value holds part of a prototype's copy, which the bytes are
+    /// to fill; otherwise it is the target of the value as it is.
+    bool ReadValue(Json::Value& value, bool shaped, int depth);
+    bool ReadObject(Json::Value& value, int32_t count, bool shaped, int depth);
+    bool ReadArray(Json::Value& value, int32_t count, bool shaped, int depth);
+    /// The name of a member id, counted as built (each member holds its own copy).
+    const Text* MemberName(uint32_t id);
+    Prototype* FindPrototype(uint32_t firstId);
+    /// Keeps the form of an object just read, when it is small enough and the
+    /// first of its first name.
+    void Learn(uint32_t firstId, const Json::Value& object);
+
+    TextIndex& mTexts;
+    OZBinaryJson::InStream& mIn;
+    /// Each prototype on its own small allocation; see TextIndex.
+    std::unique_ptr<Prototype> mPrototypes[kMaxPrototypes];
+    size_t mPrototypeCount = 0;
+    /// Arrays of nulls by length; null until first needed.
+    Json::Value mNullArrays[kMaxNullArray + 1];
+};
+
+const Text* TreeReader::MemberName(uint32_t id)
 {
-    uint8_t type = 0;
-    if (!in.ReadU8(type) || !in.Build(kValueCost)) {
+    const Text* name = mTexts.Find(id);
+    if (name == nullptr) {
+        mIn.Fail("member name id missing from the string table");
+        return nullptr;
+    }
+    return mIn.Build(name->mSize + 1) ? name : nullptr;
+}
+
+TreeReader::Prototype* TreeReader::FindPrototype(uint32_t firstId)
+{
+    for (size_t i = 0; i < mPrototypeCount; ++i) {
+        if (mPrototypes[i]->mFirstId == firstId) {
+            Prototype& prototype = *mPrototypes[i];
+            return prototype.mMisfits <= kFreeMisfits + prototype.mUses / 2 ? &prototype : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+/// Makes `slot` the number in its own place, with no value made beside it: the
+/// old value (null, or what the target held) goes first. The constructors of
+/// numbers and flags allocate nothing and cannot throw, so the slot always holds
+/// a value.
+template <typename T> void MakeInPlace(Json::Value& slot, T number) noexcept
+{
+    slot.~Value();
+    new (&slot) Json::Value(number);
+}
+
+/// Whether a value holds at most `budget` values, itself included (counted down).
+bool Within(const Json::Value& value, size_t& budget)
+{
+    if (budget == 0) {
         return false;
     }
-    switch (type) {
-    case kObject:
-    case kArray: {
-        if (depth >= kMaxDepth) {
-            in.Fail("nested too deeply");
-            return false;
-        }
-        int32_t count = 0;
-        if (!in.ReadI32(count)) {
-            return false;
-        }
-        const size_t minBytes = type == kObject ? kMinMemberBytes : kMinElementBytes;
-        if (count < 0 || static_cast<size_t>(count) > in.Remaining() / minBytes) {
-            in.Fail("count larger than the data");
-            return false;
-        }
-        if (count == 0) {
-            return true;
-        }
-        if (type == kObject && !value.isObject()) {
-            value = Json::Value(Json::objectValue);
-        } else if (type == kArray && !value.isArray()) {
-            value = Json::Value(Json::arrayValue);
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            const OZString* name = nullptr;
-            if (type == kObject) {
-                uint32_t id = 0;
-                if (!in.ReadU32(id)) {
-                    return false;
-                }
-                name = table.FindValue(id);
-                if (name == nullptr) {
-                    in.Fail("member name id missing from the string table");
-                    return false;
-                }
-                // Each member holds its own copy of its name.
-                if (!in.Build(name->size() + 1)) {
-                    return false;
-                }
+    --budget;
+    if (value.isObject() || value.isArray()) {
+        for (const Json::Value& child : value) {
+            if (!Within(child, budget)) {
+                return false;
             }
-            // Read straight into the new slot; a repeated name starts again from null.
-            Json::Value* slot = nullptr;
-            if (name != nullptr) {
-                slot = &value[*name];
-                *slot = Json::Value();
-            } else {
-                slot = &value.append(Json::Value());
+        }
+    }
+    return true;
+}
+
+/// Member names kept for the whole process, so that the objects made from a
+/// prototype share their names instead of copying one each (jsoncpp keeps such
+/// a name by its address). Bounded: past the bounds names are copied as usual.
+/// Any thread.
+const char* LastingName(const char* data, size_t size)
+{
+    static constexpr size_t kMaxNameBytes = 64;
+    static constexpr size_t kMaxBytes = 64 * 1024;
+    // Never destroyed: trees destroyed as the process ends may still use the names.
+    static std::mutex* sLock = new std::mutex();
+    static std::unordered_set<std::string>* sNames = new std::unordered_set<std::string>();
+    static size_t sBytes = 0;
+    if (size > kMaxNameBytes) {
+        return nullptr;
+    }
+    std::string name(data, size);
+    std::lock_guard<std::mutex> guard(*sLock);
+    auto it = sNames->find(name);
+    if (it == sNames->end()) {
+        if (sBytes + size + 1 > kMaxBytes) {
+            return nullptr;
+        }
+        sBytes += size + 1;
+        it = sNames->insert(std::move(name)).first;
+    }
+    // Elements of an unordered set keep their place when it grows.
+    return it->c_str();
+}
+
+/// The form of a value: its objects (their names lasting where they can) and
+/// arrays, every other value null.
+Json::Value FormOf(const Json::Value& value)
+{
+    if (value.isObject()) {
+        Json::Value form(Json::objectValue);
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const char* end = nullptr;
+            const char* key = it.memberName(&end);
+            const size_t size = static_cast<size_t>(end - key);
+            const char* lasting = memchr(key, 0, size) == nullptr ? LastingName(key, size) : nullptr;
+            Json::Value& member = lasting != nullptr ? form[Json::StaticString(lasting)] : *form.demand(key, end);
+            member = FormOf(*it);
+        }
+        return form;
+    }
+    if (value.isArray()) {
+        Json::Value form(Json::arrayValue);
+        for (const Json::Value& element : value) {
+            form.append(FormOf(element));
+        }
+        return form;
+    }
+    return Json::Value();
+}
+
+/// Whether a member of the copy is the one of this name.
+bool IsNamed(const Json::Value::iterator& it, const Text& name)
+{
+    const char* end = nullptr;
+    const char* key = it.memberName(&end);
+    return key != nullptr && static_cast<size_t>(end - key) == name.mSize && memcmp(key, name.mpData, name.mSize) == 0;
+}
+
+/// Takes out the members of an object from `it` on.
+void RemoveFrom(Json::Value& object, Json::Value::iterator it)
+{
+    std::vector<std::string> names;
+    for (; it != object.end(); ++it) {
+        const char* end = nullptr;
+        const char* key = it.memberName(&end);
+        names.emplace_back(key, static_cast<size_t>(end - key));
+    }
+    for (const std::string& name : names) {
+        object.removeMember(name.data(), name.data() + name.size(), nullptr);
+    }
+}
+
+} // namespace
+
+void TreeReader::Learn(uint32_t firstId, const Json::Value& object)
+{
+    size_t budget = kMaxPrototypeValues;
+    if (mPrototypeCount >= kMaxPrototypes || object.size() < 2 || !Within(object, budget)) {
+        return;
+    }
+    for (size_t i = 0; i < mPrototypeCount; ++i) {
+        if (mPrototypes[i]->mFirstId == firstId) {
+            return;
+        }
+    }
+    std::unique_ptr<Prototype> prototype(new Prototype());
+    prototype->mFirstId = firstId;
+    prototype->mForm = FormOf(object);
+    mPrototypes[mPrototypeCount++] = std::move(prototype);
+}
+
+bool TreeReader::ReadObject(Json::Value& value, int32_t count, bool shaped, int depth)
+{
+    uint32_t id = 0;
+    if (!mIn.ReadU32(id)) {
+        return false;
+    }
+    const uint32_t firstId = id;
+    Prototype* prototype = nullptr;
+    if (shaped && !value.isObject()) {
+        // The form had another kind of value here.
+        value = Json::Value();
+        shaped = false;
+    }
+    // Only a fresh value is made from a prototype: reading into an object that
+    // has members already adds to them.
+    const bool fresh = !shaped && value.isNull();
+    if (fresh && (prototype = FindPrototype(firstId)) != nullptr) {
+        Json::Value made(prototype->mForm);
+        value.swapPayload(made);
+        shaped = true;
+        ++prototype->mUses;
+    } else if (!shaped && !value.isObject()) {
+        value = Json::Value(Json::objectValue);
+    }
+    // Reading into the members changes no member: the end stays where it is.
+    Json::Value::iterator place = value.begin();
+    const Json::Value::iterator end = value.end();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0 && !mIn.ReadU32(id)) {
+            return false;
+        }
+        const Text* name = MemberName(id);
+        if (name == nullptr) {
+            return false;
+        }
+        if (shaped) {
+            if (place != end && IsNamed(place, *name)) {
+                if (!ReadValue(*place, true, depth + 1)) {
+                    return false;
+                }
+                ++place;
+                continue;
             }
-            if (!Read(*slot, table, in, depth + 1)) {
+            // The names part from the form: its members not read go (a misfit
+            // when there are any).
+            if (place != end && prototype != nullptr) {
+                ++prototype->mMisfits;
+            }
+            RemoveFrom(value, place);
+            shaped = false;
+            prototype = nullptr;
+        }
+        // Read straight into the member's place; a repeated name starts again from null.
+        Json::Value* member = value.demand(name->mpData, name->mpData + name->mSize);
+        *member = Json::Value();
+        if (!ReadValue(*member, false, depth + 1)) {
+            return false;
+        }
+    }
+    if (shaped) {
+        if (place != end && prototype != nullptr) {
+            ++prototype->mMisfits;
+        }
+        RemoveFrom(value, place);
+    } else if (fresh && prototype == nullptr) {
+        Learn(firstId, value);
+    }
+    return true;
+}
+
+bool TreeReader::ReadArray(Json::Value& value, int32_t count, bool shaped, int depth)
+{
+    if (shaped && (!value.isArray() || value.size() != static_cast<Json::ArrayIndex>(count))) {
+        // The form had another kind of value, or another length, here.
+        value = Json::Value();
+        shaped = false;
+    }
+    if (!shaped && value.isNull() && count >= 2 && count <= kMaxNullArray) {
+        Json::Value& nulls = mNullArrays[count];
+        if (nulls.isNull()) {
+            nulls.resize(static_cast<Json::ArrayIndex>(count));
+        }
+        Json::Value made(nulls);
+        value.swapPayload(made);
+        shaped = true;
+    }
+    if (shaped) {
+        for (Json::Value& element : value) {
+            if (!ReadValue(element, true, depth + 1)) {
                 return false;
             }
         }
         return true;
     }
-    case kInt: {
-        int32_t number = 0;
-        if (!in.ReadI32(number)) {
+    if (!value.isArray()) {
+        value = Json::Value(Json::arrayValue);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReadValue(value.append(Json::Value()), false, depth + 1)) {
             return false;
         }
-        value = Json::Value(static_cast<Json::Int>(number));
+    }
+    return true;
+}
+
+bool TreeReader::ReadValue(Json::Value& value, bool shaped, int depth)
+{
+    uint8_t type = 0;
+    if (!mIn.ReadU8(type) || !mIn.Build(OZBinaryJson::kValueCost)) {
+        return false;
+    }
+    switch (type) {
+    case kObject:
+    case kArray: {
+        if (depth >= OZBinaryJson::kMaxDepth) {
+            mIn.Fail("nested too deeply");
+            return false;
+        }
+        int32_t count = 0;
+        if (!mIn.ReadI32(count)) {
+            return false;
+        }
+        const size_t minBytes = type == kObject ? kMinMemberBytes : kMinElementBytes;
+        if (count < 0 || static_cast<size_t>(count) > mIn.Remaining() / minBytes) {
+            mIn.Fail("count larger than the data");
+            return false;
+        }
+        if (count == 0) {
+            // An empty container leaves its target as it was: a fresh one null.
+            if (shaped) {
+                value = Json::Value();
+            }
+            return true;
+        }
+        return type == kObject ? ReadObject(value, count, shaped, depth) : ReadArray(value, count, shaped, depth);
+    }
+    case kInt: {
+        int32_t number = 0;
+        if (!mIn.ReadI32(number)) {
+            return false;
+        }
+        MakeInPlace(value, static_cast<Json::Int>(number));
         return true;
     }
     case kUInt: {
         uint32_t number = 0;
-        if (!in.ReadU32(number)) {
+        if (!mIn.ReadU32(number)) {
             return false;
         }
-        value = Json::Value(static_cast<Json::UInt>(number));
+        MakeInPlace(value, static_cast<Json::UInt>(number));
         return true;
     }
     case kReal: {
         double number = 0;
-        if (!in.ReadF64(number)) {
+        if (!mIn.ReadF64(number)) {
             return false;
         }
-        value = Json::Value(number);
+        MakeInPlace(value, number);
         return true;
     }
     case kBool: {
         uint8_t flag = 0;
-        if (!in.ReadU8(flag)) {
+        if (!mIn.ReadU8(flag)) {
             return false;
         }
-        value = Json::Value(flag != 0);
+        MakeInPlace(value, flag != 0);
         return true;
     }
     case kString: {
         uint32_t id = 0;
-        if (!in.ReadU32(id)) {
+        if (!mIn.ReadU32(id)) {
             return false;
         }
-        const OZString* text = table.FindValue(id);
+        const Text* text = mTexts.Find(id);
         if (text == nullptr) {
-            in.Fail("string id missing from the string table");
+            mIn.Fail("string id missing from the string table");
             return false;
         }
         // Every reference copies the text: counted before the copy is made.
-        if (!in.Build(text->size() + 1)) {
+        if (!mIn.Build(text->mSize + 1)) {
             return false;
         }
-        value = Json::Value(*text);
+        Json::Value made(text->mpData, text->mpData + text->mSize);
+        value.swapPayload(made);
         return true;
     }
     case kNull:
+        // Null leaves its target as it was: a fresh one null.
+        if (shaped) {
+            value = Json::Value();
+        }
         return true;
     default:
-        in.Fail("unknown type byte");
+        mIn.Fail("unknown type byte");
         return false;
     }
+}
+
+} // namespace
+
+bool OZBinaryJson::Read(Json::Value& value, const StringTable& table, InStream& in, int depth)
+{
+    TextIndex texts;
+    for (const auto& entry : table) {
+        texts.Set(entry.first, entry.second.data(), strnlen(entry.second.data(), entry.second.size()));
+    }
+    return TreeReader(texts, in).Read(value, depth);
 }
 
 namespace {
@@ -470,12 +825,13 @@ bool DecodeFile(const unsigned char* bytes, size_t size, Json::Value& root, cons
     tree.SetBuildLimit(OZBinaryJson::DecodeLimit(size));
 
     OZBinaryJson::InStream tableIn(bytes + tableOffset, size - tableOffset);
-    OZBinaryJson::StringTable table;
     uint32_t count = 0;
     tableIn.ReadU32(count);
     if (count > tableIn.Remaining() / kMinEntryBytes) {
         return fail("string table count larger than the file");
     }
+    // The texts are read where they lie in the file, which outlives the read.
+    TextIndex texts;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t id = 0;
         uint32_t length = 0;
@@ -492,11 +848,12 @@ bool DecodeFile(const unsigned char* bytes, size_t size, Json::Value& root, cons
         }
         const char* chars = reinterpret_cast<const char*>(text);
         const size_t textLength = strnlen(chars, length);
+        // Counted as the table's own copy of the text, as the writer counts it.
         if (!tree.Build(textLength + 1)) {
             built = tree.Built();
             return fail(tree.Error());
         }
-        table.Set(id, OZString(chars, textLength));
+        texts.Set(id, chars, textLength);
     }
     if (tableIn.Remaining() != 0) {
         return fail("bytes after the string table");
@@ -504,7 +861,7 @@ bool DecodeFile(const unsigned char* bytes, size_t size, Json::Value& root, cons
 
     tree.Seek(kHeaderBytes);
     Json::Value result;
-    const bool read = OZBinaryJson::Read(result, table, tree);
+    const bool read = TreeReader(texts, tree).Read(result, 0);
     built = tree.Built();
     if (!read) {
         return fail(tree.Error() != nullptr ? tree.Error() : "unreadable value");

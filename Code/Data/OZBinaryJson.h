@@ -133,7 +133,9 @@ public:
     /// bytes exactly, Read fails, the values would build more than DecodeLimit of
     /// the file's size, or memory runs out; `root` is left as it was and `error`
     /// says why. `built`, when given, receives the bytes counted as built (on
-    /// success and on failure).
+    /// success and on failure). Objects of one form made by the read share their
+    /// member names, which are kept for the rest of the process (64 KB of them
+    /// at most); the tree keeps nothing of `bytes`.
     static bool Decode(const unsigned char* bytes, size_t size, Json::Value& root, std::string* error = nullptr,
                        size_t* built = nullptr);
 

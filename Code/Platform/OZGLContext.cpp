@@ -71,6 +71,8 @@ std::unique_ptr<OZGLContext> OZGLContext::Create(const Options& options)
         return nullptr;
     }
     SDL_GL_GetDrawableSize(context->mpWindow, &context->mWidth, &context->mHeight);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    context->mWaitsOnSwap = driver != nullptr && strcmp(driver, "offscreen") == 0;
     return context;
 }
 
@@ -174,6 +176,9 @@ bool OZGLContext::IsLoadingCurrent() const
 void OZGLContext::SwapBuffers()
 {
     SDL_GL_SwapWindow(mpWindow);
+    if (mWaitsOnSwap) {
+        glFinish();
+    }
 }
 
 std::vector<uint8_t> OZGLContext::ReadPixelsTopDown(int width, int height)

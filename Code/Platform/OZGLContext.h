@@ -49,7 +49,10 @@ public:
     bool IsMainCurrent() const;
     bool IsLoadingCurrent() const;
 
-    /// Presents the screen's back buffer (the window's).
+    /// Presents the screen's back buffer (the window's). On a driver without a
+    /// display (SDL's offscreen driver) a swap does not wait for the frame, so GL
+    /// would queue frames without bound on a long run; there it waits for the
+    /// frame to finish.
     void SwapBuffers();
 
     /// Drawable size of the screen, in pixels.
@@ -75,6 +78,7 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     bool mVideoInitialised = false;
+    bool mWaitsOnSwap = false;
 };
 
 /// The process-wide GL context, set by the host (and by tests); null when none.

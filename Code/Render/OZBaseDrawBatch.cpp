@@ -18,3 +18,8 @@ void OZBaseDrawBatch::ZeroFreedSpace()
     GetVertexData().ZeroFreedBlocks();
     GetIndexBuffer().ZeroFreedBlocks();
 }
+
+bool OZBaseDrawBatch::HasRoomFor(int vertexCount) const
+{
+    return GetVertexData().CanAllocate(vertexCount, OZIndexBuffer::kMaxVertices);
+}

@@ -18,6 +18,9 @@ public:
     virtual bool IsEmpty() const;
     /// Zeroes the freed runs of the vertices, then of the indices, so they draw nothing.
     virtual void ZeroFreedSpace();
+    /// Whether a run of `vertexCount` vertices can still be had where 16-bit
+    /// indices reach it: at the end below 65,536, or in a freed run of that size.
+    bool HasRoomFor(int vertexCount) const;
 
     virtual OZDrawBuffer& GetVertexData() = 0;
     virtual const OZDrawBuffer& GetVertexData() const = 0;

@@ -10,6 +10,7 @@
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZIndexBuffer.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZRenderer.h"
@@ -183,6 +184,36 @@ OZBaseDrawBatch* OZBaseDrawMgr::GetBatchForState(OZDrawState* state)
     mBatches.Set(key, batch);
     AddDrawObject(batch);
     return batch;
+}
+
+OZBaseDrawBatch* OZBaseDrawMgr::GetBatchWithRoom(OZDrawState* state, int vertexCount)
+{
+    OZBaseDrawBatch* filed = GetBatchForState(state);
+    if (filed == nullptr || filed->HasRoomFor(vertexCount) || vertexCount < 1 ||
+        vertexCount > OZIndexBuffer::kMaxVertices) {
+        return filed;
+    }
+    const uint32_t key = state->GetHash();
+    for (OZBaseDrawBatch* batch : mUnfiledBatches) {
+        if (batch->GetDrawState()->GetHash() == key && batch->HasRoomFor(vertexCount)) {
+            return batch;
+        }
+    }
+    OZBaseDrawBatch* batch = CreateBatch(state);
+    mUnfiledBatches.Append(batch);
+    AddDrawObject(batch);
+    return batch;
+}
+
+size_t OZBaseDrawMgr::GetBatchCount() const
+{
+    size_t count = mUnfiledBatches.Size();
+    for (const auto& entry : mBatches) {
+        if (entry.second != nullptr) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 OZBaseDrawBatch* OZBaseDrawMgr::CreateBatch(OZDrawState* state)
@@ -392,6 +423,16 @@ void OZBaseDrawMgr::RemoveEmptyBatches(bool visibleChildrenOnly)
         }
         RemoveDrawObject(batch);
         delete batch;
+        // A further batch of the key (none of them is empty now) takes the entry.
+        if (mBatches.Get(key, nullptr) == nullptr) {
+            for (size_t i = 0; i < mUnfiledBatches.Size(); ++i) {
+                if (static_cast<int>(mUnfiledBatches[i]->GetDrawState()->GetHash()) == key) {
+                    mBatches.Set(key, mUnfiledBatches[i]);
+                    mUnfiledBatches.Erase(i);
+                    break;
+                }
+            }
+        }
     }
 }
 
@@ -401,7 +442,7 @@ OZSprite* OZBaseDrawMgr::CreateSpriteForState(OZDrawState* state)
         return nullptr;
     }
     // Every batch the manager makes holds OZVertex vertices.
-    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchWithRoom(state, 4));
     return new OZSprite(OZSprite::ZFromDepth(state->GetDepth()), batch);
 }
 
@@ -410,7 +451,7 @@ OZSprite* OZBaseDrawMgr::CreateSprite(OZTexture* texture, OZTransform* transform
 {
     OZDrawState* state = OZDrawState::CreateWithTexture(texture, transform, forceTransparent, depth);
     state->AddLayerKey(layer);
-    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchWithRoom(state, 4));
     return new OZSprite(OZSprite::ZFromDepth(depth), batch);
 }
 
@@ -418,7 +459,9 @@ OZSprite* OZBaseDrawMgr::CreateQuadSprite(OZMaterial* material, int quadCount, b
 {
     OZDrawState* state = OZDrawState::CreateWithMaterial(material, nullptr, forceTransparent, depth);
     state->AddLayerKey(OZDrawObject::DefaultLayer());
-    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    const int64_t vertices = 4 * static_cast<int64_t>(quadCount);
+    auto* batch = static_cast<OZSprite::Batch*>(
+        GetBatchWithRoom(state, vertices <= OZIndexBuffer::kMaxVertices ? static_cast<int>(vertices) : 0));
     return new OZSprite(OZSprite::ZFromDepth(depth), batch, quadCount);
 }
 
@@ -448,7 +491,7 @@ OZSprite* OZBaseDrawMgr::CreateFrameSprite(OZMaterial* material, const OZSprite:
 {
     OZDrawState* state = OZDrawState::CreateWithMaterial(material, transform, false, depth);
     state->AddLayerKey(OZDrawObject::DefaultLayer());
-    auto* batch = static_cast<OZSprite::Batch*>(GetBatchForState(state));
+    auto* batch = static_cast<OZSprite::Batch*>(GetBatchWithRoom(state, mesh.vertexCount));
     return new OZSprite(OZSprite::ZFromDepth(depth), batch, mesh);
 }
 

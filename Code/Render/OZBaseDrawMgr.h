@@ -44,6 +44,11 @@ public:
     void RemoveDrawObject(OZDrawObject* object) override;
     /// The batch of the state's key, made and registered on first use. Null for a null state.
     OZBaseDrawBatch* GetBatchForState(OZDrawState* state);
+    /// A batch of the state's key with room for a run of `vertexCount` vertices
+    /// that 16-bit indices reach: the filed one while it has room, else a further
+    /// batch of the same key (made and registered when none has room), which draws
+    /// after it. Counts no batch could hold get the filed batch. Null for a null state.
+    OZBaseDrawBatch* GetBatchWithRoom(OZDrawState* state, int vertexCount);
 
     /// Appends a layer (owned from now on; null is ignored).
     void AddDrawLayer(OZDrawLayer* layer);
@@ -115,7 +120,12 @@ public:
     const OZArray<OZDrawObject*>& GetOpaqueObjects() const { return mOpaqueObjects; }
     const OZArray<OZDrawObject*>& GetTransparentObjects() const { return mTransparentObjects; }
     const OZArray<OZBaseDrawMgr*>& GetChildMgrs() const { return mChildMgrs; }
+    /// The batches filed under their keys (one per key).
     const OZDictionary<int, OZBaseDrawBatch*>& GetBatches() const { return mBatches; }
+    /// Batches drawn but not filed under their key (see mUnfiledBatches).
+    const OZArray<OZBaseDrawBatch*>& GetUnfiledBatches() const { return mUnfiledBatches; }
+    /// Every batch of this manager (not of its children), filed or not.
+    size_t GetBatchCount() const;
     const OZArray<OZDrawLayer*>& GetLayers() const { return mLayers; }
 
 protected:
@@ -136,8 +146,11 @@ private:
     OZArray<OZBaseDrawMgr*> mChildMgrs;
     OZDictionary<int, OZBaseDrawBatch*> mBatches;
     OZArray<OZDrawLayer*> mLayers;
-    /// Batches that lost their entry to another of the same key when re-keyed:
-    /// still drawn, deleted once empty or with the manager.
+    /// Batches not filed under their key: further batches of a key whose filed
+    /// batch is full (16-bit indices reach 65,536 vertices), and batches that lost
+    /// their entry to another of the same key when re-keyed. Still drawn; deleted
+    /// once empty or with the manager; one takes the entry of its key when the
+    /// filed batch is deleted.
     OZArray<OZBaseDrawBatch*> mUnfiledBatches;
     OZArray<OZMaterial*> mPostProcessMaterials;
     OZDrawLayer* mpDefaultLayer;

@@ -25,25 +25,38 @@ OZDrawBuffer::~OZDrawBuffer()
     }
 }
 
-int OZDrawBuffer::Allocate(int count)
+int OZDrawBuffer::Allocate(int count, int limit)
 {
     if (count < 0) {
         OZLogError("A draw buffer cannot hand out a run of %d elements", count);
         return -1;
     }
-    if (mCapacity - mUsed < count) {
-        // A freed run of exactly this size, the one freed first.
+    const bool endFits = static_cast<int64_t>(mUsed) + count <= limit;
+    if (!endFits || mCapacity - mUsed < count) {
+        // A freed run of exactly this size inside the limit, the one freed first.
         for (size_t i = 0; i < mFreeBlocks.Size(); ++i) {
-            if (mFreeBlocks[i].mCount == count) {
-                const int first = mFreeBlocks[i].mFirst;
+            const FreeBlock& block = mFreeBlocks[i];
+            if (block.mCount == count && static_cast<int64_t>(block.mFirst) + count <= limit) {
+                const int first = block.mFirst;
                 mFreeBlocks.Erase(i);
                 mFreed -= count;
+                mChanged = true;
                 return first;
             }
         }
-        // Grow: more than double while requests are small against the capacity.
-        const int64_t capacity =
+        if (!endFits) {
+            if (limit == kNoLimit) {
+                OZLogError("A draw buffer of %d elements cannot grow by %d", mCapacity, count);
+            }
+            return -1;
+        }
+        // Grow: more than double while requests are small against the capacity,
+        // but never past the limit.
+        int64_t capacity =
             count < mCapacity ? 2 * (static_cast<int64_t>(mCapacity) + count) : static_cast<int64_t>(mCapacity) + count;
+        if (limit != kNoLimit && capacity > limit) {
+            capacity = limit;
+        }
         if (capacity * mElementSize >= kMaxBytes) {
             OZLogError("A draw buffer of %d elements of %d bytes cannot grow by %d", mCapacity, mElementSize, count);
             return -1;
@@ -54,9 +67,26 @@ int OZDrawBuffer::Allocate(int count)
         mpData = std::move(data);
         mCapacity = static_cast<int>(capacity);
     }
+    mChanged = true;
     const int first = mUsed;
     mUsed += count;
     return first;
+}
+
+bool OZDrawBuffer::CanAllocate(int count, int limit) const
+{
+    if (count < 0) {
+        return false;
+    }
+    if (static_cast<int64_t>(mUsed) + count <= limit) {
+        return true;
+    }
+    for (const FreeBlock& block : mFreeBlocks) {
+        if (block.mCount == count && static_cast<int64_t>(block.mFirst) + count <= limit) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void OZDrawBuffer::Free(int first, int count)
@@ -74,12 +104,15 @@ void OZDrawBuffer::Free(int first, int count)
 
 void OZDrawBuffer::ZeroFreedBlocks()
 {
-    if (mBufferName != 0 || mUsed == 0 || mUsed == mFreed) {
+    // A plain buffer's GL buffer object does not follow the CPU copy, so its runs
+    // are left as drawn; a streaming buffer uploads the zeroes.
+    if ((mBufferName != 0 && !mStreaming) || mUsed == 0 || mUsed == mFreed) {
         return;
     }
     for (FreeBlock& block : mFreeBlocks) {
         if (!block.mZeroed) {
             block.mZeroed = true;
+            mChanged = true;
             memset(mpData.get() + static_cast<size_t>(block.mFirst) * mElementSize, 0,
                    static_cast<size_t>(block.mCount) * mElementSize);
         }
@@ -130,8 +163,45 @@ void OZDrawBuffer::Upload()
 
 void OZDrawBuffer::CoverUsedElements()
 {
-    if (mBufferName != 0 && mUsed > mBufferElements) {
+    if (mStreaming) {
+        Stream();
+    } else if (mBufferName != 0 && mUsed > mBufferElements) {
         Recreate();
+    }
+}
+
+void OZDrawBuffer::Stream()
+{
+    if (gpRenderer == nullptr || (mKind != VertexData && mKind != IndexData)) {
+        return;
+    }
+    const bool vertices = mKind == VertexData;
+    if (mBufferName == 0 || mBufferElements < mCapacity) {
+        if (mBufferName != 0) {
+            gpRenderer->DeleteBuffer(mBufferName);
+        }
+        // The whole capacity, so that the object is made again only when the CPU copy grows.
+        const unsigned bytes = static_cast<unsigned>(mCapacity) * static_cast<unsigned>(mElementSize);
+        mBufferName = vertices ? gpRenderer->CreateVertexBuffer(bytes, mpData.get())
+                               : gpRenderer->CreateIndexBuffer(bytes, mpData.get());
+        mBufferElements = mCapacity;
+        mChanged = false;
+        return;
+    }
+    if (!mChanged) {
+        return;
+    }
+    mChanged = false;
+    if (mUsed == 0) {
+        return;
+    }
+    const unsigned bytes = static_cast<unsigned>(mUsed) * static_cast<unsigned>(mElementSize);
+    if (vertices) {
+        gpRenderer->SetArrayBuffer(mBufferName);
+        gpRenderer->UpdateVertexBuffer(0, bytes, mpData.get());
+    } else {
+        gpRenderer->SetElementBuffer(mBufferName);
+        gpRenderer->UpdateIndexBuffer(0, bytes, mpData.get());
     }
 }
 

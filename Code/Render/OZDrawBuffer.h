@@ -15,9 +15,17 @@
 /// and the high-water mark never shrinks: a batch always draws all its used
 /// elements, and freed runs are zeroed so that they draw nothing.
 ///
-/// The buffer draws from its CPU copy. A GL buffer object exists only after
-/// Recreate has been called on the buffer directly; the buffer never registers
-/// with the renderer's render-asset list. Main thread only.
+/// A plain buffer draws from its CPU copy; it has a GL buffer object only after
+/// Recreate has been called on it directly, and that object then changes only
+/// through Upload. A streaming buffer (SetStreaming, the batches' buffers) keeps
+/// a GL buffer object of its whole capacity, made at its first draw, and copies
+/// its used elements into it in one range before a draw that follows a change:
+/// each buffer is uploaded at most once between two changes, however often it
+/// draws. A change is anything that hands out the elements for writing (the
+/// non-const GetData and the typed accessors built on it), an allocation, or
+/// zeroing freed runs; so a writer takes its pointer anew after every draw, as it
+/// already must after every allocation. The buffer never registers with the
+/// renderer's render-asset list. Main thread only.
 class OZDrawBuffer : public OZIRenderAsset {
 public:
     /// What the elements are: vertex data (array buffer) or indices (element buffer).
@@ -44,10 +52,20 @@ public:
     OZDrawBuffer(const OZDrawBuffer&) = delete;
     OZDrawBuffer& operator=(const OZDrawBuffer&) = delete;
 
+    /// No limit on where a run may lie.
+    static constexpr int kNoLimit = 0x7FFFFFFF;
+
     /// Reserves a run of `count` elements and returns its first element. The CPU
     /// copy may move: re-derive element addresses from GetData after every call.
     /// -1 (logged) for a negative count or when the buffer would reach 2^31 bytes.
-    int Allocate(int count);
+    int Allocate(int count) { return Allocate(count, kNoLimit); }
+    /// The same for a run that must end at or below `limit` elements (16-bit
+    /// indices reach 65,536 vertices): the end is taken only when the run ends
+    /// within the limit, else a freed run of exactly that size inside it, and the
+    /// storage grows no further than the limit. -1 when no such run can be had.
+    int Allocate(int count, int limit);
+    /// Whether Allocate(count, limit) would succeed (the 2^31-byte bound aside).
+    bool CanAllocate(int count, int limit) const;
     /// Gives back a run, which later Allocate calls of the same size reuse. A run
     /// outside the used elements, or of no element, is refused (logged). Freeing a
     /// run twice is not detected: callers free exactly the runs they allocated, once.
@@ -68,7 +86,19 @@ public:
     /// used elements no longer fit. Nothing without a GL buffer object.
     void Upload();
 
-    uint8_t* GetData() { return mpData.get(); }
+    /// Streaming: the GL buffer object follows the CPU copy at every draw after a
+    /// change (see the class). Off for a new buffer.
+    void SetStreaming(bool streaming) { mStreaming = streaming; }
+    bool IsStreaming() const { return mStreaming; }
+    /// Whether the elements may have changed since the GL buffer object last took them.
+    bool HasChanged() const { return mChanged; }
+
+    /// The CPU copy for writing: marks the elements changed.
+    uint8_t* GetData()
+    {
+        mChanged = true;
+        return mpData.get();
+    }
     const uint8_t* GetData() const { return mpData.get(); }
     int GetKind() const { return mKind; }
     int GetElementSize() const { return mElementSize; }
@@ -82,8 +112,9 @@ public:
     const OZArray<FreeBlock>& GetFreeBlocks() const { return mFreeBlocks; }
 
 protected:
-    /// Makes sure a GL buffer object covers the used elements before a draw reads
-    /// them: a buffer that has grown since its upload is uploaded again.
+    /// Makes sure the GL buffer object, when there is one, holds what a draw is
+    /// about to read: a streaming buffer is made or refreshed after a change; a
+    /// plain one that has grown since its upload is uploaded again.
     void CoverUsedElements();
     /// The vertex arrays of a vertex buffer whose elements hold the position at 0
     /// and the texture coordinates and colour at the given offsets.
@@ -99,4 +130,12 @@ protected:
     /// Elements held by the GL buffer object.
     int mBufferElements = 0;
     OZArray<FreeBlock> mFreeBlocks;
+    bool mStreaming = false;
+    /// Set by every change of the elements, cleared when a streaming buffer uploads.
+    bool mChanged = true;
+
+private:
+    /// A streaming buffer's upload: the whole capacity into a new GL buffer object
+    /// when there is none or it is too small, else the used elements in one range.
+    void Stream();
 };

@@ -10,6 +10,6 @@ void OZIndexBuffer::Bind()
     CoverUsedElements();
     gpRenderer->SetElementBuffer(mBufferName);
     // With a buffer object the indices are read from its start (offset 0).
-    const void* indices = mBufferName != 0 ? nullptr : static_cast<const void*>(GetData());
+    const void* indices = mBufferName != 0 ? nullptr : static_cast<const void*>(mpData.get());
     gpRenderer->DrawElements(OZRenderer::Triangles, mUsed, indices);
 }

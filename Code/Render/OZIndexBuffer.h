@@ -8,6 +8,9 @@
 /// 65,536 vertices. Main thread only.
 class OZIndexBuffer : public OZDrawBuffer {
 public:
+    /// Vertices that 16-bit indices reach.
+    static constexpr int kMaxVertices = 65536;
+
     explicit OZIndexBuffer(int capacity) : OZDrawBuffer(capacity, sizeof(uint16_t), IndexData) {}
     ~OZIndexBuffer() override = default;
 

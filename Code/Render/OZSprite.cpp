@@ -17,6 +17,8 @@
 #include <limits>
 #include <utility>
 
+static_assert(OZSprite::kMaxBatchVertices == OZIndexBuffer::kMaxVertices, "one limit of 16-bit indices");
+
 namespace {
 
 struct Point3 {
@@ -178,16 +180,12 @@ bool OZSprite::AllocateRuns(Batch* batch, int vertexCount, int indexCount)
         return false;
     }
     OZVertexBuffer<OZVertex>& vertices = batch->GetVertexBuffer();
-    const int firstVertex = vertices.Allocate(vertexCount);
+    // Only runs that 16-bit indices reach are handed out.
+    const int firstVertex = vertices.Allocate(vertexCount, kMaxBatchVertices);
     if (firstVertex < 0) {
-        OZLogError("A sprite could not get %d vertices", vertexCount);
-        return false;
-    }
-    if (firstVertex + static_cast<int64_t>(vertexCount) > kMaxBatchVertices) {
-        // 16-bit indices cannot reach these vertices; the run goes back.
-        vertices.Free(firstVertex, vertexCount);
-        OZLogError("A sprite's %d vertices at %d lie beyond the %d a batch can index", vertexCount, firstVertex,
-                   kMaxBatchVertices);
+        OZLogError("A sprite's %d vertices would lie beyond the %d a batch can index (%d in use, no freed run "
+                   "of that size)",
+                   vertexCount, kMaxBatchVertices, vertices.GetUsed() - vertices.GetFreed());
         return false;
     }
     int firstIndex = 0;
@@ -326,13 +324,10 @@ void OZSprite::SetQuadColor(const OZColor& color, int q)
 float OZSprite::SetAlpha(float alpha)
 {
     const float scaled = alpha * 255.0f;
-    // Through a wide integer so that values beyond 255 keep their low byte and
-    // out-of-range or NaN values convert safely.
-    int64_t whole = 0;
-    if (!std::isnan(scaled)) {
-        whole = static_cast<int64_t>(std::fmax(std::fmin(static_cast<double>(scaled), 9.0e18), -9.0e18));
-    }
-    const uint8_t byte = static_cast<uint8_t>(static_cast<uint64_t>(whole) & 0xFFu);
+    // Clamped to 0..1 first: the low byte of a larger value (1.5 gave 126) would
+    // make an opaque sprite nearly transparent. NaN writes 0.
+    const float clamped = std::isnan(alpha) ? 0.0f : std::fmin(std::fmax(alpha, 0.0f), 1.0f);
+    const uint8_t byte = static_cast<uint8_t>(clamped * 255.0f);
     OZVertex* vertices = GetVertices();
     for (int i = 0; vertices != nullptr && i < mVertexCount; ++i) {
         vertices[i].alpha = byte;

@@ -24,7 +24,8 @@ template <typename T> class OZTypedDrawBatch;
 /// Addresses are derived anew from the batch on every write, since the CPU copy
 /// moves when another sprite allocates. A sprite that could not get its runs (no
 /// batch, a bad count, or runs beyond the 65,536 vertices 16-bit indices reach)
-/// holds nothing and its writers do nothing. The batch must outlive the sprite.
+/// holds nothing and its writers do nothing; the draw manager's factories pick a
+/// batch with room instead. The batch must outlive the sprite.
 /// Main thread only.
 class OZSprite {
 public:
@@ -93,8 +94,8 @@ public:
     void ClearQuad(int q);
     /// The colour into quad q's four vertices.
     void SetQuadColor(const OZColor& color, int q);
-    /// Writes the low byte of alpha x 255 (truncated) into every alpha byte;
-    /// returns alpha x 255.
+    /// Writes alpha clamped to 0..1, times 255 and truncated (0.5 gives 127), into
+    /// every alpha byte; NaN writes 0. Returns alpha x 255, unclamped.
     float SetAlpha(float alpha);
     /// Copies this sprite's vertices over the first vertices of `other`. Refused
     /// (logged) when the other holds fewer vertices.

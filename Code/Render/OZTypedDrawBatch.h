@@ -9,11 +9,15 @@
 /// A batch of vertices of type T (24 bytes: position, texture coordinates at
 /// byte 12, colour at byte 20), starting with room for one quad (4 vertices, 6
 /// indices). Draw applies the state, then draws every used index in one call.
+/// Both buffers stream (OZDrawBuffer::SetStreaming): the draw reads GL buffer
+/// objects, which take the changed elements in one upload each before it.
 template <typename T> class OZTypedDrawBatch : public OZBaseDrawBatch {
 public:
     explicit OZTypedDrawBatch(OZDrawState* state)
         : OZBaseDrawBatch(state), mVertices(4, kTexCoordOffset, kColorOffset), mIndices(6)
     {
+        mVertices.SetStreaming(true);
+        mIndices.SetStreaming(true);
     }
     /// The index buffer goes first, then the vertices, then the draw-object part.
     ~OZTypedDrawBatch() override = default;

@@ -486,3 +486,151 @@ TEST(OZBinaryJson, TheWriterRefusesWhatTheReaderWould)
     EXPECT_EQ(back, big);
     EXPECT_LE(built, OZBinaryJson::kMaxDecodedBytes);
 }
+
+namespace {
+
+// What a tree reads back as: its empty objects and arrays become null.
+Json::Value AsReadBack(const Json::Value& value)
+{
+    if ((value.isObject() || value.isArray()) && value.empty()) {
+        return Json::Value();
+    }
+    if (value.isObject()) {
+        Json::Value out(Json::objectValue);
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            out[it.name()] = AsReadBack(*it);
+        }
+        return out;
+    }
+    if (value.isArray()) {
+        Json::Value out(Json::arrayValue);
+        for (const Json::Value& element : value) {
+            out.append(AsReadBack(element));
+        }
+        return out;
+    }
+    return value;
+}
+
+// Where the tree holds the id of a text (the first time), before the table.
+size_t IdOffset(const std::vector<unsigned char>& bytes, const std::string& text, size_t from)
+{
+    const uint32_t id = OZBinaryJson::TextId(text.data(), text.size());
+    for (size_t at = from; at + 4 <= GetU32(bytes, 4); ++at) {
+        if (GetU32(bytes, at) == id) {
+            return at;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// The reader makes later objects as copies of the form of the first one under the
+// same first name; objects that part from that form read back as written all the same.
+TEST(OZBinaryJson, ObjectsThatPartFromTheFormOfAnEarlierOneReadBackAsWritten)
+{
+    const char* cases[][2] = {
+        {"the same form", R"([{"A": 1, "B": {"C": [1, 2]}}, {"A": 2, "B": {"C": [3, 4]}}])"},
+        {"fewer members", R"([{"A": 1, "B": 2, "C": 3}, {"A": 1, "C": 3}, {"A": 1, "B": 5}])"},
+        {"more members", R"([{"A": 1, "B": 2}, {"A": 1, "B": 2, "C": 3, "D": 4}, {"A": 1, "B": 2}])"},
+        {"other names after the first", R"([{"A": 1, "B": 2}, {"A": 1, "X": 2}, {"A": 1, "B": 2, "X": 3}])"},
+        {"a number or text where the form has an object",
+         R"([{"A": {"B": 1}, "C": 1}, {"A": 5, "C": 1}, {"A": "t", "C": [1, 2]}, {"A": {"B": 2}, "C": 1}])"},
+        {"an object or array where the form has a number", R"([{"A": 1, "C": 1}, {"A": {"B": 1}, "C": [1, 2]}])"},
+        {"arrays of other lengths",
+         R"([{"A": [1, 2, 3], "B": 1}, {"A": [1], "B": 1}, {"A": [1, 2, 3, 4, 5], "B": 1}, {"A": [7, 8, 9], "B": 2}])"},
+        {"empty and null where the form has containers",
+         R"([{"A": {"B": 1}, "C": [1, 2]}, {"A": {}, "C": []}, {"A": null, "C": null}, {"A": {"B": 3}, "C": [4, 5]}])"},
+        {"nested forms parting at every depth",
+         R"([{"A": {"B": {"C": 1, "D": 2}}, "E": 1}, {"A": {"B": {"C": 1}}, "E": 2},
+             {"A": {"B": {"C": 1, "D": 2, "F": 3}}, "E": 3}, {"A": {"B": [1, 2]}, "E": 4}])"},
+        {"texts of the first object are not kept", R"([{"A": "x", "B": "y"}, {"A": "z", "B": "w"}, {"A": 1, "B": 2}])"},
+        {"an object as deep as the form under another name", R"({"P": {"A": 1, "B": 2}, "Q": {"A": 3, "B": 4}})"},
+    };
+    for (const auto& c : cases) {
+        const Json::Value document = Parse(c[1]);
+        Json::Value back;
+        ASSERT_TRUE(Decode(Encode(document), back)) << c[0];
+        EXPECT_EQ(back, AsReadBack(document)) << c[0];
+    }
+}
+
+TEST(OZBinaryJson, ManyObjectsNearOneFormReadBackAsWritten)
+{
+    // Objects of one form with a random change now and then: a member left out or
+    // added, a value of another kind, an array of another length.
+    uint32_t random = 99u;
+    auto next = [&random](uint32_t range) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % range;
+    };
+    Json::Value document(Json::arrayValue);
+    for (int i = 0; i < 600; ++i) {
+        Json::Value object;
+        object["Id"] = i;
+        object["Name"] = "Item " + std::to_string(i % 7);
+        object["Stats"]["Hits"] = i * 3;
+        object["Stats"]["Time"] = 0.5 * i;
+        for (int k = 0; k < 4; ++k) {
+            object["Flags"].append(k * i);
+        }
+        switch (next(8)) {
+        case 0:
+            object.removeMember("Name");
+            break;
+        case 1:
+            object["Zed"] = true;
+            break;
+        case 2:
+            object["Stats"] = "none";
+            break;
+        case 3:
+            object["Flags"].append(1);
+            break;
+        case 4:
+            object["Stats"].removeMember("Hits");
+            break;
+        case 5:
+            object["Flags"] = Json::Value(Json::arrayValue);
+            break;
+        default:
+            break;
+        }
+        document.append(object);
+    }
+    Json::Value back;
+    ASSERT_TRUE(Decode(Encode(document), back));
+    EXPECT_EQ(back, AsReadBack(document));
+}
+
+TEST(OZBinaryJson, ARepeatedNameInAnObjectOfAKnownFormKeepsTheLastValue)
+{
+    // [{"A": 1, "B": 2}, {"A": 1, "C": 3}] with the second object's C renamed A:
+    // the second object follows the form for A, then leaves it.
+    std::vector<unsigned char> bytes = Encode(Parse(R"([{"A": 1, "B": 2}, {"A": 1, "C": 3}])"));
+    const size_t at = IdOffset(bytes, "C", 8);
+    ASSERT_NE(at, 0u);
+    PutU32(bytes, at, OZBinaryJson::TextId("A", 1));
+    Json::Value back;
+    ASSERT_TRUE(Decode(bytes, back));
+    EXPECT_EQ(back, Parse(R"([{"A": 1, "B": 2}, {"A": 3}])"));
+}
+
+TEST(OZBinaryJson, ADecodedTreeKeepsNothingOfTheBytes)
+{
+    // Objects of one form (made from a prototype whose names last) and of others;
+    // the bytes are overwritten once read.
+    const Json::Value document = Parse(R"({"Items": [{"Alpha": "one", "Beta": [1, 2], "Gamma": {"D": 1, "E": "x"}},
+        {"Alpha": "two", "Beta": [3, 4], "Gamma": {"D": 2, "E": "y"}}, {"Other": 3, "Names": "z"}], "Last": "end"})");
+    std::vector<unsigned char> bytes = Encode(document);
+    Json::Value back;
+    ASSERT_TRUE(Decode(bytes, back));
+    std::fill(bytes.begin(), bytes.end(), 0xA5);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EXPECT_EQ(back, document);
+    Json::Value copy = back;
+    back = Json::Value();
+    EXPECT_EQ(copy, document);
+}

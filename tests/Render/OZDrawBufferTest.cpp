@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -93,6 +94,35 @@ TEST(OZDrawBufferTest, FreedRunsAreReusedOnlyWhenTheEndIsFullAndOnlyAtTheirExact
     EXPECT_EQ(buffer.GetFreeBlocks()[0].mFirst, 10);
     // The high-water mark never goes down.
     EXPECT_EQ(buffer.GetUsed(), 18);
+}
+
+TEST(OZDrawBufferTest, RunsWithinALimitComeFromTheEndThenFromFreedRunsInsideItAndGrowthStopsThere)
+{
+    // Quads of 4 elements under a limit of 12: the end while it ends within the
+    // limit, growth capped at the limit, then only freed runs of the exact size.
+    OZDrawBuffer buffer(4, 24, OZDrawBuffer::VertexData);
+    const Step steps[] = {{4, 0, 4, 4}, {4, 4, 8, 8}, {4, 8, 12, 12}, {4, -1, 12, 12}, {1, -1, 12, 12}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(buffer.CanAllocate(step.count, 12), step.expectedFirst >= 0);
+        EXPECT_EQ(buffer.Allocate(step.count, 12), step.expectedFirst);
+        EXPECT_EQ(buffer.GetCapacity(), step.expectedCapacity);
+        EXPECT_EQ(buffer.GetUsed(), step.expectedUsed);
+    }
+    buffer.Free(4, 4);
+    EXPECT_FALSE(buffer.CanAllocate(2, 12)) << "a larger freed run is not split";
+    EXPECT_TRUE(buffer.CanAllocate(4, 12));
+    EXPECT_EQ(buffer.Allocate(4, 12), 4);
+    EXPECT_EQ(buffer.GetFreed(), 0);
+
+    // A freed run that ends beyond the limit is not handed out, even when the
+    // storage has room past it.
+    OZDrawBuffer wide(16, 1, OZDrawBuffer::VertexData);
+    ASSERT_EQ(wide.Allocate(8), 0);
+    wide.Free(4, 4);
+    EXPECT_FALSE(wide.CanAllocate(4, 6));
+    EXPECT_EQ(wide.Allocate(4, 6), -1);
+    EXPECT_EQ(wide.Allocate(4, 8), 4);
+    EXPECT_EQ(wide.GetUsed(), 8);
 }
 
 TEST(OZDrawBufferTest, ZeroingClearsEachFreedRunOnce)
@@ -282,6 +312,69 @@ TEST_F(OZDrawBufferDrawTest, OneIndexedDrawShowsEveryQuadAndNoneOfTheZeroedHoles
     EXPECT_EQ(mpGL->PixelUp(8, 8), oztest::Rgba(255, 0, 0));
     EXPECT_EQ(mpGL->PixelUp(24, 8), oztest::Rgba(0, 0, 0));
     EXPECT_EQ(mpGL->PixelUp(8, 24), oztest::Rgba(0, 0, 255));
+}
+
+TEST_F(OZDrawBufferDrawTest, AStreamingBufferUploadsOnceAfterEachChangeHoweverOftenItDraws)
+{
+    OZVertexBuffer<OZVertex> vertices(4, 12, 20);
+    OZIndexBuffer indices(6);
+    vertices.SetStreaming(true);
+    indices.SetStreaming(true);
+    oztest::AddQuad(vertices, indices, 0, 0, 16, 16, oztest::Rgba(255, 0, 0));
+    EXPECT_EQ(vertices.GetBufferName(), 0u) << "made at the first draw";
+
+    auto uploads = [] {
+        return OZGLCallCounter::Get(OZGLCall::BufferData) + OZGLCallCounter::Get(OZGLCall::BufferSubData);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        unsigned bufferData;
+        unsigned bufferSubData;
+        unsigned pixel8x8;
+        unsigned pixel24x8;
+    } steps[] = {
+        // Each buffer object is made holding the whole capacity.
+        {"first draw", [] {}, 2, 0, oztest::Rgba(255, 0, 0), oztest::Rgba(0, 0, 0)},
+        {"nothing changed", [] {}, 0, 0, oztest::Rgba(255, 0, 0), oztest::Rgba(0, 0, 0)},
+        {"a colour written",
+         [&] {
+             for (int i = 0; i < 4; ++i) {
+                 vertices.GetVertices()[i].green = 255;
+             }
+         },
+         0, 1, oztest::Rgba(255, 255, 0), oztest::Rgba(0, 0, 0)},
+        // Grown past their objects, both are made again at the new capacity.
+        {"a quad added", [&] { oztest::AddQuad(vertices, indices, 16, 0, 16, 16, oztest::Rgba(0, 0, 255)); }, 2, 0,
+         oztest::Rgba(255, 255, 0), oztest::Rgba(0, 0, 255)},
+        // Unlike a plain buffer's, the freed runs of a streaming buffer are zeroed
+        // and the zeroes uploaded: the hole draws nothing.
+        {"the quad freed and zeroed",
+         [&] {
+             vertices.Free(4, 4);
+             indices.Free(6, 6);
+             vertices.ZeroFreedBlocks();
+             indices.ZeroFreedBlocks();
+         },
+         0, 2, oztest::Rgba(255, 255, 0), oztest::Rgba(0, 0, 0)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        OZGLCallCounter::Reset();
+        DrawAll(vertices, indices);
+        DrawAll(vertices, indices);
+        EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::BufferData), step.bufferData);
+        EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::BufferSubData), step.bufferSubData);
+        EXPECT_EQ(uploads(), step.bufferData + step.bufferSubData);
+        EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::DrawElements), 2u);
+        EXPECT_EQ(mpGL->PixelUp(8, 8), step.pixel8x8);
+        EXPECT_EQ(mpGL->PixelUp(24, 8), step.pixel24x8);
+        EXPECT_NE(vertices.GetBufferName(), 0u);
+        EXPECT_EQ(mpGL->States().GetState(RS::ArrayBuffer), vertices.GetBufferName());
+        EXPECT_EQ(vertices.GetBufferName() == indices.GetBufferName(), false);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OZDrawBufferDrawTest, BuffersDrawTheSameFromBufferObjectsAndUploadChanges)

@@ -247,7 +247,18 @@ TEST_F(OZSpriteTest, ColourAndAlphaReachEveryVertex)
     const struct {
         float alpha;
         int byte;
-    } cases[] = {{0.5f, 127}, {1.0f, 255}, {0.0f, 0}, {1.5f, 382 & 0xFF}, {std::nanf(""), 0}};
+    } cases[] = {
+        {0.5f, 127},
+        {1.0f, 255},
+        {0.0f, 0},
+        {std::nanf(""), 0},
+        // Clamped to 0..1 first: the low byte of 1.5 x 255 (126) would make an
+        // opaque sprite nearly transparent, and -0.5 would wrap to 129.
+        {1.5f, 255},
+        {2.0f, 255},
+        {-0.5f, 0},
+        {1e30f, 255},
+    };
     for (const auto& c : cases) {
         const float scaled = strip.SetAlpha(c.alpha);
         if (!std::isnan(c.alpha)) {
