@@ -451,7 +451,7 @@ OZString OZZubbleGame::GetDebugItemName(int index) const
     return index >= 0 && index < kDebugItemCount ? kDebugItems[index] : "";
 }
 
-bool OZZubbleGame::OnDebugItemPressed(int index)
+int OZZubbleGame::OnDebugItemPressed(int index)
 {
     switch (index) {
     case 0:

@@ -94,7 +94,7 @@ public:
     /// The item's name; "" for an index outside 0..9.
     virtual OZString GetDebugItemName(int index) const;
     /// Performs the item; true closes the debug menu. False for an index outside 0..9.
-    virtual bool OnDebugItemPressed(int index);
+    int OnDebugItemPressed(int index) override;
 
     // Start-up hooks.
 
