@@ -222,7 +222,9 @@ void OZWorldScreen::WillPresent(OZView* parent)
     // Kept loaded while the screen is up: the level select's form and highlight.
     ReleaseHeldTextures();
     for (const char* name : {"UI/LevelSelectForm", "UI/LevelSelectActive"}) {
+        // Made with one release queued for the end of the update: retained to stay.
         if (OZTexture* texture = OZTexture::CreateWithName(name)) {
+            texture->Retain();
             mHeldTextures.Append(texture);
         }
     }
@@ -401,10 +403,11 @@ OZSize OZWorldScreen::CellSize(OZTableIndex* /*index*/)
     const float height = 0.8f * (mpPageView != nullptr ? mpPageView->GetFrame().height : 0.0f);
     float aspect = 1.0f;
     if (OZTexture* folder = OZTexture::CreateWithName("UI/WorldSelectFolder")) {
-        if (folder->GetHeight() > 0) {
-            aspect = static_cast<float>(folder->GetWidth()) / static_cast<float>(folder->GetHeight());
+        // The image's own size: the texture itself may be padded to powers of two.
+        const OZSize size = folder->GetContentSize();
+        if (size.height > 0.0f) {
+            aspect = size.width / size.height;
         }
-        folder->ReleaseLater();
     }
     return OZSize(height * aspect, height);
 }

@@ -361,7 +361,7 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
         game.Update();
     }
     EXPECT_EQ(game.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
-    EXPECT_EQ(gpMenuMode->mNextChildMode, OZMenuMode::WorldSelect);
+    EXPECT_EQ(gpMenuMode->GetChildModeToEnter(), OZMenuMode::WorldSelect);
     game.Shutdown();
 }
 
