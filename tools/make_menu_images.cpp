@@ -56,14 +56,18 @@ float Disc(float x, float y, float cx, float cy, float r)
     return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
 }
 
-/// A vertical gradient from `top` to `bottom`.
+/// A vertical gradient from `top` to `bottom`, dithered (4 x 4 ordered) so that
+/// the 16-bit colour opaque images are stored in shows no bands.
 Image Gradient(unsigned w, unsigned h, const Color& top, const Color& bottom)
 {
+    static const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     Image image(w, h);
     for (unsigned y = 0; y < h; ++y) {
         const Color c = Mix(top, bottom, (y + 0.5f) / h);
         for (unsigned x = 0; x < w; ++x) {
-            image.Set(x, y, c);
+            // One step of a 5-bit channel, spread over the 16 thresholds.
+            const float d = (kBayer[y % 4][x % 4] / 16.0f - 0.5f) / 31.0f;
+            image.Set(x, y, {c.r + d, c.g + d * 0.5f, c.b + d, c.a});
         }
     }
     return image;
