@@ -343,7 +343,8 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     // "Launch Speed Level 1" picks the level and switches to the level mode.
     EXPECT_TRUE(game.OnDebugItemPressed(3));
     EXPECT_EQ(gpLevelMode->GetLevelName(), "W1Speed");
-    for (int frame = 0; frame < 3; ++frame) {
+    // The menus leave once the title screen's dismissal has ended.
+    for (int frame = 0; frame < 200 && game.GetGameMode(OZGameModeMgr::NoRequest) != gpLevelMode; ++frame) {
         Step();
         game.Update();
     }
