@@ -146,6 +146,22 @@ TEST_F(OZFrontEndFlowTest, BackClosesTheLevelSelectFirstThenReturnsToTheTitle)
     EXPECT_EQ(gpMenuMode->GetPreviousChildMode(), OZMenuMode::WorldSelect);
 }
 
+TEST_F(OZFrontEndFlowTest, TheHardwareBackKeyPressesTheBackButton)
+{
+    Start();
+    OpenWorldSelect();
+    Tap(Page(0));
+    Frames(40);
+    ASSERT_NE(WorldScreen()->GetLevelScreen(), nullptr);
+    gpInputMgr->SendBackEvent();
+    Frames(2);
+    EXPECT_EQ(WorldScreen()->GetLevelScreen(), nullptr) << "the level select closes first";
+    EXPECT_EQ(MenuChild(), OZMenuMode::WorldSelect);
+    Frames(40);
+    gpInputMgr->SendBackEvent();
+    ASSERT_TRUE(FramesUntil([&] { return MenuChild() == OZMenuMode::Title; }));
+}
+
 TEST_F(OZFrontEndFlowTest, ATapBesideTheLevelSelectClosesItOnceItHasSwungIn)
 {
     Start();
