@@ -14,7 +14,7 @@ OZ_PACKAGES=(
     libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev
     libopenal-dev libsndfile1-dev libmpg123-dev
     # fonts of the sample bundle
-    ttf-bitstream-vera fonts-droid-fallback
+    ttf-bitstream-vera fonts-droid-fallback fonts-roboto-slab
     # fixture tools
     sox lame
     # a virtual display: the windowed host is tested against the headless one

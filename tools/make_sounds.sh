@@ -60,6 +60,10 @@ make_data() {
     rm -rf "$sounds" "$tracks"
     local r=22050
     effect "$sounds/ButtonClick.caf" $r 1 synth 0.04 square 1800 fade t 0 0.04 0.03 vol 0.4
+    # The front end's drawers opening and closing, and the rustle of its paper pages.
+    effect "$sounds/DrawerOpen.caf" $r 1 synth 0.18 sine 220-440 fade t 0 0.18 0.1 vol 0.5
+    effect "$sounds/DrawerClose.caf" $r 1 synth 0.16 sine 440-200 fade t 0 0.16 0.1 vol 0.5
+    effect "$sounds/PaperShuffle.caf" $r 1 synth 0.22 pinknoise fade t 0.02 0.22 0.12 vol 0.35
     effect "$sounds/HiddenRoom.caf" $r 1 synth 0.6 sine 523:1047 fade t 0.02 0.6 0.3 vol 0.5
     effect "$sounds/Stamp01.caf" $r 1 synth 0.12 brownnoise fade t 0 0.12 0.1 vol 0.8
     effect "$sounds/Stamp02.caf" $r 1 synth 0.12 brownnoise lowpass 1500 fade t 0 0.12 0.1 vol 0.8

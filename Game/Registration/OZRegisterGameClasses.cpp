@@ -13,6 +13,7 @@
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Menus/OZLevelCell.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -56,4 +57,7 @@ void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
     factory.RegisterClass<OZLevelScene>();
 }
 
-void OZRegisterGameViewClasses(OZClassFactory<OZView>& /*factory*/) {}
+void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
+{
+    factory.RegisterClass<OZLevelCell>();
+}

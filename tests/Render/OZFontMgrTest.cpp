@@ -246,10 +246,10 @@ TEST_F(FontMgrTest, AStyleSaysWhichFontsAreUpperCase)
 TEST_F(FontMgrTest, AFaceTheBundleLacksIsDrawnInTheDefaultFace)
 {
     ASSERT_TRUE(f.gl.Ok());
-    OZFont* font = f.mgr.GetFont("Rockwell", nullptr, 24);
+    OZFont* font = f.mgr.GetFont("Baskerville", nullptr, 24);
     EXPECT_TRUE(font->HasFace());
-    EXPECT_EQ(font->GetName(), "Rockwell");
-    EXPECT_TRUE(f.log.Contains("Rockwell"));
+    EXPECT_EQ(font->GetName(), "Baskerville");
+    EXPECT_TRUE(f.log.Contains("Baskerville"));
     EXPECT_EQ(font->MeasureString("Hello"), f.mgr.GetFont("Vera", nullptr, 24)->MeasureString("Hello"));
 }
 
@@ -295,7 +295,7 @@ TEST_F(FontMgrTest, WriteFontInitKeepsTheSizesOfTheFontsMade)
     f.mgr.ReadFontInit(Parse(R"({"Sizes": [10, 20]})"));
     f.mgr.SetStringsFolder("Strings/fr/");
     f.mgr.GetFont("Vera", nullptr, 40);
-    // "Rockwell" is drawn in Vera but written under its own name.
+    // Each face is written under its own name, with the sizes asked for.
     f.mgr.GetFont("Rockwell", nullptr, 20);
     f.mgr.GetFont("Rockwell", nullptr, 41);
     ASSERT_TRUE(f.mgr.WriteFontInit());

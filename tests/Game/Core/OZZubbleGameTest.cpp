@@ -348,7 +348,8 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     // "Launch Speed Level 1" picks the level and switches to the level mode.
     EXPECT_TRUE(game.OnDebugItemPressed(3));
     EXPECT_EQ(gpLevelMode->GetSceneFileName(), "W1Speed");
-    for (int frame = 0; frame < 3; ++frame) {
+    // The menus leave once the title screen's dismissal has ended.
+    for (int frame = 0; frame < 200 && game.GetGameMode(OZGameModeMgr::NoRequest) != gpLevelMode; ++frame) {
         Step();
         game.Update();
     }
@@ -366,7 +367,7 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
         game.Update();
     }
     EXPECT_EQ(game.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
-    EXPECT_EQ(gpMenuMode->mNextChildMode, OZMenuMode::WorldSelect);
+    EXPECT_EQ(gpMenuMode->GetChildModeToEnter(), OZMenuMode::WorldSelect);
     game.Shutdown();
 }
 

@@ -1,0 +1,78 @@
+#include "Game/Menus/OZMenuScreens.h"
+
+#include "Code/App/OZGame.h"
+#include "Code/App/OZIScreen.h"
+#include "Code/App/OZPlatformServices.h"
+#include "Code/Core/OZLog.h"
+#include "Code/Core/OZEase.h"
+#include "Code/Core/OZNames.h"
+#include "Code/Core/OZVector2.h"
+#include "Code/Data/OZInfo.h"
+#include "Code/UI/OZViewAnimation.h"
+
+OZIScreen* OZCreateMenuScreen(const OZString& className)
+{
+    // The difficulty, head-to-head, options, achievements, information,
+    // collection and character select screens join here as they are built.
+    (void)className;
+    return nullptr;
+}
+
+bool OZShowMenuScreen(const OZString& className)
+{
+    OZIScreen* screen = OZCreateMenuScreen(className);
+    if (screen == nullptr) {
+        OZLogOnce(OZLogLevel::Warning, "Menus:screen:" + className, "Menus: the screen %s is not built yet",
+                  className.c_str());
+        return false;
+    }
+    screen->Show();
+    return true;
+}
+
+OZString OZGetMenuSetting(const char* name, const char* fallback)
+{
+    OZString value = fallback;
+    if (gpGameInfo != nullptr) {
+        gpGameInfo->GetStringValue(value, name, fallback);
+    }
+    return value;
+}
+
+void OZPlaySpotlightSweep(OZView* spotlight)
+{
+    if (spotlight == nullptr) {
+        return;
+    }
+    const float s = OZView::GetContentScale();
+    spotlight->GetOrCreateTransform();
+    spotlight->SetAlpha(0.333f);
+    spotlight->SetPosition(OZVector2(48.0f * s, 0.0f));
+    OZViewAnimation* sweep = new OZViewAnimation(spotlight, OZHashKey::Null);
+    sweep->SetEase(OZEaseCurve::Sine, OZEaseType::EaseInOut);
+    sweep->SetLoops(true);
+    sweep->AddTranslationKey(OZVector2(48.0f * s, 0.0f), 0.0f);
+    sweep->AddTranslationKey(OZVector2(-48.0f * s, 0.0f), 2.667f);
+    sweep->AddTranslationKey(OZVector2(48.0f * s, 0.0f), 5.334f);
+    sweep->Play();
+}
+
+void OZSetButtonSound(OZView* button, const char* sound)
+{
+    if (button != nullptr) {
+        button->SetProperty(OZStyleKey::ButtonSound(), OZString(sound));
+    }
+}
+
+void OZOpenMenuSettingURL(const char* setting)
+{
+    const OZString url = OZGetMenuSetting(setting, "");
+    if (url.empty()) {
+        OZLogOnce(OZLogLevel::Warning, std::string("Menus:url:") + setting,
+                  "Menus: the \"Game\" info has no %s; the button opens nothing", setting);
+        return;
+    }
+    if (gpPlatformServices != nullptr) {
+        gpPlatformServices->OpenURL(url);
+    }
+}

@@ -1,0 +1,316 @@
+// Writes the front end's images into the sample bundle's "Images/" folder: the
+// title and world select backgrounds and spotlight, the world folder and the
+// worlds' photos, the level select's form and cells, the small bone medal and
+// the completed stamp, the level previews and the zubbles' icons. Every image is
+// drawn here from simple shapes; no outside picture is used.
+//   make_menu_images [folder]   (default: the repository's Data/Images/)
+
+#include <lodepng.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Color {
+    float r, g, b, a;
+};
+
+Color Mix(const Color& x, const Color& y, float t)
+{
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+/// An RGBA image drawn pixel by pixel.
+struct Image {
+    Image(unsigned width, unsigned height) : w(width), h(height), rgba(width * height * 4, 0) {}
+    void Set(unsigned x, unsigned y, const Color& c)
+    {
+        unsigned char* p = &rgba[(y * w + x) * 4];
+        const float values[4] = {c.r, c.g, c.b, c.a};
+        for (int i = 0; i < 4; ++i) {
+            p[i] = static_cast<unsigned char>(std::lround(std::clamp(values[i], 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    unsigned w;
+    unsigned h;
+    std::vector<unsigned char> rgba;
+};
+
+/// 1 inside the rounded rectangle (x0, y0)-(x1, y1) with corner radius r, with a one-pixel ramp.
+float RoundRect(float x, float y, float x0, float y0, float x1, float y1, float r)
+{
+    const float cx = std::clamp(x, x0 + r, x1 - r);
+    const float cy = std::clamp(y, y0 + r, y1 - r);
+    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+}
+
+float Disc(float x, float y, float cx, float cy, float r)
+{
+    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+}
+
+/// A vertical gradient from `top` to `bottom`, dithered (4 x 4 ordered) so that
+/// the 16-bit colour opaque images are stored in shows no bands.
+Image Gradient(unsigned w, unsigned h, const Color& top, const Color& bottom)
+{
+    static const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    Image image(w, h);
+    for (unsigned y = 0; y < h; ++y) {
+        const Color c = Mix(top, bottom, (y + 0.5f) / h);
+        for (unsigned x = 0; x < w; ++x) {
+            // One step of a 5-bit channel, spread over the 16 thresholds.
+            const float d = (kBayer[y % 4][x % 4] / 16.0f - 0.5f) / 31.0f;
+            image.Set(x, y, {c.r + d, c.g + d * 0.5f, c.b + d, c.a});
+        }
+    }
+    return image;
+}
+
+/// A soft white light fading out from the middle.
+Image Spotlight()
+{
+    const unsigned side = 256;
+    Image image(side, side);
+    const float c = side / 2.0f;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const float d = std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c)) / c;
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            image.Set(x, y, {1.0f, 0.97f, 0.85f, a * a});
+        }
+    }
+    return image;
+}
+
+/// A manila folder with a tab at the top left.
+Image Folder()
+{
+    const unsigned w = 320;
+    const unsigned h = 256;
+    Image image(w, h);
+    const Color paper{0.93f, 0.80f, 0.52f, 1.0f};
+    const Color edge{0.62f, 0.47f, 0.24f, 1.0f};
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float body = RoundRect(px, py, 4, 28, w - 4, h - 4, 14);
+            const float tab = RoundRect(px, py, 16, 4, 132, 48, 10);
+            const float inner = RoundRect(px, py, 9, 33, w - 9, h - 9, 10);
+            const float a = std::max(body, tab);
+            const Color c = Mix(edge, paper, std::max(inner, tab * (py < 30 ? 0.8f : 0.0f)));
+            image.Set(x, y, {c.r, c.g, c.b, a});
+        }
+    }
+    return image;
+}
+
+/// A world's photo: sky over ground, with a sun or a moon and hills.
+Image Photo(const Color& sky, const Color& ground, const Color& hill, bool night)
+{
+    const unsigned w = 256;
+    const unsigned h = 160;
+    Image image(w, h);
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            Color c = Mix(sky, Color{1, 1, 1, 1}, 0.35f * py / h);
+            const float horizon = 100.0f + 14.0f * std::sin(px * 0.035f);
+            const float far = 88.0f + 22.0f * std::sin(px * 0.02f + 1.3f);
+            if (py > far) {
+                c = Mix(c, hill, 0.8f);
+            }
+            if (py > horizon) {
+                c = Mix(ground, Color{0, 0, 0, 1}, 0.3f * (py - horizon) / (h - horizon));
+            }
+            const float sun = Disc(px, py, 196.0f, 40.0f, 18.0f);
+            const Color light = night ? Color{0.9f, 0.9f, 1.0f, 1.0f} : Color{1.0f, 0.92f, 0.45f, 1.0f};
+            if (py < far) {
+                c = Mix(c, light, sun);
+            }
+            // A white border, as on a print.
+            const float frame = RoundRect(px, py, 6, 6, w - 6, h - 6, 2);
+            c = Mix(Color{0.97f, 0.97f, 0.95f, 1.0f}, c, frame);
+            image.Set(x, y, c);
+        }
+    }
+    return image;
+}
+
+/// A panel of paper with a darker rim.
+Image Panel(unsigned w, unsigned h, const Color& paper, const Color& rim, float radius)
+{
+    Image image(w, h);
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float outer = RoundRect(px, py, 1, 1, w - 1, h - 1, radius);
+            const float inner = RoundRect(px, py, 5, 5, w - 5, h - 5, std::max(1.0f, radius - 4));
+            const Color c = Mix(rim, paper, inner);
+            image.Set(x, y, {c.r, c.g, c.b, outer});
+        }
+    }
+    return image;
+}
+
+/// A small bone: two knobs at each end of a bar.
+Image Bone()
+{
+    const unsigned side = 32;
+    Image image(side, side);
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            float a = RoundRect(px, py, 8, 13, 24, 19, 2);
+            for (float cx : {7.0f, 25.0f}) {
+                for (float cy : {12.0f, 20.0f}) {
+                    a = std::max(a, Disc(px, py, cx, cy, 4.5f));
+                }
+            }
+            image.Set(x, y, {0.98f, 0.95f, 0.86f, a});
+        }
+    }
+    return image;
+}
+
+/// A red ink stamp: a ring around a tick.
+Image Stamp()
+{
+    const unsigned side = 64;
+    Image image(side, side);
+    const float c = side / 2.0f;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float ring = Disc(px, py, c, c, 29.0f) - Disc(px, py, c, c, 24.0f);
+            // The tick: two strokes.
+            auto stroke = [&](float ax, float ay, float bx, float by) {
+                const float vx = bx - ax;
+                const float vy = by - ay;
+                const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+                const float dx = px - (ax + vx * t);
+                const float dy = py - (ay + vy * t);
+                return std::clamp(4.0f - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            };
+            const float tick = std::max(stroke(19, 33, 28, 43), stroke(28, 43, 46, 21));
+            image.Set(x, y, {0.8f, 0.1f, 0.1f, std::max(ring, tick) * 0.9f});
+        }
+    }
+    return image;
+}
+
+/// A zubble's face: a bubble of its colour with two eyes.
+Image ZubbleIcon(const Color& color)
+{
+    const unsigned side = 64;
+    Image image(side, side);
+    const float c = side / 2.0f;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float body = Disc(px, py, c, c + 2, 28.0f);
+            Color col = Mix(color, Color{1, 1, 1, 1}, 0.35f * Disc(px, py, c - 10, c - 10, 9.0f));
+            for (float ex : {c - 9.0f, c + 9.0f}) {
+                col = Mix(col, Color{1, 1, 1, 1}, Disc(px, py, ex, c, 6.0f));
+                col = Mix(col, Color{0.05f, 0.05f, 0.1f, 1}, Disc(px, py, ex + 1.5f, c + 1.0f, 3.0f));
+            }
+            image.Set(x, y, {col.r, col.g, col.b, body});
+        }
+    }
+    return image;
+}
+
+bool WriteImage(const std::string& path, const Image& image)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const unsigned error = lodepng::encode(path, image.rgba, image.w, image.h, LCT_RGBA, 8);
+    if (error != 0) {
+        fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = argc > 1 ? argv[1] : OZ_BUNDLE_IMAGES;
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    bool ok = true;
+    ok = WriteImage(folder + "UI/TitleBackground.png",
+                    Gradient(64, 256, {0.16f, 0.12f, 0.35f, 1}, {0.45f, 0.22f, 0.42f, 1})) &&
+         ok;
+    ok = WriteImage(folder + "UI/WorldSelectBackground.png",
+                    Gradient(64, 256, {0.22f, 0.15f, 0.10f, 1}, {0.42f, 0.28f, 0.16f, 1})) &&
+         ok;
+    ok = WriteImage(folder + "UI/Spotlight.png", Spotlight()) && ok;
+    ok = WriteImage(folder + "UI/WorldSelectFolder.png", Folder()) && ok;
+    // The worlds: meadow, caves, desert, sky, castle.
+    const struct {
+        Color sky, ground, hill;
+        bool night;
+    } worlds[] = {
+        {{0.45f, 0.70f, 0.95f, 1}, {0.30f, 0.65f, 0.25f, 1}, {0.40f, 0.72f, 0.35f, 1}, false},
+        {{0.12f, 0.10f, 0.16f, 1}, {0.35f, 0.28f, 0.22f, 1}, {0.25f, 0.22f, 0.26f, 1}, true},
+        {{0.95f, 0.70f, 0.40f, 1}, {0.90f, 0.75f, 0.45f, 1}, {0.85f, 0.62f, 0.38f, 1}, false},
+        {{0.55f, 0.80f, 1.00f, 1}, {0.95f, 0.97f, 1.00f, 1}, {0.80f, 0.90f, 1.00f, 1}, false},
+        {{0.18f, 0.16f, 0.30f, 1}, {0.40f, 0.40f, 0.45f, 1}, {0.30f, 0.30f, 0.36f, 1}, true},
+    };
+    for (int i = 0; i < 5; ++i) {
+        ok = WriteImage(folder + "UI/WorldSelectPhotos/" + std::to_string(i + 1) + ".png",
+                        Photo(worlds[i].sky, worlds[i].ground, worlds[i].hill, worlds[i].night)) &&
+             ok;
+    }
+    ok = WriteImage(folder + "UI/LevelSelectForm.png",
+                    Panel(512, 384, {0.96f, 0.93f, 0.84f, 1}, {0.60f, 0.50f, 0.35f, 1}, 18)) &&
+         ok;
+    ok = WriteImage(folder + "UI/LevelSelectActive.png",
+                    Panel(128, 128, {1.00f, 0.98f, 0.90f, 1}, {0.85f, 0.55f, 0.20f, 1}, 12)) &&
+         ok;
+    ok = WriteImage(folder + "UI/LevelSelectInactive.png",
+                    Panel(128, 128, {0.70f, 0.70f, 0.70f, 1}, {0.45f, 0.45f, 0.45f, 1}, 12)) &&
+         ok;
+    ok = WriteImage(folder + "UI/Icons/BoneMedalCompleteSmall.png", Bone()) && ok;
+    ok = WriteImage(folder + "UI/Stamps/Complete.png", Stamp()) && ok;
+    // Level previews ("<level name>Preview"), in the colours of their worlds.
+    const struct {
+        const char* name;
+        int world;
+    } levels[] = {
+        {"W1Level1", 0}, {"W1Level2", 0}, {"W1Level3", 0}, {"W1Speed", 0}, {"W2Level1", 1}, {"W2Level2", 1},
+        {"W2Speed", 1},  {"W2Level3", 1}, {"W3Level1", 2}, {"W3Bash", 2},  {"W4Level1", 3}, {"W5Level1", 4},
+    };
+    for (const auto& level : levels) {
+        const auto& w = worlds[level.world];
+        ok = WriteImage(folder + std::string(level.name) + "Preview.png",
+                        Photo(Mix(w.sky, w.hill, 0.3f), w.ground, w.hill, w.night)) &&
+             ok;
+    }
+    const struct {
+        const char* name;
+        Color color;
+    } zubbles[] = {
+        {"Tobb", {0.30f, 0.60f, 0.95f, 1}}, {"Frell", {0.95f, 0.45f, 0.30f, 1}}, {"Gim", {0.40f, 0.80f, 0.35f, 1}},
+        {"Orla", {0.85f, 0.40f, 0.85f, 1}}, {"Pim", {0.95f, 0.85f, 0.30f, 1}},
+    };
+    for (const auto& zubble : zubbles) {
+        ok = WriteImage(folder + "ZubbleIcons/" + zubble.name + ".png", ZubbleIcon(zubble.color)) && ok;
+    }
+    printf("menu images written to %s\n", folder.c_str());
+    return ok ? 0 : 1;
+}
