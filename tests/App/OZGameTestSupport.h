@@ -7,6 +7,8 @@
 // whose loading thread can be held at each load state.
 
 #include "Code/App/OZGame.h"
+#include "Code/App/OZGameMode.h"
+#include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIScreen.h"
 #include "Code/App/OZPlatformBackends.h"
 #include "Code/App/OZPlatformSettings.h"
@@ -14,6 +16,7 @@
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Platform/OZWindowHost.h"
+#include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZScreenWipe.h"
 #include "tests/support/OZTestUtils.h"
 
@@ -53,20 +56,60 @@ inline bool Eventually(const std::function<bool()>& done, const std::function<vo
     return true;
 }
 
-/// Dismisses the engine's first screen (which stands in the screen layer over
-/// every mode until the game shows screens of its own) and runs `frame` until
-/// it and every screen wipe are gone, so that a mode is seen and touched
-/// without the UI over it; whether they went.
-inline bool DismissFirstScreen(OZGame& game, const std::function<void()>& frame)
+/// Takes the dismissal wipes off the screens of the current mode and its child
+/// modes: a mode change waits for its screen's dismissal, and a wipe stays
+/// covering until the next screen is presented.
+inline void StripDismissWipes(OZGame& game)
 {
-    if (game.GetFirstScreen() == nullptr) {
-        return true;
+    for (OZGameMode* mode = game.GetGameMode(OZGameModeMgr::NoRequest); mode != nullptr; mode = mode->GetChildMode()) {
+        if (auto* controller = dynamic_cast<OZScreenController*>(mode->GetScreen())) {
+            controller->SetDismissWipe(OZScreenController::kNoWipe);
+        }
     }
-    game.GetFirstScreen()->Dismiss(nullptr);
-    for (int i = 0; i < 600 && (OZScreenWipe::IsActive() || game.GetFirstScreen()->IsPresented()); ++i) {
+}
+
+/// Lets the UI of a started game settle so that a test can switch modes at
+/// once and look at and touch what they show: the screens of the current mode
+/// and its child modes (the menus' title screen, say) lose their dismissal
+/// wipes (a mode change waits for its screen's dismissal, and a wipe stays
+/// covering until the next screen is presented), the engine's first screen is
+/// dismissed, and `frame` runs until no wipe is left on the screen. Whether
+/// they settled.
+inline bool SettleScreens(OZGame& game, const std::function<void()>& frame)
+{
+    StripDismissWipes(game);
+    OZIScreen* first = game.GetFirstScreen();
+    if (first != nullptr) {
+        first->Dismiss(nullptr);
+    }
+    auto busy = [&] {
+        return OZScreenWipe::IsActive() || (first != nullptr && (first->IsPresented() || first->IsAnimating()));
+    };
+    for (int i = 0; i < 600 && busy(); ++i) {
         frame();
     }
-    return !OZScreenWipe::IsActive() && !game.GetFirstScreen()->IsPresented();
+    return !busy();
+}
+
+/// Asks the game for mode `id`, the screens being left without their wipes,
+/// and runs `frame` until the switch is made: the mode is current and no
+/// switch or restart is pending (the mode being left may first play its
+/// screen's dismissal). At most 600 frames; whether it was made.
+inline bool SwitchMode(OZGame& game, int id, const std::function<void()>& frame)
+{
+    StripDismissWipes(game);
+    game.SetGameMode(id);
+    const OZGameMode* target = game.GetGameMode(id);
+    auto made = [&] {
+        return game.GetGameMode(OZGameModeMgr::NoRequest) == target &&
+               game.GetModeMgr()->GetRequestedId() == OZGameModeMgr::NoRequest && !game.IsModeRestartPending();
+    };
+    int frames = 0;
+    do {
+        frame();
+        ++frames;
+    } while (frames < 600 && !made());
+    return made();
 }
 
 /// A screen whose dismissal ends when the test says so, as a hide animation would.

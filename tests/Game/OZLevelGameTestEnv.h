@@ -47,6 +47,7 @@ protected:
         mGame.OnLoadComplete();
         Frames(2);
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+        ASSERT_TRUE(SettleScreens(mGame, [&] { Frames(1); }));
     }
     /// Updated and drawn frames of 1/64 s each.
     void Frames(int count)
@@ -71,8 +72,8 @@ protected:
     OZLevelScene* PlayScene(const std::string& name)
     {
         gpLevelMode->SetLevelName(name);
-        mGame.SetGameMode(OZLevelMode::kModeId);
-        Frames(2);
+        EXPECT_TRUE(SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+        Frames(1);
         return gpLevelMode->GetScene();
     }
     /// Leaves the preview for play.

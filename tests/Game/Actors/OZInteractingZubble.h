@@ -20,6 +20,7 @@ public:
     /// Whether the zubbles made from now on carry a dynamic body.
     static inline bool sWithBody = false;
     static constexpr float kRadius = 0.5f;
+    const bool mFalls = sWithBody;
 
     explicit InteractingZubble(int playerIndex) : TestZubble(playerIndex)
     {
@@ -42,6 +43,10 @@ public:
     void OnAddedToScene(OZScene* scene) override
     {
         TestZubble::OnAddedToScene(scene);
+        // A zubble made with its own body falls like the player's.
+        if (mFalls && GetPhysicsObject() != nullptr) {
+            GetPhysicsObject()->SetGravityScale(1.0f);
+        }
         scene->AddActiveCollider(this);
     }
     void OnRemovedFromScene(OZScene* scene) override

@@ -61,7 +61,7 @@ protected:
         mGame.OnLoadComplete();
         Frames(2);
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
-        ASSERT_TRUE(oztest::DismissFirstScreen(mGame, [&] { Frames(1); }));
+        ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
     }
     /// Updated and drawn frames of 1/64 s each.
     void Frames(int count)
@@ -81,8 +81,8 @@ protected:
             return nullptr;
         }
         gpLevelMode->SetLevel(level);
-        mGame.SetGameMode(OZLevelMode::kModeId);
-        Frames(2);
+        EXPECT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+        Frames(1);
         // A restart enters play at once, at the level's restart node.
         mGame.RestartGameMode();
         Frames(3);

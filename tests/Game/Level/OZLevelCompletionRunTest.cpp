@@ -44,6 +44,7 @@ protected:
         mGame.OnLoadComplete();
         Frames(2);
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+        ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
     }
     void Frames(int count)
     {
@@ -69,8 +70,8 @@ TEST_F(OZLevelCompletionRunTest, TheSampleLevelWonByKeyIsSavedAndOpensTheNextLev
     Start();
     gpZubblePlayer->SetDifficulty(2);
     gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level1"));
-    mGame.SetGameMode(OZLevelMode::kModeId);
-    Frames(2);
+    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+    Frames(1);
     ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
     ASSERT_TRUE(gpLevelInfoMgr->FindInfo("W1Level2")->IsLocked());
 

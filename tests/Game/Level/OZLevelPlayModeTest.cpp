@@ -97,8 +97,8 @@ protected:
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(level->IsMultiplayer());
         gpLevelMode->SetLevel(level);
-        mGame.SetGameMode(OZLevelMode::kModeId);
-        Frames(2);
+        ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+        Frames(1);
         ASSERT_NE(gpLevelMode->GetScene(), nullptr);
     }
 };

@@ -55,6 +55,7 @@ protected:
         mGame.OnLoadComplete();
         Frames(2);
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+        ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
     }
     /// Updated and drawn frames of 1/64 s each.
     void Frames(int count)
@@ -71,8 +72,8 @@ protected:
         OZLevelInfo* level = gpLevelInfoMgr->FindInfo(name);
         ASSERT_NE(level, nullptr) << name;
         gpLevelMode->SetLevel(level);
-        mGame.SetGameMode(OZLevelMode::kModeId);
-        Frames(2);
+        ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+        Frames(1);
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
     }
     int ChildModeId() const
@@ -124,8 +125,8 @@ TEST_F(OZLevelRunTest, ALevelWithoutItsSceneFilePlaysWithoutAScene)
 {
     Start();
     gpLevelMode->SetLevelName("NoSuchScene");
-    mGame.SetGameMode(OZLevelMode::kModeId);
-    Frames(3);
+    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+    Frames(2);
     EXPECT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
     EXPECT_EQ(gpLevelMode->GetScene(), nullptr);
     EXPECT_TRUE(mLog.Contains("NoSuchScene"));
@@ -136,10 +137,12 @@ TEST_F(OZLevelRunTest, ALevelWithoutItsSceneFilePlaysWithoutAScene)
 TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
 {
     Start();
-    // The engine's first screen stands in the screen layer over every mode
-    // until the menus show their own; the level is read without it.
-    ASSERT_TRUE(oztest::DismissFirstScreen(mGame, [&] { Frames(1); }));
     gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    // A chosen difficulty takes the menus from the title to world select;
+    // that screen is up before the level is asked for, so it leaves without
+    // a wipe that would stay over the level.
+    ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
+    Frames(2);
     PlayLevel("W1Level1");
     OZLevelScene* scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);

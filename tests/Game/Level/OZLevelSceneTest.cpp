@@ -376,8 +376,8 @@ TEST_F(OZLevelSceneTest, TheLevelsSpecialPickupsAreFoundInIndexOrder)
                                   "  \"W1Level1Pickup3\": { \"Class\": \"OZLevelActor\" } }"));
     Start();
     gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level1"));
-    mGame.SetGameMode(OZLevelMode::kModeId);
-    Frames(2);
+    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+    Frames(1);
     OZLevelScene* scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetPickupInfos().Size(), 2u) << "up to the first missing index";
