@@ -97,7 +97,7 @@ TEST_F(OZFrontEndFlowTest, TitleToWorldSelectToLevelSelectToALevelStarted)
     ASSERT_TRUE(FramesUntil([&] { return mpGame->GetGameMode(OZGameModeMgr::NoRequest) == gpLevelMode; }));
     ASSERT_NE(gpLevelMode->GetLevelInfo(), nullptr);
     EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W1Level1");
-    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetSceneFileName(), "Test");
+    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetSceneFileName(), "W1L01");
     Frames(60);
     EXPECT_FALSE(WorldScreen()->IsPresented());
     EXPECT_EQ(WorldScreen()->GetRootView(), nullptr) << "the views go after the dismissal";

@@ -70,8 +70,13 @@ TEST_F(OZMenuModeTest, TheUITrackStartsOnceAndGoesOnAcrossReentries)
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->GetName(), "UI");
 
-    // Into a level and back with the track still the menus': the same track goes on.
+    // Into a level and back with the track still the menus' (a level plays
+    // its own music on entry; this one is given the menus' track): the same
+    // track goes on.
     SwitchTo(OZLevelMode::kModeId);
+    gpSoundMgr->PlayMusic("UI", true);
+    track = gpSoundMgr->GetMusic();
+    ASSERT_NE(track, nullptr);
     SwitchTo(OZMenuMode::kModeId);
     EXPECT_EQ(gpSoundMgr->GetMusic(), track) << "not started again";
 
