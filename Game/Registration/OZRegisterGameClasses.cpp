@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
@@ -38,6 +39,7 @@ void OZRegisterGameValueTypes(OZTypedFactory<void>& factory)
 void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZLevelActor>();
+    factory.RegisterClass<OZBreakableActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
 }
 
