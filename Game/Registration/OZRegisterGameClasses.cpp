@@ -6,6 +6,7 @@
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
@@ -43,6 +44,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZBreakableActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZZoneActor>();
+    factory.RegisterClass<OZTeleportActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
