@@ -5,6 +5,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZZoneActor.h"
@@ -45,6 +46,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZZoneActor>();
     factory.RegisterClass<OZTeleportActor>();
+    factory.RegisterClass<OZForceActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
