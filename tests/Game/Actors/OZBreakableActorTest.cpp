@@ -1,6 +1,7 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
@@ -372,6 +373,36 @@ TEST_F(OZBreakableActorTest, BlockBrokenIsPostedForWoodBlocksBrokenByAZubble)
     Frames(2);
     ASSERT_EQ(broken.mSenders.size(), 1u);
     EXPECT_EQ(broken.mSenders[0], static_cast<void*>(static_cast<OZActor*>(Zubble())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OZBreakableActorTest, TheBreakEffectIsTheBlocksOwnElseTheChainsOnAChain)
+{
+    const std::string common = "\"Hitpoints\": 1, \"Size\": [1, 1], \"PEChain\": \"Smoke\", ";
+    ASSERT_NE(Play(BlockInfo("Own", common + "\"PEBreak\": \"Sparks\", \"Position\": [2, 2]") + "," +
+                   BlockInfo("Chained", common + "\"PEBreak\": \"None\", \"Position\": [6, 2]") + "," +
+                   BlockInfo("Plain", common + "\"PEBreak\": \"None\", \"Position\": [10, 2]")),
+              nullptr);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    const struct {
+        const char* mPath;
+        bool mChain;
+        size_t mEffects;
+    } cases[] = {{"Own", false, 1}, {"Chained", true, 1}, {"Plain", false, 0}};
+    for (const auto& c : cases) {
+        const size_t before = scene->GetOneShotEffects().Size();
+        ASSERT_NE(Block(c.mPath), nullptr);
+        EXPECT_TRUE(Block(c.mPath)->ApplyHit(c.mChain, nullptr, false, 0.0f));
+        Frames(1);
+        EXPECT_EQ(Block(c.mPath), nullptr);
+        EXPECT_EQ(scene->GetOneShotEffects().Size() - before, c.mEffects) << c.mPath;
+        if (c.mEffects == 1 && scene->GetOneShotEffects().Size() > before) {
+            EXPECT_NEAR(scene->GetOneShotEffects()[before]->GetWorldPosition().y, 2.0f, 1e-4f);
+        }
+    }
 }
 
 } // namespace
