@@ -214,7 +214,7 @@ bool OZBreakableActor::ApplyHit(bool chain, OZActor* breaker, bool forced, float
         gpMessageMgr->PostMessage(OZGameMsg::BlockBroken(), new OZMessageData(breaker));
     }
     mChain = chain;
-    mpBreaker = breaker;
+    mpBreaker = std::make_unique<OZActorRef<OZActor>>(breaker);
     mBreaking = true;
     mpScene->ScheduleCallback(this, OZMakeCallback(this, &OZBreakableActor::OnBreak), nullptr, delay);
     return true;
@@ -351,13 +351,13 @@ void OZBreakableActor::OnBreak(const OZCallbackData* /*data*/)
     OZScene* scene = mpScene;
     Destroy();
     if (mpBreakDelegate != nullptr) {
-        mpBreakDelegate->OnBreakableBroken(mpBreaker);
+        mpBreakDelegate->OnBreakableBroken(GetBreaker());
     }
     if (sPieceRelease != nullptr) {
         // Snapshot: a release may add or take children.
         const OZArray<OZActor*> children = mChildren;
         for (size_t i = children.Size(); i-- > 0;) {
-            sPieceRelease(children[i], mpBreaker, mBurning);
+            sPieceRelease(children[i], GetBreaker(), mBurning);
         }
     }
     if (mChain) {
@@ -393,7 +393,7 @@ void OZBreakableActor::BreakNeighbours()
             }
             block->mBurning = true;
         }
-        block->ApplyHit(true, mpBreaker, false, mChainDelay);
+        block->ApplyHit(true, GetBreaker(), false, mChainDelay);
     }
     PlaySound(mSFXChain);
     if (sRopeBurn != nullptr) {

@@ -3,7 +3,10 @@
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZClassInfo.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZLevelActor.h"
+
+#include <memory>
 
 class OZCallbackData;
 struct OZPreSolveInfo;
@@ -96,7 +99,8 @@ public:
     float GetChainDelay() const { return mChainDelay; }
     float GetHitCooldown() const { return mHitCooldown; }
     const OZString& GetBreakCode() const { return mBreakCode; }
-    OZActor* GetBreaker() const { return mpBreaker; }
+    /// The actor that caused the scheduled break; null once it has been deleted.
+    OZActor* GetBreaker() const { return mpBreaker ? mpBreaker->Get() : nullptr; }
 
 protected:
     int mHitPoints = 0;
@@ -120,8 +124,11 @@ protected:
     bool mChainable = false;
     float mHitCooldown = 0.0f;
     bool mBurning = false;
-    /// The actor that caused the break; null for bombs and switch codes. Not owned.
-    OZActor* mpBreaker = nullptr;
+    /// The actor that caused the break; null for bombs and switch codes, and
+    /// once it is deleted while the break is pending.
+    /// Made when the break is scheduled, so that only breaking blocks listen
+    /// for deletions.
+    std::unique_ptr<OZActorRef<OZActor>> mpBreaker;
     bool mChain = false;
 
 private:

@@ -40,6 +40,17 @@ OZHashKey ZoneBhvKey(int zoneType)
     return name != nullptr ? OZHashKey(*name) : OZHashKey();
 }
 
+/// The payload of "ShowUIEnter": a copy of the tip key that lives as long as
+/// the message, so that a zone deleted before the delivery leaves nothing
+/// dangling.
+class TipPayload : public OZMessageData {
+public:
+    explicit TipPayload(const OZString& tipKey) : mTipKey(tipKey) { mpSender = &mTipKey; }
+
+private:
+    OZString mTipKey;
+};
+
 bool IsEditor()
 {
     return gpGame != nullptr && gpGame->IsEditor();
@@ -333,7 +344,7 @@ void OZZoneActor::OnPermaRevealEnter(const OZCallbackData* /*data*/)
 void OZZoneActor::OnShowUIEnter(const OZCallbackData* /*data*/)
 {
     if (gpMessageMgr != nullptr) {
-        gpMessageMgr->PostMessage(OZGameMsg::ShowUIEnter(), new OZMessageData(&mTipKey));
+        gpMessageMgr->PostMessage(OZGameMsg::ShowUIEnter(), new TipPayload(mTipKey));
     }
 }
 

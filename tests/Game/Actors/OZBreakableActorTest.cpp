@@ -406,3 +406,26 @@ TEST_F(OZBreakableActorTest, TheBreakEffectIsTheBlocksOwnElseTheChainsOnAChain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZBreakableActorTest, ABreakerDeletedBeforeTheBreakIsForgotten)
+{
+    ASSERT_NE(Play(BlockInfo("Block", "\"Hitpoints\": 1, \"Position\": [4, 4]") + "," +
+                   BlockInfo("Crate", "\"Hitpoints\": 1, \"Position\": [10, 4]")),
+              nullptr);
+    RecordingDelegate delegate;
+    Block("Block")->SetDelegate(&delegate);
+    OZBreakableActor* crate = Block("Crate");
+    EXPECT_TRUE(Block("Block")->ApplyHit(false, crate, false, 0.25f));
+    EXPECT_EQ(Block("Block")->GetBreaker(), crate);
+    crate->Destroy();
+    Frames(1);
+    ASSERT_EQ(Block("Crate"), nullptr);
+    EXPECT_EQ(Block("Block")->GetBreaker(), nullptr);
+    Frames(20);
+    EXPECT_EQ(Block("Block"), nullptr);
+    EXPECT_EQ(delegate.mBroken, (std::vector<OZActor*>{nullptr})) << "no dangling breaker reaches the delegate";
+}
+
+} // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-/// Counts the messages of one key while it lives, with their payloads.
+/// Counts the messages of one key while it lives, with their texts.
 class MessageCounter {
 public:
     explicit MessageCounter(const OZHashKey& key) : mKey(key)
@@ -27,9 +27,14 @@ public:
     ~MessageCounter() { gpMessageMgr->RemoveListener(mKey, this); }
     MessageCounter(const MessageCounter&) = delete;
     MessageCounter& operator=(const MessageCounter&) = delete;
-    void OnMessage(const OZCallbackData* data) { mSenders.push_back(data != nullptr ? data->mpSender : nullptr); }
-    size_t Count() const { return mSenders.size(); }
-    std::vector<void*> mSenders;
+    /// A payload lives only while it is delivered: the text is copied then.
+    void OnMessage(const OZCallbackData* data)
+    {
+        const OZString* text = data != nullptr ? static_cast<const OZString*>(data->mpSender) : nullptr;
+        mTexts.push_back(text != nullptr ? std::string(*text) : std::string());
+    }
+    size_t Count() const { return mTexts.size(); }
+    std::vector<std::string> mTexts;
 
 private:
     OZHashKey mKey;
@@ -147,8 +152,7 @@ TEST_F(OZZoneActorTest, TwoZubblesFireOneEnterAndOneExitWhileTheDelegateHearsEac
     Frames(9);
     EXPECT_EQ(zone->GetOccupancy(), 1);
     ASSERT_EQ(enter.Count(), 1u);
-    ASSERT_NE(enter.mSenders[0], nullptr);
-    EXPECT_EQ(*static_cast<const OZString*>(enter.mSenders[0]), "TIP_JUMP") << "the payload is the tip key";
+    EXPECT_EQ(enter.mTexts[0], "TIP_JUMP") << "the payload is the tip key";
     Move(1, OZVector2(4.5f, 4.0f));
     Frames(9);
     EXPECT_EQ(zone->GetOccupancy(), 3);
@@ -312,6 +316,37 @@ TEST_F(OZZoneActorTest, ATurnedZoneTurnsItsArea)
     Move(0, OZVector2(4.0f, 6.5f));
     Frames(9);
     EXPECT_EQ(Zone("Shaft")->GetOccupancy(), 1);
+}
+
+} // namespace
+
+namespace {
+
+/// Destroys the zone as soon as a zubble comes in.
+class DestroyingDelegate : public OZZoneActor::Delegate {
+public:
+    explicit DestroyingDelegate(OZZoneActor* zone) : mpZone(zone) {}
+    void OnZoneEntered(OZZubbleActor* /*zubble*/) override { mpZone->Destroy(); }
+    void OnZoneExited(OZZubbleActor* /*zubble*/) override {}
+    OZZoneActor* mpZone;
+};
+
+TEST_F(OZZoneActorTest, TheTipOutlivesAZoneDeletedBeforeTheDelivery)
+{
+    ASSERT_NE(Play(ZoneInfo("Tip", "ShowUI", "\"TipKey\": \"TIP_ONCE\"")), nullptr);
+    DestroyingDelegate delegate(Zone("Tip"));
+    Zone("Tip")->SetZoneDelegate(&delegate);
+    std::vector<std::string> tips;
+    struct Listener {
+        std::vector<std::string>* mpTips;
+        void OnTip(const OZCallbackData* data) { mpTips->push_back(*static_cast<const OZString*>(data->mpSender)); }
+    } listener{&tips};
+    gpMessageMgr->AddListener(OZGameMsg::ShowUIEnter(), OZMakeCallback(&listener, &Listener::OnTip));
+    Move(0, OZVector2(4.0f, 4.0f));
+    Frames(9);
+    gpMessageMgr->RemoveListener(OZGameMsg::ShowUIEnter(), &listener);
+    EXPECT_EQ(Zone("Tip"), nullptr);
+    EXPECT_EQ(tips, (std::vector<std::string>{"TIP_ONCE"}));
 }
 
 } // namespace
