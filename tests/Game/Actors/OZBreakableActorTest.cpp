@@ -5,7 +5,9 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
+#include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZLevelCameraBehavior.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +428,68 @@ TEST_F(OZBreakableActorTest, ABreakerDeletedBeforeTheBreakIsForgotten)
     Frames(20);
     EXPECT_EQ(Block("Block"), nullptr);
     EXPECT_EQ(delegate.mBroken, (std::vector<OZActor*>{nullptr})) << "no dangling breaker reaches the delegate";
+}
+
+} // namespace
+
+namespace {
+
+/// A camera behaviour that notes its shakes.
+class ShakeCounter : public OZLevelCameraBehavior {
+public:
+    ShakeCounter(OZCamera* camera, const char* name) : OZLevelCameraBehavior(camera, OZHashKey(name)), mName(name) {}
+    void RestartShake() override { Shakes().push_back(mName); }
+    static std::vector<std::string>& Shakes()
+    {
+        static std::vector<std::string> shakes;
+        return shakes;
+    }
+    std::string mName;
+};
+
+void MakeShakeCounters(OZLevelScene& scene, OZCamera* camera)
+{
+    for (const char* name : {"Rail", "Chase", "Multi", "MultiAxis"}) {
+        scene.AddCameraBehavior(new ShakeCounter(camera, name), OZHashKey(name));
+    }
+}
+
+TEST_F(OZBreakableActorTest, ABreakShakesTheCameraOfEveryBehaviourThatShakes)
+{
+    ShakeCounter::Shakes().clear();
+    OZLevelScene::SetCameraBehaviorMaker(&MakeShakeCounters);
+    OZLevelScene* scene = Play(BlockInfo("Quiet", "\"Hitpoints\": 1, \"Position\": [2, 2]") + "," +
+                               BlockInfo("B0", "\"Hitpoints\": 1, \"Position\": [4, 2], \"CameraShake\": true") + "," +
+                               BlockInfo("B1", "\"Hitpoints\": 1, \"Position\": [6, 2], \"CameraShake\": true") + "," +
+                               BlockInfo("B2", "\"Hitpoints\": 1, \"Position\": [8, 2], \"CameraShake\": true") + "," +
+                               BlockInfo("B3", "\"Hitpoints\": 1, \"Position\": [10, 2], \"CameraShake\": true"));
+    OZLevelScene::SetCameraBehaviorMaker(nullptr);
+    ASSERT_NE(scene, nullptr);
+    scene->SetCamBhv(OZCamBhv::Chase);
+    Block("Quiet")->ApplyHit(false, nullptr, true, 0.0f);
+    Frames(1);
+    EXPECT_TRUE(ShakeCounter::Shakes().empty()) << "a block without camera shake";
+    const struct {
+        const char* mPath;
+        int mCamBhv;
+        const char* mShaken;
+    } cases[] = {
+        {"B0", OZCamBhv::Chase, "Chase"},
+        {"B1", OZCamBhv::Multi, "Multi"},
+        {"B2", OZCamBhv::MultiAxis, nullptr},
+        {"B3", OZCamBhv::None, nullptr},
+    };
+    for (const auto& c : cases) {
+        ShakeCounter::Shakes().clear();
+        scene->SetCamBhv(c.mCamBhv);
+        ASSERT_NE(Block(c.mPath), nullptr);
+        Block(c.mPath)->ApplyHit(false, nullptr, true, 0.0f);
+        Frames(1);
+        EXPECT_EQ(Block(c.mPath), nullptr);
+        EXPECT_EQ(ShakeCounter::Shakes(),
+                  c.mShaken != nullptr ? std::vector<std::string>{c.mShaken} : std::vector<std::string>{})
+            << c.mPath;
+    }
 }
 
 } // namespace
