@@ -18,6 +18,8 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
 
+#include <cmath>
+
 namespace {
 
 template <typename T> void ReadIfPresent(const OZInfo& info, const char* name, T& out)
@@ -166,14 +168,17 @@ void OZZoneActor::Update()
     if (!IsDrawGroupShown() || IsEditor()) {
         return;
     }
-    if (mPollCountdown > 0.0f) {
+    if (!(mPollTime > 0.0f) || !std::isfinite(mPollTime)) {
+        // Without a period the countdown never runs: such a zone polls every frame.
+        Poll();
+    } else if (mPollCountdown > 0.0f) {
         mPollCountdown -= gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime() : 0.0f;
         if (mPollCountdown <= 0.0f) {
             Poll();
-            if (IsDestroyed()) {
-                return;
-            }
         }
+    }
+    if (IsDestroyed()) {
+        return;
     }
     UpdateFade();
 }

@@ -2,7 +2,9 @@
 #include "Code/Core/OZPolygon.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZForceActor.h"
+#include "Game/Actors/OZZoneActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
@@ -186,6 +188,38 @@ TEST_F(OZForceActorTest, ATurnedFieldPushesAlongItsTurnedDirection)
     EXPECT_TRUE(mpCrate->GetArea()->Intersects(*turned->GetArea()));
     Place(OZVector2(17.5f, 6.0f));
     EXPECT_FALSE(mpCrate->GetArea()->Intersects(*turned->GetArea()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OZForceActorTest, MalformedFieldsAndZonesLoadAsNeutralOnes)
+{
+    Start();
+    WriteScene("Odd", "\"Children\": ["
+                      "{ \"Key\": \"Field\", \"Class\": \"OZForceActor\", \"ForceDir\": \"up\","
+                      "  \"ForceMagnitude\": \"lots\", \"OccludeGravity\": 3 },"
+                      "{ \"Key\": \"Zone\", \"Class\": \"OZZoneActor\", \"ZoneType\": \"Sideways\","
+                      "  \"PollTime\": \"soon\", \"TipKey\": 5, \"Size\": [1] },"
+                      "{ \"Key\": \"Gate\", \"Class\": \"OZTeleportActor\", \"Children\": 4 },"
+                      "{ \"Key\": \"Block\", \"Class\": \"OZBreakableActor\", \"BreakMask\": \"all\","
+                      "  \"Hitpoints\": [2], \"BreakCode\": 9 } ]");
+    OZLevelScene* scene = PlayScene("Odd");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    Frames(20);
+    OZForceActor* field = dynamic_cast<OZForceActor*>(scene->FindActorByPath("Field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetForce(), OZVector2()) << "no push";
+    EXPECT_TRUE(mLog.Contains("OZVector2: JSON value is not an array"));
+    OZZoneActor* zone = dynamic_cast<OZZoneActor*>(scene->FindActorByPath("Zone"));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetOccupancy(), 0);
+    OZBreakableActor* block = dynamic_cast<OZBreakableActor*>(scene->FindActorByPath("Block"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetBreakMask(), 0u) << "a block whose mask is unreadable never breaks by contact";
+    EXPECT_FALSE(block->OnContact(field, 63, 100.0f, OZVector2()));
 }
 
 } // namespace

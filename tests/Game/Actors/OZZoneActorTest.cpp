@@ -350,3 +350,20 @@ TEST_F(OZZoneActorTest, TheTipOutlivesAZoneDeletedBeforeTheDelivery)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OZZoneActorTest, AZoneWithoutAPollPeriodPollsEveryFrame)
+{
+    ASSERT_NE(Play(ZoneInfo("Eager", "ShowUI", "\"PollTime\": 0")), nullptr);
+    OZZoneActor* zone = Zone("Eager");
+    ASSERT_NE(zone, nullptr);
+    Move(0, OZVector2(4.0f, 4.0f));
+    Frames(2); // the area follows the zubble at the end of a frame, the poll sees it at the next
+    EXPECT_EQ(zone->GetOccupancy(), 1);
+    Move(0, OZVector2(20.0f, 10.0f));
+    Frames(2);
+    EXPECT_EQ(zone->GetOccupancy(), 0) << "and again the next frame";
+}
+
+} // namespace
