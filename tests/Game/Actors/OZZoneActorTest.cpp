@@ -1,6 +1,7 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
@@ -364,6 +365,40 @@ TEST_F(OZZoneActorTest, AZoneWithoutAPollPeriodPollsEveryFrame)
     Move(0, OZVector2(20.0f, 10.0f));
     Frames(2);
     EXPECT_EQ(zone->GetOccupancy(), 0) << "and again the next frame";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OZZoneActorTest, AZoneOutOfViewKeepsItsOccupancyAndFiresNothing)
+{
+    ASSERT_NE(Play("{ \"Key\": \"Tip\", \"Class\": \"OZZoneActor\", \"ZoneType\": \"ShowUI\", \"Position\": [6, 6],"
+                   "\"Size\": [2, 2], \"PollTime\": 0.125, \"DrawOptimization\": \"Bounds\","
+                   "\"DrawBounds\": [-1, -1, 2, 2] }"),
+              nullptr);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    OZZoneActor* zone = Zone("Tip");
+    ASSERT_NE(zone, nullptr);
+    ASSERT_GE(zone->GetDrawGroup(), 0) << "the zone joined a draw group";
+    scene->GetCamera()->SetPosition(OZVector2(6.0f, 6.0f));
+    Move(0, OZVector2(6.0f, 6.0f));
+    Frames(9);
+    ASSERT_TRUE(zone->IsDrawGroupShown());
+    EXPECT_EQ(zone->GetOccupancy(), 1);
+
+    MessageCounter left(OZGameMsg::ShowUILeft());
+    scene->GetCamera()->SetPosition(OZVector2(400.0f, 400.0f));
+    Move(0, OZVector2(20.0f, 10.0f));
+    Frames(9);
+    ASSERT_FALSE(zone->IsDrawGroupShown()) << "the camera looks elsewhere";
+    EXPECT_EQ(zone->GetOccupancy(), 1) << "the last occupancy is kept";
+    EXPECT_EQ(left.Count(), 0u);
+
+    scene->GetCamera()->SetPosition(OZVector2(6.0f, 6.0f));
+    Frames(10);
+    EXPECT_EQ(zone->GetOccupancy(), 0);
+    EXPECT_EQ(left.Count(), 1u) << "back in view, the zone sees the zubble gone";
 }
 
 } // namespace
