@@ -4,11 +4,15 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
+#include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZPickupActor.h"
 #include "Game/Actors/OZSwitchActor.h"
+#include "Game/Actors/OZTeleportActor.h"
+#include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
@@ -49,7 +53,11 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZPickupActor>();
     factory.RegisterClass<OZSwitchActor>();
     factory.RegisterClass<OZCheckpointActor>();
+    factory.RegisterClass<OZBreakableActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
+    factory.RegisterClass<OZZoneActor>();
+    factory.RegisterClass<OZTeleportActor>();
+    factory.RegisterClass<OZForceActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
