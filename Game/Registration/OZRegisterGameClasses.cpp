@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
@@ -39,6 +40,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
+    factory.RegisterClass<OZCoinsActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
