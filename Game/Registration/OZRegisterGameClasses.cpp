@@ -6,6 +6,7 @@
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZTrailActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubbleSceneActor.h"
@@ -41,6 +42,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZCoinsActor>();
+    factory.RegisterClass<OZTrailActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
