@@ -5,6 +5,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZCoinsActor.h"
+#include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Core/OZShape.h"
@@ -43,6 +44,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();
+    factory.RegisterClass<OZEdgedSpriteActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
