@@ -7,6 +7,8 @@
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZParallaxSpriteActor.h"
+#include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
@@ -45,6 +47,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();
     factory.RegisterClass<OZEdgedSpriteActor>();
+    factory.RegisterClass<OZParallaxSpriteActor>();
+    factory.RegisterClass<OZPhysicsSpriteActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
