@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZLevelActor.h"
@@ -49,6 +50,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZEdgedSpriteActor>();
     factory.RegisterClass<OZParallaxSpriteActor>();
     factory.RegisterClass<OZPhysicsSpriteActor>();
+    factory.RegisterClass<OZCameraMoveActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
