@@ -7,6 +7,7 @@
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
+#include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
@@ -51,6 +52,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZParallaxSpriteActor>();
     factory.RegisterClass<OZPhysicsSpriteActor>();
     factory.RegisterClass<OZCameraMoveActor>();
+    factory.RegisterClass<OZGearActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
