@@ -1,6 +1,7 @@
 #include "Code/Core/OZColor.h"
 #include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZBaseDrawBatch.h"
+#include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZVertex.h"
@@ -166,6 +167,10 @@ TEST_F(OZTrailActorTest, AlphaDecidesTheColourAndThePass)
     EXPECT_EQ(faint->GetTextureName(), "white") << "no texture name draws white";
     EXPECT_EQ(faint->GetQuadCount(), 150);
     EXPECT_EQ(faint->GetBlendMode(), 2) << "Additive";
+    ASSERT_NE(faint->GetMaterial(), nullptr);
+    EXPECT_EQ(faint->GetMaterial()->GetRenderStates().GetState(OZRenderState::BlendMode), 2u)
+        << "the blend mode reaches the material";
+    EXPECT_NE(opaque->GetMaterial()->GetRenderStates().GetState(OZRenderState::BlendMode), 2u);
     ASSERT_NE(opaque->GetSprite(), nullptr);
     ASSERT_NE(faint->GetSprite(), nullptr);
     EXPECT_TRUE(opaque->GetSprite()->GetBatch()->IsOpaque());
