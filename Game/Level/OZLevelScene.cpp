@@ -30,6 +30,7 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZCameraNode.h"
+#include "Game/Actors/OZCoinTexture.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
@@ -48,8 +49,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-const char* OZLevelScene::sCoinTextureName = "Coin";
 
 namespace {
 
@@ -252,10 +251,7 @@ OZLevelScene::~OZLevelScene()
         RemovePhysicsSprite(mPhysicsSprites.Size() - 1);
     }
     mCoins.DeleteAll();
-    if (mpCoinTexture != nullptr) {
-        mpCoinTexture->Release();
-        mpCoinTexture = nullptr;
-    }
+    mpCoinTexture.reset();
     mpShadowMgr.reset();
     if (mpShadowTarget != nullptr) {
         mpShadowTarget->Release();
@@ -755,10 +751,9 @@ void OZLevelScene::SpawnRubble(const OZVector2& position, bool deadly)
 OZTexture* OZLevelScene::GetCoinTexture()
 {
     if (mpCoinTexture == nullptr) {
-        mpCoinTexture = OZTexture::CreateWithName(sCoinTextureName);
-        mpCoinTexture->Retain();
+        mpCoinTexture = std::make_unique<OZCoinTexture>();
     }
-    return mpCoinTexture;
+    return mpCoinTexture->GetTexture();
 }
 
 std::unique_ptr<OZSprite> OZLevelScene::MakeCoinSprite(OZDrawMgr* drawMgr, const CoinInfo& coin)

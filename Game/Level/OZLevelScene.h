@@ -14,6 +14,7 @@
 #include <memory>
 
 class OZActorInfo;
+class OZCoinTexture;
 class OZCallbackData;
 class OZLevelCameraBehavior;
 class OZRenderTarget;
@@ -77,8 +78,6 @@ public:
     static constexpr float kCoinSize = 0.33f;
     /// The side of a draw cell.
     static constexpr float kDrawCellSize = 4.0f;
-    /// The texture the coins are drawn with until the coin texture serves them.
-    static const char* sCoinTextureName;
     /// When set, files the camera behaviours of a new level scene on its camera
     /// in place of the four standard ones ("Rail", "Chase", "Multi" and
     /// "MultiAxis", under OZScene::AddCameraBehavior); null gives the standard
@@ -287,8 +286,8 @@ private:
     std::unique_ptr<OZShadowMgr> mpShadowMgr;
     /// One reference held; null until built.
     OZRenderTarget* mpShadowTarget = nullptr;
-    /// One reference held; made on the first coin.
-    OZTexture* mpCoinTexture = nullptr;
+    /// The coins' texture, made on the first coin.
+    std::unique_ptr<OZCoinTexture> mpCoinTexture;
     OZArray<CoinInfo*> mCoins;
     OZArray<PhysicsInfo*> mPhysicsSprites;
     /// Not owned (the actor-info manager's).

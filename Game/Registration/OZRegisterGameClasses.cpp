@@ -5,13 +5,20 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
+#include "Game/Actors/OZCoinsActor.h"
+#include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZForceActor.h"
+#include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZParallaxSpriteActor.h"
+#include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
+#include "Game/Actors/OZTrailActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -58,6 +65,13 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZZoneActor>();
     factory.RegisterClass<OZTeleportActor>();
     factory.RegisterClass<OZForceActor>();
+    factory.RegisterClass<OZCoinsActor>();
+    factory.RegisterClass<OZTrailActor>();
+    factory.RegisterClass<OZEdgedSpriteActor>();
+    factory.RegisterClass<OZParallaxSpriteActor>();
+    factory.RegisterClass<OZPhysicsSpriteActor>();
+    factory.RegisterClass<OZCameraMoveActor>();
+    factory.RegisterClass<OZGearActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
