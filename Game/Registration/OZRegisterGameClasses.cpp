@@ -4,7 +4,12 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZLightActor.h"
+#include "Game/Actors/OZLightShaft.h"
+#include "Game/Actors/OZShadeActor.h"
+#include "Game/Actors/OZShadowReceiveActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubbleSceneActor.h"
@@ -16,8 +21,6 @@
 //           OZChaseActor, OZCheckpointActor, OZClothingActor, OZCoinsActor,
 //           OZDamageActor, OZEdgedSpriteActor, OZEnemyActor,
 //           OZPhysicsSpriteActor, OZFlickerSprite, OZForceActor, OZGunActor,
-//           OZHideActor, OZHomingActor, OZJumpActor, OZLightActor, OZLightShaft,
-//           OZHandActor, OZMoveActor, OZMoveNode, OZCameraNode, OZObstacleActor,
 //           OZAdvObstacleActor, OZParallaxSpriteActor, OZPathActor,
 //           OZHeadMaster, OZCleopatra, OZCabone, OZConman, OZFrank, OZBossNode,
 //           OZRailNode, OZPickupActor, OZPrismaticActor, OZRailActor,
@@ -39,6 +42,11 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
+    factory.RegisterClass<OZFlickerSprite>();
+    factory.RegisterClass<OZLightActor>();
+    factory.RegisterClass<OZLightShaft>();
+    factory.RegisterClass<OZShadeActor>();
+    factory.RegisterClass<OZShadowReceiveActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
