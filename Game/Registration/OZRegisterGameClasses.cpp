@@ -5,6 +5,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZFlickerSprite.h"
+#include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZLightShaft.h"
@@ -21,6 +22,7 @@
 //           OZChaseActor, OZCheckpointActor, OZClothingActor, OZCoinsActor,
 //           OZDamageActor, OZEdgedSpriteActor, OZEnemyActor,
 //           OZPhysicsSpriteActor, OZFlickerSprite, OZForceActor, OZGunActor,
+//           OZHideActor, OZHomingActor, OZJumpActor, OZLightActor, OZLightShaft,
 //           OZAdvObstacleActor, OZParallaxSpriteActor, OZPathActor,
 //           OZHeadMaster, OZCleopatra, OZCabone, OZConman, OZFrank, OZBossNode,
 //           OZRailNode, OZPickupActor, OZPrismaticActor, OZRailActor,
@@ -43,6 +45,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZLevelActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZFlickerSprite>();
+    factory.RegisterClass<OZHomingActor>();
     factory.RegisterClass<OZLightActor>();
     factory.RegisterClass<OZLightShaft>();
     factory.RegisterClass<OZShadeActor>();
