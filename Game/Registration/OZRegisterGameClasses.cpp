@@ -9,6 +9,8 @@
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZLightShaft.h"
+#include "Game/Actors/OZMoveActor.h"
+#include "Game/Actors/OZMoveNode.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
 #include "Game/Core/OZShape.h"
@@ -23,6 +25,7 @@
 //           OZDamageActor, OZEdgedSpriteActor, OZEnemyActor,
 //           OZPhysicsSpriteActor, OZFlickerSprite, OZForceActor, OZGunActor,
 //           OZHideActor, OZHomingActor, OZJumpActor, OZLightActor, OZLightShaft,
+//           OZHandActor, OZMoveActor, OZMoveNode, OZCameraNode, OZObstacleActor,
 //           OZAdvObstacleActor, OZParallaxSpriteActor, OZPathActor,
 //           OZHeadMaster, OZCleopatra, OZCabone, OZConman, OZFrank, OZBossNode,
 //           OZRailNode, OZPickupActor, OZPrismaticActor, OZRailActor,
@@ -48,6 +51,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZHomingActor>();
     factory.RegisterClass<OZLightActor>();
     factory.RegisterClass<OZLightShaft>();
+    factory.RegisterClass<OZMoveActor>();
+    factory.RegisterClass<OZMoveNode>();
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
 }
