@@ -159,10 +159,14 @@ TEST_F(OZLightsTest, TheShaftLeansWithTheCamera)
         EXPECT_NEAR(shaft->GetRotation().GetRadians(), (cameraX - 5.0f) * 0.1f, 1e-5f) << cameraX;
         EXPECT_FALSE(shaft->IsTransformDirty()) << "applied at once";
     }
-    // Out of the scene it no longer listens.
-    gpMenuMode->ReturnToWorldSelect();
-    Frames(3);
-    EXPECT_EQ(gpLevelMode->GetScene(), nullptr);
+    // Out of the scene it no longer listens, and may go.
+    const float leaning = shaft->GetRotation().GetRadians();
+    shaft->GetParent()->RemoveChild(shaft);
+    scene->GetCamera()->SetPosition(OZVector2(25, 2));
+    EXPECT_EQ(shaft->GetRotation().GetRadians(), leaning);
+    delete shaft;
+    scene->GetCamera()->SetPosition(OZVector2(0, 2));
+    Frames(1);
 }
 
 TEST_F(OZLightsTest, TheLightBlendsAsScreenAndFlickersItsMask)
