@@ -1,4 +1,5 @@
 #include "Code/Core/OZArea.h"
+#include "Code/Render/OZTexture.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZHomingActor.h"
@@ -60,6 +61,9 @@ TEST_F(OZHomingActorTest, AZubbleInTheZoneWakesItAndItDivesAfterItsArmTime)
     EXPECT_EQ(flyer->GetAlertMark()->GetPosition().x, 0.5f);
     EXPECT_EQ(flyer->GetAlertMark()->GetPosition().y, 1.0f);
     EXPECT_FLOAT_EQ(flyer->GetRiseTime(), 0.5f);
+    ASSERT_NE(flyer->GetAlertMark()->GetTexture(), nullptr);
+    EXPECT_NE(flyer->GetAlertMark()->GetTexture()->GetName().find("EnemyAlert"), OZString::npos);
+    EXPECT_EQ(flyer->GetAlertMark()->GetTexture()->GetWidth(), 32u) << "the bundle's image, not the missing one";
 
     MoveZubble(OZVector2(7, 5));
     Frames(1);
