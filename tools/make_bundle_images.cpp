@@ -2,7 +2,8 @@
 // texture draw states use when given none, "missing", the texture cache's
 // default (magenta, so that an image that is not there shows), and the engine's
 // UI images under "UI/": the splash logo, the iris wipe's mask, the loading
-// spinner and the announcement banner's panel and shadow.
+// spinner and the announcement banner's panel and shadow; and the enemies'
+// alert mark under "Enemies/".
 //   make_bundle_images [folder]   (default: the repository's Data/Images/)
 
 #include <lodepng.h>
@@ -162,6 +163,26 @@ Image Dropshadow()
     return image;
 }
 
+/// The alert mark of enemies: a red exclamation mark on a yellow disc.
+Image EnemyAlert()
+{
+    const unsigned side = 32;
+    Image image(side, side);
+    const float c = side / 2.0f;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float disc = Disc(px, py, c, c, 14.0f);
+            const bool bar = std::fabs(px - c) < 2.5f && py > 6.0f && py < 20.0f;
+            const float dot = Disc(px, py, c, 25.0f, 2.5f);
+            const float mark = std::max(bar ? 1.0f : 0.0f, dot);
+            image.Set(x, y, 1.0f, 0.85f * (1.0f - mark) + 0.1f * mark, 0.1f, disc);
+        }
+    }
+    return image;
+}
+
 bool WriteImage(const std::string& path, const Image& image)
 {
     return Write(path, image.rgba, image.w, image.h, LCT_RGBA);
@@ -183,6 +204,7 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "UI/LoadingSpinner.png", Spinner()) && ok;
     ok = WriteImage(folder + "UI/WoodbaseLight.png", Woodbase()) && ok;
     ok = WriteImage(folder + "UI/ThinDropshadow.png", Dropshadow()) && ok;
+    ok = WriteImage(folder + "Enemies/EnemyAlert.png", EnemyAlert()) && ok;
     printf("bundle images written to %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

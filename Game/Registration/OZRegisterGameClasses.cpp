@@ -10,12 +10,20 @@
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
+#include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
+#include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Actors/OZLightActor.h"
+#include "Game/Actors/OZLightShaft.h"
+#include "Game/Actors/OZMoveActor.h"
+#include "Game/Actors/OZMoveNode.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZShadeActor.h"
+#include "Game/Actors/OZShadowReceiveActor.h"
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
@@ -72,6 +80,14 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZPhysicsSpriteActor>();
     factory.RegisterClass<OZCameraMoveActor>();
     factory.RegisterClass<OZGearActor>();
+    factory.RegisterClass<OZFlickerSprite>();
+    factory.RegisterClass<OZHomingActor>();
+    factory.RegisterClass<OZLightActor>();
+    factory.RegisterClass<OZLightShaft>();
+    factory.RegisterClass<OZMoveActor>();
+    factory.RegisterClass<OZMoveNode>();
+    factory.RegisterClass<OZShadeActor>();
+    factory.RegisterClass<OZShadowReceiveActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
