@@ -411,8 +411,8 @@ void OZLevelActor::OnRemovedFromScene(OZScene* scene)
     mListensForRespawn = false;
     mpLevelScene = nullptr;
     OZActor::OnRemovedFromScene(scene);
+    // The display stays a child; entering a scene again replaces it.
     DeleteShadow();
-    mpDisplay = nullptr;
 }
 
 void OZLevelActor::OnGroupEnteredView()

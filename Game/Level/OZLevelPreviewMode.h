@@ -3,6 +3,8 @@
 #include "Code/App/OZGameMode.h"
 
 class OZILevelPreview;
+class OZLabel;
+class OZView;
 
 /// Child mode 1 of the level mode: the level's preview over the frozen scene.
 /// In a single-player level the scene runs one frame and then waits behind the
@@ -29,6 +31,13 @@ public:
     void Exit() override;
     /// Shows n + 1 over the preview, once per number.
     void ShowCountdownNumber(int number);
+
+    /// The countdown label of a number for a preview screen's root view: the
+    /// number in decimal, label style "Default", frame (-25, -50, 50, 100) times
+    /// the UI content scale, centred on the root, fading in by 0.2 s and out by
+    /// 1.0 s while it shrinks from 2.4 to 1 by 0.3 s, deleted at its end. The
+    /// label (owned by the root), or null without a root.
+    static OZLabel* AddCountdownLabel(OZView* root, int number);
 
     float GetCountdown() const { return mCountdown; }
     float GetPauseDelay() const { return mPauseDelay; }

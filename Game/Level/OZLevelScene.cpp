@@ -47,6 +47,22 @@ const char* OZLevelScene::sCoinTextureName = "Coin";
 
 namespace {
 
+OZLevelScene::CameraBehaviorMaker gCameraBehaviorMaker = nullptr;
+
+} // namespace
+
+void OZLevelScene::SetCameraBehaviorMaker(CameraBehaviorMaker maker)
+{
+    gCameraBehaviorMaker = maker;
+}
+
+OZLevelScene::CameraBehaviorMaker OZLevelScene::GetCameraBehaviorMaker()
+{
+    return gCameraBehaviorMaker;
+}
+
+namespace {
+
 /// The limits of the two lowest quality tiers.
 constexpr int kLowParticleEffects[2] = {5, 35};
 constexpr int kLowPhysicsSprites[2] = {20, 50};
@@ -215,6 +231,9 @@ void OZLevelScene::Build()
     OZCamera2D* camera = new OZCamera2D(OZRect(0.0f, viewHeight, viewWidth, -viewHeight), screen);
     camera->SetZoomRange(kMinZoomWidths * viewWidth, (IsEditor() ? kEditorMaxZoomWidths : kMaxZoomWidths) * viewWidth);
     SetCamera(camera);
+    if (gCameraBehaviorMaker != nullptr) {
+        gCameraBehaviorMaker(*this, camera);
+    }
 
     mLineOfSightGroups.Append(kGroupGround);
     mLineOfSightGroups.Append(kGroupPlayer);
@@ -270,7 +289,7 @@ void OZLevelScene::Activate()
         if (OZLevelCameraBehavior* rail = GetLevelCameraBehavior(OZCamBhv::Rail)) {
             for (OZActor* child : GetRootActor()->GetChildren()) {
                 if (child->IsKindOf(CameraNodeClass(), true)) {
-                    rail->AddTarget(child);
+                    rail->AddNode(child);
                 }
             }
         }
@@ -377,7 +396,6 @@ void OZLevelScene::Deactivate()
         gpMessageMgr->RemoveListener(OZMsg::CameraTransformModified(), this);
     }
     mListening = false;
-    mpShadowSprite = nullptr;
     OZScene::Deactivate();
 }
 

@@ -79,6 +79,12 @@ public:
     static constexpr float kDrawCellSize = 4.0f;
     /// The texture the coins are drawn with until the coin texture serves them.
     static const char* sCoinTextureName;
+    /// Files the camera behaviours of a new level scene on its camera
+    /// (OZScene::AddCameraBehavior under the CamBhv names "Rail", "Chase",
+    /// "Multi" and "MultiAxis"); installed by the camera behaviours.
+    using CameraBehaviorMaker = void (*)(OZLevelScene& scene, OZCamera* camera);
+    static void SetCameraBehaviorMaker(CameraBehaviorMaker maker);
+    static CameraBehaviorMaker GetCameraBehaviorMaker();
 
     /// The limits of the quality tier, light tracking, the physics world, the
     /// camera over the screen's shape, the line-of-sight groups and the shadow

@@ -32,8 +32,8 @@ const OZString& ShadowShader()
 }
 
 /// The grey of an unlit shadow and of a shadow right under a light.
-constexpr float kGreyBase = 0.48f;
-constexpr float kGreyRange = 0.12f;
+constexpr double kGreyBase = 0.48;
+constexpr double kGreyRange = 0.12;
 /// Where an unlit shadow sits from its pivot, and how large it is.
 const OZVector2 kBaseOffset(-0.36f, 0.16f);
 constexpr float kBaseScale = 1.8f;
@@ -139,7 +139,8 @@ void OZShadow::SetColor(const OZColor& color)
 
 void OZShadow::ApplyLight(float intensity, const OZVector2& direction)
 {
-    const uint8_t grey = static_cast<uint8_t>(static_cast<unsigned>((intensity * kGreyRange + kGreyBase) * 255.0f));
+    // In double precision, so that full light gives exactly 153.
+    const uint8_t grey = static_cast<uint8_t>(static_cast<unsigned>((intensity * kGreyRange + kGreyBase) * 255.0));
     mColor.r = grey;
     mColor.g = grey;
     mColor.b = grey;

@@ -6,6 +6,7 @@
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZBehavior.h"
+#include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZFixtureDef.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
@@ -13,6 +14,7 @@
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZZubbleSceneActor.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +382,91 @@ TEST_F(OZLevelActorTest, DrawGroupsAreFoundOrFallBackToOwnBounds)
     ASSERT_NE(culled->GetBounds(), nullptr);
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().x, 3.0f);
     EXPECT_FLOAT_EQ(culled->GetBounds()->GetSize().y, 5.0f);
+
+    // A culled object hands its visibility to its display.
+    BeginPlay();
+    gpLevelMode->GetScene()->SetCamBhv(OZCamBhv::None);
+    gpLevelMode->GetScene()->GetCamera()->SetPosition(OZVector2(40, 40));
+    Frames(2);
+    EXPECT_FALSE(culled->IsVisible());
+    EXPECT_FALSE(culled->GetDisplay()->IsVisible());
+    gpLevelMode->GetScene()->GetCamera()->SetPosition(OZVector2(0, 0));
+    Frames(2);
+    EXPECT_TRUE(culled->IsVisible());
+    EXPECT_TRUE(culled->GetDisplay()->IsVisible());
+}
+
+TEST_F(OZLevelActorTest, DrawBoundsFindAGroupOrStayTheObjectsBounds)
+{
+    Start();
+    WriteScene("Bounds", "\"Children\": ["
+                         "{ \"Key\": \"Fits\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                         "  \"DrawOptimization\": \"Bounds\", \"DrawBounds\": [-1, -1, 2, 2], \"Position\": [6, 2] },"
+                         "{ \"Key\": \"Wide\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                         "  \"DrawOptimization\": \"Bounds\", \"DrawBounds\": [0, 0, 9, 2], \"Position\": [6, 2] } ]");
+    ASSERT_NE(PlayScene("Bounds"), nullptr);
+    OZLevelActor* fits = Actor("Fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->GetDrawGroup(), 1) << "the cell of (6, 2)";
+    EXPECT_EQ(fits->GetBounds(), nullptr) << "the group culls it now";
+    EXPECT_EQ(fits->GetDrawOptimization(), OZLevelActor::DrawGroup);
+    OZLevelActor* wide = Actor("Wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetDrawGroup(), -1);
+    ASSERT_NE(wide->GetBounds(), nullptr);
+    EXPECT_FLOAT_EQ(wide->GetBounds()->GetSize().x, 9.0f);
+    EXPECT_FLOAT_EQ(wide->GetBoundsOffset().x, 4.5f) << "the rectangle's centre";
+    EXPECT_EQ(wide->GetDrawOptimization(), OZLevelActor::Bounds);
+}
+
+TEST_F(OZLevelActorTest, AnObjectPutBackIntoTheSceneKeepsOneDisplay)
+{
+    Start();
+    WriteScene("Again",
+               "\"Children\": [ { \"Key\": \"Crate\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\" } ]");
+    OZLevelScene* scene = PlayScene("Again");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    OZLevelActor* crate = Actor("Crate");
+    ASSERT_NE(crate, nullptr);
+    scene->RemoveActor(crate);
+    EXPECT_EQ(crate->GetScene(), nullptr);
+    scene->AddActor(crate);
+    Frames(2);
+    ASSERT_EQ(crate->GetChildren().Size(), 1u) << "the old display went";
+    EXPECT_EQ(crate->GetChildren()[0], crate->GetDisplay());
+    EXPECT_NE(crate->GetDisplay(), nullptr);
+}
+
+TEST_F(OZLevelActorTest, MalformedValuesAreLoggedAndNothingBreaks)
+{
+    Start();
+    WriteScene("Odd", "\"AltSettingBounds\": [5, \"x\", [0, 0, 1, 1], null],"
+                      "\"Children\": ["
+                      "{ \"Key\": \"Odd\", \"Class\": \"OZLevelActor\", \"Size\": \"big\", \"Flip\": [1],"
+                      "  \"Alpha\": \"half\", \"Display\": 7, \"Difficulty\": 12 },"
+                      "{ \"Key\": \"OddDisplays\", \"Class\": \"OZLevelActor\","
+                      "  \"Display\": { \"Idle\": 3, \"Other\": { \"Type\": [1], \"Name\": 4 } } } ]");
+    OZLevelScene* scene = PlayScene("Odd");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetLevelRoot(), nullptr);
+    // Malformed geometry is logged and reads as its type's zero value.
+    EXPECT_TRUE(mLog.Contains("OZRect: JSON value is not an array"));
+    EXPECT_TRUE(mLog.Contains("OZVector2: JSON value is not an array"));
+    const OZArray<OZRect>& bounds = scene->GetLevelRoot()->GetAltSettingBounds();
+    ASSERT_EQ(bounds.Size(), 3u) << "the null element is left out";
+    EXPECT_EQ(bounds[2].width, 1.0f);
+    EXPECT_EQ(bounds[0].width, 0.0f);
+    OZLevelActor* odd = Actor("Odd");
+    ASSERT_NE(odd, nullptr) << "an enumeration value given as a number reads as 0";
+    EXPECT_EQ(odd->GetSize(), OZVector2(0.0f, 0.0f));
+    EXPECT_EQ(odd->GetDisplay(), nullptr);
+    OZLevelActor* displays = Actor("OddDisplays");
+    ASSERT_NE(displays, nullptr);
+    ASSERT_NE(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other")), nullptr);
+    EXPECT_EQ(displays->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Other"))->mType, OZDisplayInfo::Sprite);
+    BeginPlay();
+    Frames(2);
 }
 
 } // namespace

@@ -183,6 +183,12 @@ TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
     const OZColor top = pixel(32, 2);
     EXPECT_NEAR(top.r, 75, 8) << "the scene's clear colour";
     EXPECT_NEAR(top.b, 75, 8);
+    // Left of the crate lies its shadow, which darkens the background.
+    const OZColor shade = pixel(23, 31);
+    EXPECT_LT(shade.r, 60) << "the crate's shadow";
+    EXPECT_LT(shade.b, 60);
+    const OZColor beyond = pixel(10, 31);
+    EXPECT_NEAR(beyond.r, 75, 8) << "no shadow far from the crate";
     mGame.Shutdown();
 }
 

@@ -41,6 +41,16 @@ public:
     std::vector<std::string>& mLog;
 };
 
+std::vector<std::string>* gpMadeLog = nullptr;
+
+/// Files recording behaviours under the four names, as the camera behaviours do.
+void MakeRecordingBehaviors(OZLevelScene& scene, OZCamera* camera)
+{
+    for (const char* name : {"Rail", "Chase", "Multi", "MultiAxis"}) {
+        scene.AddCameraBehavior(new RecordingCameraBehavior(camera, name, *gpMadeLog), OZHashKey(name));
+    }
+}
+
 class OZLevelSceneTest : public oztest::LevelGameTestEnv {
 protected:
     /// A plain scene in play, with zubble 0 at the position.
@@ -143,12 +153,16 @@ TEST_F(OZLevelSceneTest, AFlyingCoinsSpeedGrowsToTwentyAndNoMore)
 TEST_F(OZLevelSceneTest, CameraBehavioursAreSelectedOnceAndGivenTheirTargets)
 {
     Start();
-    OZLevelScene* scene = Play(OZVector2(5, 5));
-    ASSERT_NE(scene, nullptr);
     std::vector<std::string> log;
-    for (const char* name : {"Rail", "Chase", "Multi", "MultiAxis"}) {
-        scene->AddCameraBehavior(new RecordingCameraBehavior(scene->GetCamera(), name, log), OZHashKey(name));
-    }
+    gpMadeLog = &log;
+    OZLevelScene::SetCameraBehaviorMaker(&MakeRecordingBehaviors);
+    WriteScene("Camera", "\"DefaultCamBhv\": \"Rail\"");
+    OZLevelScene* scene = PlayScene("Camera");
+    OZLevelScene::SetCameraBehaviorMaker(nullptr);
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    EXPECT_EQ(log, (std::vector<std::string>{"Rail:follow", "Rail:unlock", "Rail:begin"}))
+        << "play starts with the root's behaviour, following zubble 0";
     scene->SetCamBhv(OZCamBhv::None);
     log.clear();
     scene->SetCamBhv(OZCamBhv::Chase);
@@ -178,6 +192,7 @@ TEST_F(OZLevelSceneTest, CameraBehavioursAreSelectedOnceAndGivenTheirTargets)
     EXPECT_EQ(log.size(), 1u) << "no behaviour follows or shakes while none is selected";
     scene->SetCamBhv(42);
     EXPECT_EQ(scene->GetCurrentCameraBehavior(), nullptr) << "a value without a name selects nothing";
+    gpMadeLog = nullptr;
 }
 
 TEST_F(OZLevelSceneTest, DrawGroupsOfRectanglesGrowOnceAndRefuseLargerOnes)
