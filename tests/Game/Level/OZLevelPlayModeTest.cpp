@@ -37,13 +37,14 @@ ScreenLog gScreens;
 template <typename Base> class RecordingScreen : public Base {
 public:
     void Show() override { mPresented = true; }
-    void Dismiss(OZCallback* completion) override
+    bool Dismiss(OZCallback* completion) override
     {
         mPresented = false;
         if (completion != nullptr) {
             completion->Invoke(&OZMessageData::Empty());
             delete completion;
         }
+        return true;
     }
     bool IsPresented() const override { return mPresented; }
     bool IsAnimating() const override { return false; }
