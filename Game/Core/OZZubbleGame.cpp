@@ -27,6 +27,8 @@
 #include "Game/Core/OZTipInfoMgr.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
+#include "Game/Level/OZLevelComplete.h"
+#include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZWorldMgr.h"
@@ -247,6 +249,7 @@ void OZZubbleGame::CreateGameModes()
     OZZubbleApp::CreateGameModes();
     mpModeMgr->AddMode(new OZMenuMode(), OZMenuMode::kModeId);
     mpModeMgr->AddMode(new OZLevelMode(), OZLevelMode::kModeId);
+    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelComplete::Make);
 }
 
 void OZZubbleGame::OnLoadComplete()

@@ -6,7 +6,9 @@
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZShape.h"
+#include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 
 // Each family's classes join its list here, one line per class, as they are
@@ -46,4 +48,8 @@ void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
     factory.RegisterClass<OZLevelScene>();
 }
 
-void OZRegisterGameViewClasses(OZClassFactory<OZView>& /*factory*/) {}
+void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
+{
+    factory.RegisterClass<OZCollectionReport>();
+    factory.RegisterClass<OZScoringReport>();
+}
