@@ -224,6 +224,14 @@ void OZLevelComplete::WillPresent(OZView* parent)
     }
 }
 
+void OZLevelComplete::DidPresent(OZView* parent)
+{
+    OZScreenController::DidPresent(parent);
+    for (OZScoreCounter* counter : mCounters) {
+        counter->ApplyColor();
+    }
+}
+
 void OZLevelComplete::WillDismiss()
 {
     OZScreenController::WillDismiss();

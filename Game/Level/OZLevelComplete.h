@@ -51,6 +51,9 @@ public:
     /// Fills the reports, hides the buttons, schedules the reveals and starts
     /// the counters.
     void WillPresent(OZView* parent) override;
+    /// The base's; then the negative score parts take their red again (the
+    /// labels' style was applied as they were attached).
+    void DidPresent(OZView* parent) override;
     /// Stops hearing "UpdateUI" and deletes the counters.
     void WillDismiss() override;
 

@@ -14,10 +14,15 @@ const OZColor kNegativeColor(182, 6, 0, 255);
 OZScoreCounter::OZScoreCounter(OZLabel* label, int start, int target, const OZString& prefix, float delay)
     : mpLabel(label), mPrefix(prefix), mValue(start), mStartValue(start), mTargetValue(target), mDelay(delay)
 {
-    if (mpLabel != nullptr && target < 0) {
+    ApplyColor();
+    WriteText();
+}
+
+void OZScoreCounter::ApplyColor()
+{
+    if (mpLabel != nullptr && mTargetValue < 0) {
         mpLabel->SetProperty(OZViewKey::Color(), kNegativeColor);
     }
-    WriteText();
 }
 
 int OZScoreCounter::Update(float seconds)

@@ -21,6 +21,9 @@ public:
 
     /// One frame of `seconds`: the delay first, then the count; returns the value shown.
     int Update(float seconds);
+    /// A negative target colours the label red (again after a style set's
+    /// colour was applied on attaching).
+    void ApplyColor();
     /// Jumps to the target and shows it.
     void Finish();
     /// The delay has run out and the target is shown.

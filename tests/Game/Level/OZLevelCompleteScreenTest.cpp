@@ -1,10 +1,14 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZInputEvent.h"
+#include "Code/Core/OZColor.h"
+#include "Code/Core/OZLocalize.h"
+#include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/UI/OZButtonControl.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
+#include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelComplete.h"
 #include "Game/Level/OZLevelCompleteMode.h"
@@ -18,6 +22,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -53,12 +58,15 @@ protected:
 
     /// Plays the level, collects the coins, sets the clock and wins by the level
     /// mode's key; the result screen, presented.
-    OZLevelComplete* Win(const char* levelName, int coins, float seconds)
+    OZLevelComplete* Win(const char* levelName, int coins, float seconds, int difficulty = 2, int respawns = 0)
     {
-        gpZubblePlayer->SetDifficulty(2);
+        gpZubblePlayer->SetDifficulty(difficulty);
         gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(levelName));
         mGame.SetGameMode(OZLevelMode::kModeId);
         Frames(2);
+        for (int i = 0; i < respawns; ++i) {
+            gpMessageMgr->PostMessage(OZGameMsg::ZubbleRespawn(), nullptr, OZMessageMgr::Immediate);
+        }
         gpLevelMode->AddCoins(0, coins);
         gpLevelMode->SetLevelTime(seconds);
         OZInputEvent key;
@@ -261,6 +269,73 @@ TEST_F(OZLevelCompleteScreenTest, MenuLeadsToTheWorldSelect)
     ASSERT_TRUE(screen->GetMenuButton()->SendControlEvent(OZControlEvent::TouchUpInside, nullptr));
     EXPECT_TRUE(WaitForMode(gpMenuMode));
     EXPECT_EQ(gpMenuMode->mNextChildMode, OZMenuMode::WorldSelect);
+    mGame.Shutdown();
+}
+
+TEST_F(OZLevelCompleteScreenTest, TheSheetNamesTheRowsOfTheDifficulty)
+{
+    Start();
+    struct Case {
+        const char* mName;
+        const char* mLevel;
+        int mDifficulty;
+        const char* mBrainLabel; // null: the view info's
+        const char* mBrainCount;
+        const char* mZubbleLabel;
+        const char* mZubbleCount;
+        float mZubble2Alpha;
+    };
+    const Case cases[] = {
+        {"Hardcore", "W1Level1", 3, "ScoreBrainSavings", "", "ScoreHighRisk", "10%", 1.0f},
+        {"Casual on a Speed level", "W1Speed", 1, "ScoreSafetyFee", "-10%", nullptr, "0", 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        OZLevelComplete* screen = Win(c.mLevel, 15, 20.0f, c.mDifficulty);
+        ASSERT_NE(screen, nullptr);
+        OZScoringReport* sheet = screen->GetScoringReport();
+        EXPECT_EQ(Text(sheet->FindChildByName("BrainLabel")), OZLocalize(c.mBrainLabel).c_str());
+        EXPECT_EQ(Text(sheet->FindChildByName("BrainCount")), c.mBrainCount);
+        if (c.mZubbleLabel != nullptr) {
+            EXPECT_EQ(Text(sheet->FindChildByName("ZubbleLabel")), OZLocalize(c.mZubbleLabel).c_str());
+        }
+        EXPECT_EQ(Text(sheet->FindChildByName("ZubbleCount")), c.mZubbleCount);
+        EXPECT_FLOAT_EQ(sheet->FindChildByName("Zubble2")->GetAlpha(), c.mZubble2Alpha);
+        screen->EndTallies(nullptr);
+        const OZLevelCompleteMode& mode = *gpLevelCompleteMode;
+        const int brain = mode.GetSafetyFee() != 0 ? mode.GetSafetyFee() : mode.GetHitPointBonus();
+        EXPECT_EQ(Text(sheet->GetBrainScore()), Number(brain));
+        EXPECT_EQ(Text(sheet->GetZubbleScore()), Number(mode.GetRiskScore()));
+        EXPECT_EQ(Text(sheet->GetTotalScore()), Number(mode.GetScore()));
+        gpMenuMode->ReturnToWorldSelect();
+        ASSERT_TRUE(WaitForMode(gpMenuMode));
+    }
+    mGame.Shutdown();
+}
+
+TEST_F(OZLevelCompleteScreenTest, ANegativePartCountsDownInRedAndTheTotalNeverShowsBelowZero)
+{
+    Start();
+    // Normal, no coins, two respawns: 100 for the hit points, -200 for the risk.
+    OZLevelComplete* screen = Win("W1Level1", 0, 20.0f, 2, 2);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(gpLevelCompleteMode->GetRiskScore(), -200);
+    OZScoringReport* sheet = screen->GetScoringReport();
+    OZColor red;
+    ASSERT_TRUE(sheet->GetZubbleScore()->GetColorProperty(OZViewKey::Color(), red));
+    EXPECT_EQ(red, OZColor(182, 6, 0, 255));
+    int lowest = 0;
+    bool belowZeroShown = false;
+    while (!screen->IsFinished() && mNow - mShownAt < 8.0) {
+        Frames(1);
+        lowest = std::min(lowest, std::stoi(Text(sheet->GetZubbleScore())));
+        belowZeroShown = belowZeroShown || Text(sheet->GetTotalScore()).find('-') != std::string::npos;
+    }
+    EXPECT_TRUE(screen->IsFinished());
+    EXPECT_EQ(lowest, -200) << "counted down from 0";
+    EXPECT_FALSE(belowZeroShown);
+    EXPECT_EQ(Text(sheet->GetTotalScore()), "0");
+    EXPECT_EQ(Text(sheet->FindChildByName("ZubbleCount")), "2");
     mGame.Shutdown();
 }
 
