@@ -31,6 +31,8 @@
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelSkipDialog.h"
+#include "Game/Level/OZTooHardDialog.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZZubbleUIStyle.h"
@@ -443,6 +445,16 @@ void OZZubbleGame::ShowReviewPrompt()
     // Noted first: the prompt is offered once per player, whatever the answer.
     gpZubblePlayer->SetReviewDialogShown();
     ShowDialog(CreateReviewDialog(), "review dialog");
+}
+
+OZIScreen* OZZubbleGame::CreateLevelSkipDialog()
+{
+    return new OZLevelSkipDialog();
+}
+
+OZIScreen* OZZubbleGame::CreateTooHardDialog()
+{
+    return new OZTooHardDialog();
 }
 
 void OZZubbleGame::ShowDialog(OZIScreen* dialog, const char* name)

@@ -290,8 +290,9 @@ void OZCollectionReport::RevealMedal(int index)
         return;
     }
     OZImageView* medal = mMedalViews[static_cast<size_t>(index)];
-    // Medal i is earned when the level holds more than i medals.
-    if (index < mMedalCount) {
+    // The first medal comes with passing the level; medal i after it is earned
+    // when the level holds more than i medals.
+    if (index == 0 || index < mMedalCount) {
         medal->SetImageName(kLargeMedal);
     }
     PlaySound(Numbered("Stamp0", index + 1));
