@@ -190,4 +190,20 @@ TEST_F(OZCollectionReportTest, PressingTheCardShrinksItsFormAndReleasingGrowsItB
     mGame.Shutdown();
 }
 
+TEST_F(OZCollectionReportTest, ACardDeletedWhileItsFormGrowsBackIsNotToldTheEnd)
+{
+    Start();
+    OZCollectionReport* card = MakeCard();
+    ASSERT_NE(card, nullptr);
+    card->SetEnabled(true);
+    card->SetState(OZControl::Pressed);
+    Frames(16);
+    card->SetState(OZControl::Normal);
+    ASSERT_NE(card->GetForm()->GetCurrentAnimation(), nullptr);
+    ASSERT_EQ(card->GetForm()->GetCurrentAnimation()->GetDelegate(), card);
+    delete card;
+    Frames(4); // the animation's end, its view gone, reaches no deleted card
+    mGame.Shutdown();
+}
+
 } // namespace
