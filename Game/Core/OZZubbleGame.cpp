@@ -27,8 +27,12 @@
 #include "Game/Core/OZTipInfoMgr.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
+#include "Game/Level/OZLevelComplete.h"
+#include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelSkipDialog.h"
+#include "Game/Level/OZTooHardDialog.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZZubbleUIStyle.h"
@@ -247,6 +251,7 @@ void OZZubbleGame::CreateGameModes()
     OZZubbleApp::CreateGameModes();
     mpModeMgr->AddMode(new OZMenuMode(), OZMenuMode::kModeId);
     mpModeMgr->AddMode(new OZLevelMode(), OZLevelMode::kModeId);
+    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelComplete::Make);
 }
 
 void OZZubbleGame::OnLoadComplete()
@@ -440,6 +445,16 @@ void OZZubbleGame::ShowReviewPrompt()
     // Noted first: the prompt is offered once per player, whatever the answer.
     gpZubblePlayer->SetReviewDialogShown();
     ShowDialog(CreateReviewDialog(), "review dialog");
+}
+
+OZIScreen* OZZubbleGame::CreateLevelSkipDialog()
+{
+    return new OZLevelSkipDialog();
+}
+
+OZIScreen* OZZubbleGame::CreateTooHardDialog()
+{
+    return new OZTooHardDialog();
 }
 
 void OZZubbleGame::ShowDialog(OZIScreen* dialog, const char* name)

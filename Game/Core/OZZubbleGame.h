@@ -146,8 +146,8 @@ protected:
     /// exist (the callers then log that nothing is shown). Not owned: the UI
     /// deletes a dialog after its dismissal.
     virtual OZIScreen* CreateReviewDialog() { return nullptr; }
-    virtual OZIScreen* CreateLevelSkipDialog() { return nullptr; }
-    virtual OZIScreen* CreateTooHardDialog() { return nullptr; }
+    virtual OZIScreen* CreateLevelSkipDialog();
+    virtual OZIScreen* CreateTooHardDialog();
 
 private:
     /// Announcements until the UI's announcement manager exists: one log line

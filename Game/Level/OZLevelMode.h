@@ -114,6 +114,8 @@ public:
     void SetLevelTime(float seconds) { mLevelTime = seconds; }
     int GetRespawnCount() const { return mRespawnCount; }
     int GetDeathsSinceCheckpoint() const { return mDeathsSinceCheckpoint; }
+    /// The help offers start the count again when they open.
+    void ResetDeathsSinceCheckpoint() { mDeathsSinceCheckpoint = 0; }
     /// A player's current and checkpoint statistics; null beyond player 1.
     OZLevelPlayerData* GetPlayerData(unsigned player) const;
     OZLevelPlayerData* GetCheckpointPlayerData(unsigned player) const;

@@ -30,7 +30,9 @@
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
+#include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 #include "Game/Menus/OZLevelCell.h"
 
@@ -98,4 +100,6 @@ void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
 void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
 {
     factory.RegisterClass<OZLevelCell>();
+    factory.RegisterClass<OZCollectionReport>();
+    factory.RegisterClass<OZScoringReport>();
 }

@@ -381,6 +381,20 @@ TEST_F(OZBreakableActorTest, BlockBrokenIsPostedForWoodBlocksBrokenByAZubble)
 
 namespace {
 
+/// The one-shot effects started since index `from`, leaving out the dust the
+/// zubble raises where it stands.
+std::vector<OZParticleEffectActor*> EffectsSince(const OZScene& scene, size_t from)
+{
+    std::vector<OZParticleEffectActor*> effects;
+    for (size_t i = from; i < scene.GetOneShotEffects().Size(); ++i) {
+        OZParticleEffectActor* effect = scene.GetOneShotEffects()[i];
+        if (effect->GetEffectName().rfind("DustCloud", 0) != 0) {
+            effects.push_back(effect);
+        }
+    }
+    return effects;
+}
+
 TEST_F(OZBreakableActorTest, TheBreakEffectIsTheBlocksOwnElseTheChainsOnAChain)
 {
     const std::string common = "\"Hitpoints\": 1, \"Size\": [1, 1], \"PEChain\": \"Smoke\", ";
@@ -400,9 +414,10 @@ TEST_F(OZBreakableActorTest, TheBreakEffectIsTheBlocksOwnElseTheChainsOnAChain)
         EXPECT_TRUE(Block(c.mPath)->ApplyHit(c.mChain, nullptr, false, 0.0f));
         Frames(1);
         EXPECT_EQ(Block(c.mPath), nullptr);
-        EXPECT_EQ(scene->GetOneShotEffects().Size() - before, c.mEffects) << c.mPath;
-        if (c.mEffects == 1 && scene->GetOneShotEffects().Size() > before) {
-            EXPECT_NEAR(scene->GetOneShotEffects()[before]->GetWorldPosition().y, 2.0f, 1e-4f);
+        const std::vector<OZParticleEffectActor*> effects = EffectsSince(*scene, before);
+        EXPECT_EQ(effects.size(), c.mEffects) << c.mPath;
+        if (c.mEffects == 1 && !effects.empty()) {
+            EXPECT_NEAR(effects[0]->GetWorldPosition().y, 2.0f, 1e-4f);
         }
     }
 }

@@ -21,7 +21,7 @@ class OZCameraMoveActorTest : public oztest::LevelGameTestEnv {};
 TEST_F(OZCameraMoveActorTest, TheMarkerCarriesItsValuesAndDoesNothingElse)
 {
     Start();
-    WriteScene("Marker", "\"Children\": ["
+    WriteScene("Marker", "\"DefaultCamBhv\": \"None\", \"Children\": ["
                          "{ \"Key\": \"Move\", \"Class\": \"OZCameraMoveActor\", \"Position\": [3, 2],"
                          "  \"MinPosition\": [1, 2], \"MaxPosition\": [9, 4], \"LockYAxis\": true,"
                          "  \"EaseType\": \"EaseInOut\", \"EaseCurve\": \"Cubic\", \"EaseTime\": 0.75 },"
@@ -54,8 +54,8 @@ TEST_F(OZCameraMoveActorTest, TheMarkerCarriesItsValuesAndDoesNothingElse)
 TEST_F(OZCameraMoveActorTest, TheCoinsAreDrawnWithTheCoinTexture)
 {
     Start();
-    WriteScene("CoinLook",
-               "\"Children\": [ { \"Key\": \"CameraStart\", \"Class\": \"OZActor\", \"Position\": [6, 3] } ]");
+    WriteScene("CoinLook", "\"DefaultCamBhv\": \"None\", \"Children\": [ { \"Key\": \"CameraStart\", \"Class\": "
+                           "\"OZActor\", \"Position\": [6, 3] } ]");
     OZLevelScene* scene = PlayScene("CoinLook");
     ASSERT_NE(scene, nullptr);
     BeginPlay();

@@ -53,6 +53,7 @@ protected:
                                        std::chrono::microseconds(0)));
         mGame.OnLoadComplete();
         Frames(2);
+        ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
     }
 
     oztest::ScopedZubbleCreator mCreator;
@@ -74,8 +75,8 @@ TEST_F(OZCoinsActorEditorTest, RemovingAChildRemovesItsCoinAndAddingOneAddsACoin
                           "  { \"Key\": \"C3\", \"Class\": \"OZActor\", \"Position\": [4, 1] },"
                           "  { \"Key\": \"C4\", \"Class\": \"OZActor\", \"Position\": [5, 1] } ] } ] } } }"));
     gpLevelMode->SetLevelName("Edit");
-    mGame.SetGameMode(OZLevelMode::kModeId);
-    Frames(2);
+    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+    Frames(1);
     OZLevelScene* scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);
     OZCoinsActor* group = dynamic_cast<OZCoinsActor*>(scene->FindActorByPath("Group"));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <string>
 
@@ -121,6 +123,20 @@ TEST_F(OZForceActorTest, OccludedGravityLeavesOnlyThePush)
     EXPECT_LT(Body()->GetLinearVelocity().y, -1.0f);
 }
 
+/// The one-shot effects started since index `from`, leaving out the dust the
+/// zubble raises where it stands.
+std::vector<OZParticleEffectActor*> EffectsSince(const OZScene& scene, size_t from)
+{
+    std::vector<OZParticleEffectActor*> effects;
+    for (size_t i = from; i < scene.GetOneShotEffects().Size(); ++i) {
+        OZParticleEffectActor* effect = scene.GetOneShotEffects()[i];
+        if (effect->GetEffectName().rfind("DustCloud", 0) != 0) {
+            effects.push_back(effect);
+        }
+    }
+    return effects;
+}
+
 TEST_F(OZForceActorTest, EachArrivalSquelchesOnceAndLeavingEndsTheStay)
 {
     ASSERT_NE(Play(), nullptr);
@@ -130,8 +146,8 @@ TEST_F(OZForceActorTest, EachArrivalSquelchesOnceAndLeavingEndsTheStay)
     Place(OZVector2(6.0f, 4.0f));
     const size_t before = scene->GetOneShotEffects().Size();
     Touch(moss);
-    ASSERT_EQ(scene->GetOneShotEffects().Size(), before + 1) << "the splatter";
-    OZParticleEffectActor* splatter = scene->GetOneShotEffects()[before];
+    ASSERT_EQ(EffectsSince(*scene, before).size(), 1u) << "the splatter";
+    OZParticleEffectActor* splatter = EffectsSince(*scene, before)[0];
     EXPECT_FLOAT_EQ(splatter->GetDepth(), 3.0f) << "one in front of the actor";
     EXPECT_NEAR(splatter->GetWorldPosition().x, 6.0f, 1e-4f);
     EXPECT_TRUE(moss->IsInside(mpCrate));
@@ -139,7 +155,7 @@ TEST_F(OZForceActorTest, EachArrivalSquelchesOnceAndLeavingEndsTheStay)
     Frames(1);
     Touch(moss);
     EXPECT_EQ(moss->GetInsideCount(), 1u);
-    EXPECT_LE(scene->GetOneShotEffects().Size(), before + 1) << "no splatter while it stays";
+    EXPECT_LE(EffectsSince(*scene, before).size(), 1u) << "no splatter while it stays";
 
     Place(OZVector2(20.0f, 10.0f));
     Frames(1);

@@ -26,7 +26,7 @@ protected:
     /// translucent one, the camera on (6, 3).
     OZLevelScene* PlayTrail()
     {
-        WriteScene("Trail", "\"Children\": ["
+        WriteScene("Trail", "\"DefaultCamBhv\": \"None\", \"Children\": ["
                             "{ \"Key\": \"CameraStart\", \"Class\": \"OZActor\", \"Position\": [6, 3] },"
                             "{ \"Key\": \"Mover\", \"Class\": \"OZLevelActor\", \"Position\": [4, 3], \"Children\": ["
                             "  { \"Key\": \"Trail\", \"Class\": \"OZTrailActor\", \"TexName\": \"white\", \"Alpha\": 1,"

@@ -342,8 +342,8 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
     EXPECT_TRUE(game.OnDebugItemPressed(7));
     EXPECT_TRUE(game.OnDebugItemPressed(8));
     EXPECT_EQ(mScreenLog, oztest::Log({"skip:show"}));
-    EXPECT_TRUE(game.OnDebugItemPressed(9)) << "no too-hard dialog yet: closes all the same";
-    EXPECT_TRUE(mLog.Contains("too-hard dialog cannot be shown"));
+    EXPECT_TRUE(game.OnDebugItemPressed(9)) << "the too-hard dialog";
+    EXPECT_FALSE(mLog.Contains("too-hard dialog cannot be shown"));
 
     // "Launch Speed Level 1" picks the level and switches to the level mode.
     EXPECT_TRUE(game.OnDebugItemPressed(3));
@@ -362,7 +362,8 @@ TEST_F(OZZubbleGameTest, TheDebugMenusGameItems)
 
     // Level play hands the menus back with world select to enter.
     gpMenuMode->ReturnToWorldSelect();
-    for (int frame = 0; frame < 3; ++frame) {
+    // The result screen's dismissal (its wipe) ends before the menus start.
+    for (int frame = 0; frame < 256 && game.GetGameMode(OZGameModeMgr::NoRequest) != gpMenuMode; ++frame) {
         Step();
         game.Update();
     }

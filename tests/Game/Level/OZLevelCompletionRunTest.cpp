@@ -92,7 +92,10 @@ TEST_F(OZLevelCompletionRunTest, TheSampleLevelWonByKeyIsSavedAndOpensTheNextLev
     EXPECT_FALSE(oztest::ReadFile(progress).empty());
 
     gpMenuMode->ReturnToWorldSelect();
-    Frames(3);
+    // The result screen's dismissal (its wipe) ends before the menus start.
+    for (int frame = 0; frame < 256 && mGame.GetGameMode(OZGameModeMgr::NoRequest) != gpMenuMode; ++frame) {
+        Frames(1);
+    }
     ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
     EXPECT_FALSE(gpLevelMode->IsPaused()) << "leaving the result lets the next level run";
 
