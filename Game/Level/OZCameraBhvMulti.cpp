@@ -42,6 +42,15 @@ void OZCameraBhvMulti::AddTarget(OZActor* actor)
     }
 }
 
+void OZCameraBhvMulti::RemoveTarget(OZActor* actor)
+{
+    for (size_t i = mTargets.Size(); i > 0; --i) {
+        if (mTargets[i - 1] == actor) {
+            mTargets.Erase(i - 1);
+        }
+    }
+}
+
 void OZCameraBhvMulti::SetLimits(const OZVector3& min, const OZVector3& max)
 {
     mMinLimit = min;

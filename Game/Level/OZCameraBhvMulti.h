@@ -33,6 +33,7 @@ public:
     void SetTarget(const OZVector3& target) override;
 
     void AddTarget(OZActor* actor) override;
+    void RemoveTarget(OZActor* actor) override;
     void SetLimits(const OZVector3& min, const OZVector3& max) override;
     void SetZoom(float zoom) override { mZoom = zoom; }
     /// Starts the zoom ease (the update does not advance it).

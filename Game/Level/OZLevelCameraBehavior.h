@@ -28,6 +28,9 @@ public:
     /// Appends an actor to the list of framed targets (multi and multi-axis).
     /// Not owned.
     virtual void AddTarget(OZActor* /*actor*/) {}
+    /// Drops every entry of an actor from the framed targets (an actor about to
+    /// be deleted, such as a respawned zubble).
+    virtual void RemoveTarget(OZActor* /*actor*/) {}
     /// Appends a camera node to the rail's node list (the level's root children
     /// that are camera nodes, in child order, when the scene is activated).
     virtual void AddNode(OZActor* /*node*/) {}

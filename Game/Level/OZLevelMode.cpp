@@ -81,6 +81,9 @@ int KeyCode(const OZInputEvent* event)
     return event != nullptr ? event->mIntValue1 : 0;
 }
 
+/// Deaths since the checkpoint before the skip or too-hard offer.
+constexpr int kDeathsBeforeOffer = 3;
+
 int CurrentDifficulty()
 {
     return gpZubblePlayer != nullptr ? gpZubblePlayer->GetDifficulty() : OZDifficulty::None;
@@ -168,6 +171,40 @@ void OZLevelMode::SetLevelName(const OZString& sceneFileName)
     mShowPreview = true;
     mSceneFileName = sceneFileName;
     mLevelName.clear();
+}
+
+bool OZLevelMode::ShouldOfferLevelSkip(bool respectOption) const
+{
+    const OZPlayerInfo* player = gpGame != nullptr ? gpGame->GetCurrentPlayer() : nullptr;
+    if (respectOption && player != nullptr && player->GetStat(OZProfileKey::IgnoreLevelSkip(), 0) == 1) {
+        return false;
+    }
+    OZLevelInfo* level = GetLevelInfo();
+    if (level == nullptr || level->IsLevelPassed() || level->IsMultiplayer() ||
+        CurrentDifficulty() != OZDifficulty::Casual || mDeathsSinceCheckpoint < kDeathsBeforeOffer) {
+        return false;
+    }
+    OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(level->GetWorldNumber()) : nullptr;
+    if (world == nullptr) {
+        return false;
+    }
+    const OZArray<OZLevelInfo*>& levels = world->GetLevels();
+    if (levels.IsEmpty() || levels.Back() != level) {
+        return true;
+    }
+    const OZWorldInfo* next = world->GetNextWorld();
+    return next != nullptr && next->GetId() != OZWorldInfo::kLastWorldId;
+}
+
+bool OZLevelMode::ShouldOfferTooHard() const
+{
+    const OZPlayerInfo* player = gpGame != nullptr ? gpGame->GetCurrentPlayer() : nullptr;
+    if (player != nullptr && player->GetStat(OZProfileKey::IgnoreTooHard(), 0) == 1) {
+        return false;
+    }
+    const OZLevelInfo* level = GetLevelInfo();
+    return level != nullptr && !level->IsLevelPassed() && !level->IsMultiplayer() &&
+           CurrentDifficulty() == OZDifficulty::Normal && mDeathsSinceCheckpoint >= kDeathsBeforeOffer;
 }
 
 OZLevelInfo* OZLevelMode::GetLevelInfo() const

@@ -116,6 +116,15 @@ public:
     int GetDeathsSinceCheckpoint() const { return mDeathsSinceCheckpoint; }
     /// The help offers start the count again when they open.
     void ResetDeathsSinceCheckpoint() { mDeathsSinceCheckpoint = 0; }
+    /// Whether to offer skipping the level: (with `respectOption`) the player
+    /// has not turned the offer off, the level is set, unpassed, single-player,
+    /// played on Casual, with three deaths since the checkpoint, and its world
+    /// has a level or a world (other than the last) after it.
+    bool ShouldOfferLevelSkip(bool respectOption) const;
+    /// Whether to offer a lower difficulty: the player has not turned the offer
+    /// off, the level is set, unpassed, single-player, played on Normal, with
+    /// three deaths since the checkpoint.
+    bool ShouldOfferTooHard() const;
     /// A player's current and checkpoint statistics; null beyond player 1.
     OZLevelPlayerData* GetPlayerData(unsigned player) const;
     OZLevelPlayerData* GetCheckpointPlayerData(unsigned player) const;

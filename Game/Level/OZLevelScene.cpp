@@ -22,6 +22,7 @@
 #include "Code/Scene/OZActorFilter.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
+#include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZCameraActor.h"
 #include "Code/Scene/OZGroupActor.h"
@@ -30,6 +31,7 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZCameraNode.h"
+#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZCoinTexture.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
@@ -732,6 +734,70 @@ bool OZLevelScene::ActivateCheckpoint(OZActor* checkpoint)
     mResetPairs.DeleteAll();
     mpCheckpoint = checkpoint;
     return true;
+}
+
+void OZLevelScene::RespawnZubble(size_t playerIndex)
+{
+    if (playerIndex > mZubbles.Size()) {
+        OZLog(OZLogLevel::Warning, "LevelScene: no zubble slot %zu to respawn (%zu zubbles)", playerIndex,
+              mZubbles.Size());
+        return;
+    }
+    if (playerIndex < mZubbles.Size() && mZubbles[playerIndex] != nullptr) {
+        OZZubbleActor* old = mZubbles[playerIndex];
+        // The camera behaviours keep plain pointers to the zubbles they follow.
+        for (int camBhv : {OZCamBhv::Rail, OZCamBhv::Chase}) {
+            if (OZLevelCameraBehavior* behavior = GetLevelCameraBehavior(camBhv)) {
+                behavior->SetFollowedActor(nullptr);
+            }
+        }
+        for (int camBhv : {OZCamBhv::Multi, OZCamBhv::MultiAxis}) {
+            if (OZLevelCameraBehavior* behavior = GetLevelCameraBehavior(camBhv)) {
+                behavior->RemoveTarget(old);
+            }
+        }
+        mZubbles[playerIndex] = nullptr;
+        RemoveActor(old);
+        delete old;
+    }
+
+    const OZZubbleSceneActor* root = GetLevelRoot();
+    const auto* checkpoint = dynamic_cast<const OZCheckpointActor*>(mpCheckpoint);
+    if (checkpoint != nullptr) {
+        SetSetting(checkpoint->GetLevelSetting());
+    } else if (root != nullptr) {
+        SetSetting(root->GetStartingSetting());
+    }
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->PostMessage(OZGameMsg::ZubbleRespawn(), nullptr, OZMessageMgr::Immediate);
+    }
+
+    OZZubbleActor* zubble = OZZubbleActor::Create(static_cast<int>(playerIndex));
+    if (zubble == nullptr) {
+        OZLog(OZLogLevel::Warning, "LevelScene: no zubble could be made for player %zu", playerIndex);
+        return;
+    }
+    AddActor(zubble);
+    if (playerIndex == mZubbles.Size()) {
+        mZubbles.Append(zubble);
+    } else {
+        mZubbles[playerIndex] = zubble;
+    }
+
+    const int camBhv = root != nullptr ? root->GetDefaultCamBhv() : OZCamBhv::None;
+    if (camBhv == mCamBhv) {
+        // The behaviour stays selected: point it at the new zubble.
+        SetCameraTarget(GetZubble(0));
+        if (camBhv == OZCamBhv::Multi || camBhv == OZCamBhv::MultiAxis) {
+            if (OZLevelCameraBehavior* behavior = GetLevelCameraBehavior(camBhv)) {
+                behavior->AddTarget(zubble);
+            }
+        }
+    }
+    SetCamBhv(camBhv);
+    if (OZCamera* camera = GetCamera()) {
+        camera->SetPosition(zubble->GetWorldPosition());
+    }
 }
 
 void OZLevelScene::SpawnRubble(const OZVector2& position, bool deadly)

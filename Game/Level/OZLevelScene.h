@@ -205,6 +205,12 @@ public:
     /// "CheckpointActivated" now, the reset pairs forgotten, true.
     bool ActivateCheckpoint(OZActor* checkpoint);
     OZActor* GetCheckpoint() const { return mpCheckpoint; }
+    /// Replaces a player's zubble by a new one at the checkpoint or start: the
+    /// old one removed and deleted, the checkpoint's (else the root's starting)
+    /// level setting, "ZubbleRespawn" now, the new zubble added, the root's
+    /// default camera behaviour and the camera on the new zubble. An index
+    /// beyond the next free slot is refused (logged).
+    void RespawnZubble(size_t playerIndex);
     /// The actor info "DeadlyRubble" or "Rubble" built, placed and added.
     void SpawnRubble(const OZVector2& position, bool deadly);
 
