@@ -1,0 +1,193 @@
+#include "Code/Core/OZMessageMgr.h"
+#include "Code/Data/OZPlayerInfo.h"
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/UI/OZDialogController.h"
+#include "Code/UI/OZTextButton.h"
+#include "Code/UI/OZUIScheduler.h"
+#include "Game/Core/OZGameEnums.h"
+#include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZLevelDeadMode.h"
+#include "Game/Level/OZLevelDeadScreen.h"
+#include "Game/Level/OZLevelInfo.h"
+#include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZLevelSkipDialog.h"
+#include "Game/Level/OZTooHardDialog.h"
+#include "Game/Level/OZZubblePlayer.h"
+#include "tests/Game/OZLevelGameTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// The dead child mode of a level played on the real engine: the respawn after
+// the death screen, the restart without respawns, and the help offers.
+
+namespace {
+
+class OZLevelDeadModeTest : public oztest::LevelGameTestEnv {
+protected:
+    OZLevelDeadModeTest()
+    {
+        std::filesystem::copy(std::string(OZ_TEST_DATA) + "Fonts", mDir / "Data/Fonts",
+                              std::filesystem::copy_options::recursive);
+    }
+
+    /// Plays a level of the bundle whose scene file is "Test", in play mode.
+    void Play(const char* levelName, bool allowRespawn)
+    {
+        WriteScene("Test", allowRespawn ? "\"AllowRespawn\": true" : "\"AllowRespawn\": false");
+        gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(levelName));
+        ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+        Frames(1);
+        BeginPlay();
+    }
+    static void Die(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            gpMessageMgr->PostMessage(OZGameMsg::ZubbleDied(), nullptr, OZMessageMgr::Immediate);
+        }
+    }
+    void EnterDead()
+    {
+        gpLevelMode->SetChildMode(OZLevelMode::Dead);
+        Frames(1);
+    }
+    /// The shown offer dialog of a class, or null.
+    template <typename Dialog> static Dialog* ShownDialog()
+    {
+        for (OZViewController* controller : gpUIScheduler->GetAutoDeleteControllers()) {
+            if (auto* dialog = dynamic_cast<Dialog*>(controller)) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+    static void Press(OZDialogController* dialog, int index)
+    {
+        ASSERT_LT(static_cast<size_t>(index), dialog->GetButtons().Size());
+        dialog->GetButtons()[static_cast<size_t>(index)]->SendControlEvent(OZControlEvent::TouchUpInside, nullptr);
+    }
+};
+
+TEST_F(OZLevelDeadModeTest, OffersFollowDifficultyDeathsAndTheIgnoreStats)
+{
+    Start();
+    Play("W1Level2", true);
+    struct Case {
+        const char* mName;
+        int mDifficulty;
+        int mDeaths;
+        int mIgnoreSkip;
+        bool mSkip;
+        bool mSkipFromPause;
+        bool mTooHard;
+    };
+    const Case cases[] = {
+        {"casual, third death", OZDifficulty::Casual, 3, 0, true, true, false},
+        {"casual, second death", OZDifficulty::Casual, 2, 0, false, false, false},
+        {"casual, skip turned off", OZDifficulty::Casual, 3, 1, false, true, false},
+        {"normal, third death", OZDifficulty::Normal, 3, 0, false, false, true},
+        {"hardcore, third death", OZDifficulty::Hardcore, 3, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        gpZubblePlayer->SetDifficulty(c.mDifficulty);
+        mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), c.mIgnoreSkip);
+        gpLevelMode->ResetDeathsSinceCheckpoint();
+        Die(c.mDeaths);
+        EXPECT_EQ(gpLevelMode->ShouldOfferLevelSkip(true), c.mSkip);
+        EXPECT_EQ(gpLevelMode->ShouldOfferLevelSkip(false), c.mSkipFromPause);
+        EXPECT_EQ(gpLevelMode->ShouldOfferTooHard(), c.mTooHard);
+    }
+    // A passed level gets no offer.
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
+    mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), 0);
+    OZLevelInfo* level = gpLevelMode->GetLevelInfo();
+    ASSERT_NE(level, nullptr);
+    level->SetLevelPassed(true);
+    EXPECT_FALSE(gpLevelMode->ShouldOfferLevelSkip(true));
+    EXPECT_FALSE(gpLevelMode->ShouldOfferTooHard());
+}
+
+TEST_F(OZLevelDeadModeTest, TheZubbleRespawnsAfterTwoSecondsWithoutAnOffer)
+{
+    Start();
+    Play("W1Level2", true);
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Hardcore);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    const OZZubbleActor* before = scene->GetZubble(0);
+    ASSERT_NE(before, nullptr);
+    Die(3);
+    EnterDead();
+    ASSERT_EQ(ChildModeId(), OZLevelMode::Dead);
+    auto* dead = static_cast<OZLevelDeadMode*>(gpLevelMode->GetChildMode());
+    EXPECT_TRUE(dead->GetDeadScreen()->IsPresented());
+    EXPECT_FALSE(gpLevelMode->IsPaused());
+    EXPECT_EQ(ShownDialog<OZSkillCheckDialog>(), nullptr);
+    Frames(120);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Dead);
+    Frames(12);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Play);
+    EXPECT_EQ(gpLevelMode->GetRespawnCount(), 0); // Hardcore starts the count again
+    ASSERT_NE(scene->GetZubble(0), nullptr);
+    EXPECT_EQ(scene->GetZubbleCount(), 1u);
+    EXPECT_FALSE(dead->GetDeadScreen()->IsPresented());
+}
+
+TEST_F(OZLevelDeadModeTest, WithoutRespawnsTheLevelRestartsAfterTwoSeconds)
+{
+    Start();
+    Play("W1Level2", false);
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Hardcore);
+    EnterDead();
+    bool restarted = false;
+    for (int i = 0; i < 140 && !restarted; ++i) {
+        Frames(1);
+        restarted = mGame.IsModeRestartPending() || ChildModeId() != OZLevelMode::Dead;
+    }
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(gpLevelMode->GetRespawnCount(), 0);
+}
+
+TEST_F(OZLevelDeadModeTest, TheSkipOfferHoldsTheRespawnUntilDeclined)
+{
+    Start();
+    Play("W1Level2", true);
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
+    Die(3);
+    EnterDead();
+    Frames(1);
+    EXPECT_TRUE(gpLevelMode->IsPaused());
+    OZLevelSkipDialog* dialog = ShownDialog<OZLevelSkipDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Frames(200);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Dead);
+    Press(dialog, 1);
+    Frames(2);
+    EXPECT_FALSE(gpLevelMode->IsPaused());
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Play);
+    EXPECT_EQ(gpLevelMode->GetRespawnCount(), 1);
+}
+
+TEST_F(OZLevelDeadModeTest, AcceptingTheTooHardOfferRestartsWithThePreview)
+{
+    Start();
+    Play("W1Level2", true);
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    Die(3);
+    EnterDead();
+    Frames(1);
+    OZTooHardDialog* dialog = ShownDialog<OZTooHardDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, 0);
+    Frames(1);
+    auto* dead = static_cast<OZLevelDeadMode*>(gpLevelMode->GetChildMode());
+    EXPECT_TRUE(dead->IsTooHardAccepted());
+    EXPECT_TRUE(gpLevelMode->GetShowPreview());
+    EXPECT_EQ(gpZubblePlayer->GetDifficulty(), OZDifficulty::Casual);
+    EXPECT_TRUE(mGame.IsModeRestartPending() || ChildModeId() == OZLevelMode::Preview);
+}
+
+} // namespace
