@@ -136,6 +136,43 @@ TEST_F(OZLevelDeadModeTest, TheZubbleRespawnsAfterTwoSecondsWithoutAnOffer)
     EXPECT_FALSE(dead->GetDeadScreen()->IsPresented());
 }
 
+TEST_F(OZLevelDeadModeTest, ARespawnRestoresTheCheckpointStatisticsAndTheStartingSetting)
+{
+    Start();
+    WriteScene("Test", "\"AllowRespawn\": true, \"StartingSetting\": 0");
+    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level2"));
+    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+    Frames(1);
+    BeginPlay();
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    scene->SetSetting(1);
+    gpLevelMode->AddCoins(0, 5);
+    ASSERT_EQ(gpLevelMode->GetPlayerCoins(0), 5);
+    Die(1);
+    EnterDead();
+    Frames(130);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Play);
+    EXPECT_EQ(gpLevelMode->GetPlayerCoins(0), 0);
+    EXPECT_EQ(scene->GetSetting(), 0);
+    EXPECT_EQ(gpLevelMode->GetRespawnCount(), 1);
+    EXPECT_EQ(scene->GetZubbleCount(), 1u);
+    EXPECT_NE(scene->GetZubble(0), nullptr);
+}
+
+TEST_F(OZLevelDeadModeTest, RespawnRefusesAPlayerBeyondTheNextSlot)
+{
+    Start();
+    Play("W1Level2", true);
+    OZLevelScene* scene = gpLevelMode->GetScene();
+    ASSERT_NE(scene, nullptr);
+    const OZZubbleActor* first = scene->GetZubble(0);
+    scene->RespawnZubble(5);
+    EXPECT_EQ(scene->GetZubbleCount(), 1u);
+    EXPECT_EQ(scene->GetZubble(0), first);
+}
+
 TEST_F(OZLevelDeadModeTest, WithoutRespawnsTheLevelRestartsAfterTwoSeconds)
 {
     Start();
