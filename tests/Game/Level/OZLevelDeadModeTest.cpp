@@ -13,6 +13,7 @@
 #include "Game/Level/OZLevelSkipDialog.h"
 #include "Game/Level/OZTooHardDialog.h"
 #include "Game/Level/OZZubblePlayer.h"
+#include "Game/Menus/OZMenuMode.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,29 @@ TEST_F(OZLevelDeadModeTest, OffersFollowDifficultyDeathsAndTheIgnoreStats)
         EXPECT_EQ(gpLevelMode->ShouldOfferLevelSkip(false), c.mSkipFromPause);
         EXPECT_EQ(gpLevelMode->ShouldOfferTooHard(), c.mTooHard);
     }
+    // The last level of a world offers the skip only when a world other than
+    // the last follows.
+    struct LevelCase {
+        const char* mLevel;
+        bool mSkip;
+    };
+    const LevelCase levels[] = {
+        {"W1Level3", true},  // not the world's last
+        {"W3Bash", true},    // the last, world 4 follows
+        {"W4Level1", false}, // the last, world 5 follows
+        {"W5Level1", false}, // the last, no next world
+    };
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
+    mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), 0);
+    for (const LevelCase& c : levels) {
+        SCOPED_TRACE(c.mLevel);
+        gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(c.mLevel));
+        ASSERT_NE(gpLevelMode->GetLevelInfo(), nullptr);
+        gpLevelMode->ResetDeathsSinceCheckpoint();
+        Die(3);
+        EXPECT_EQ(gpLevelMode->ShouldOfferLevelSkip(true), c.mSkip);
+    }
+    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level2"));
     // A passed level gets no offer.
     gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
     mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), 0);
@@ -206,6 +230,53 @@ TEST_F(OZLevelDeadModeTest, TheSkipOfferHoldsTheRespawnUntilDeclined)
     EXPECT_FALSE(gpLevelMode->IsPaused());
     EXPECT_EQ(ChildModeId(), OZLevelMode::Play);
     EXPECT_EQ(gpLevelMode->GetRespawnCount(), 1);
+}
+
+TEST_F(OZLevelDeadModeTest, AcceptingTheSkipStartsTheNextLevelWithItsPreview)
+{
+    Start();
+    Play("W1Level2", true);
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
+    Die(3);
+    EnterDead();
+    Frames(1);
+    OZLevelSkipDialog* dialog = ShownDialog<OZLevelSkipDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, 0);
+    ASSERT_NE(gpLevelMode->GetLevelInfo(), nullptr);
+    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W1Level3");
+    EXPECT_TRUE(gpLevelMode->GetShowPreview());
+    EXPECT_FALSE(gpLevelMode->IsPaused());
+    bool previewed = false;
+    for (int i = 0; i < 100 && !previewed; ++i) {
+        Frames(1);
+        previewed = ChildModeId() == OZLevelMode::Preview;
+    }
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(OZLevelDeadModeTest, AcceptingTheSkipOnAWorldsLastLevelReturnsToWorldSelect)
+{
+    Start();
+    WriteScene("W3Bash", "\"AllowRespawn\": true");
+    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W3Bash"));
+    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+    Frames(1);
+    BeginPlay();
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
+    Die(3);
+    EnterDead();
+    Frames(1);
+    OZLevelSkipDialog* dialog = ShownDialog<OZLevelSkipDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, 0);
+    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W3Bash");
+    bool inMenus = false;
+    for (int i = 0; i < 100 && !inMenus; ++i) {
+        Frames(1);
+        inMenus = mGame.GetGameMode(OZGameModeMgr::NoRequest) == gpMenuMode;
+    }
+    EXPECT_TRUE(inMenus);
 }
 
 TEST_F(OZLevelDeadModeTest, AcceptingTheTooHardOfferRestartsWithThePreview)
