@@ -56,6 +56,27 @@ inline bool Eventually(const std::function<bool()>& done, const std::function<vo
     return true;
 }
 
+/// Starts a game as the platform delegate does: Init, the loading poll (with
+/// `step` before each) until loading is done, OnLoadComplete, then two frames.
+/// Whether loading finished.
+inline bool StartGame(OZGame& game, const std::function<void()>& step, const std::function<void()>& frame)
+{
+    game.Init();
+    bool loaded = false;
+    if (!Eventually([&] { return loaded; },
+                    [&] {
+                        step();
+                        loaded = game.UpdateLoading();
+                    },
+                    std::chrono::microseconds(0))) {
+        return false;
+    }
+    game.OnLoadComplete();
+    frame();
+    frame();
+    return true;
+}
+
 /// Takes the dismissal wipes off the screens of the current mode and its child
 /// modes: a mode change waits for its screen's dismissal, and a wipe stays
 /// covering until the next screen is presented.

@@ -36,16 +36,8 @@ protected:
     /// delegate runs them; the menus are running afterwards.
     void Start()
     {
-        mGame.Init();
-        bool loaded = false;
-        ASSERT_TRUE(Eventually([&] { return loaded; },
-                               [&] {
-                                   Step();
-                                   loaded = mGame.UpdateLoading();
-                               },
-                               std::chrono::microseconds(0)));
-        mGame.OnLoadComplete();
-        Frames(2);
+        ASSERT_TRUE(StartGame(
+            mGame, [&] { Step(); }, [&] { Frames(1); }));
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
         ASSERT_TRUE(SettleScreens(mGame, [&] { Frames(1); }));
     }

@@ -50,16 +50,8 @@ protected:
 
     void Start()
     {
-        mGame.Init();
-        bool loaded = false;
-        ASSERT_TRUE(oztest::Eventually([&] { return loaded; },
-                                       [&] {
-                                           Step();
-                                           loaded = mGame.UpdateLoading();
-                                       },
-                                       std::chrono::microseconds(0)));
-        mGame.OnLoadComplete();
-        Frames(2);
+        ASSERT_TRUE(oztest::StartGame(
+            mGame, [&] { Step(); }, [&] { Frames(1); }));
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
         ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
     }
