@@ -45,6 +45,12 @@ oz_install_packages() {
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Parallel jobs for builds and test runs: OZ_JOBS when set (a shared machine),
+# else every core.
 oz_jobs() {
-    nproc 2>/dev/null || echo 4
+    if [[ "${OZ_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+        echo "$OZ_JOBS"
+    else
+        nproc 2>/dev/null || echo 4
+    fi
 }
