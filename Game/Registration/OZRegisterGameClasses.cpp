@@ -20,6 +20,7 @@
 #include "Game/Actors/OZLightShaft.h"
 #include "Game/Actors/OZMoveActor.h"
 #include "Game/Actors/OZMoveNode.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
@@ -92,6 +93,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
     factory.RegisterClass<OZBombActor>();
+    factory.RegisterClass<OZObstacleActor>();
+    factory.RegisterClass<OZAdvObstacleActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {
@@ -105,7 +108,16 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
             }
         };
     }
+    if (hooks.mSetLidLifetime == nullptr) {
+        hooks.mSetLidLifetime = [](OZActor& actor, float seconds) {
+            if (OZAdvObstacleActor* lid = dynamic_cast<OZAdvObstacleActor*>(&actor)) {
+                lid->SetLifetime(seconds);
+            }
+        };
+    }
     OZCheckpointActor::SetHooks(hooks);
+    // The zubble sticks to Sticky obstacles.
+    OZZubbleActor::SetStickyTest(&OZObstacleActor::IsStickyObstacle);
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
