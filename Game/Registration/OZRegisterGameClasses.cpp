@@ -10,6 +10,8 @@
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZCoinsActor.h"
+#include "Game/Actors/OZDamageActor.h"
+#include "Game/Actors/OZDoorActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
@@ -29,6 +31,7 @@
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
+#include "Game/Actors/OZWaterActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -95,6 +98,9 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZBombActor>();
     factory.RegisterClass<OZObstacleActor>();
     factory.RegisterClass<OZAdvObstacleActor>();
+    factory.RegisterClass<OZDamageActor>();
+    factory.RegisterClass<OZWaterActor>();
+    factory.RegisterClass<OZDoorActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {
