@@ -17,6 +17,7 @@
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZHomingActor.h"
+#include "Game/Actors/OZLaserActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZLightShaft.h"
@@ -101,6 +102,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZDamageActor>();
     factory.RegisterClass<OZWaterActor>();
     factory.RegisterClass<OZDoorActor>();
+    factory.RegisterClass<OZLaserActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {
