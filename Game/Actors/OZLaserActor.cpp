@@ -81,7 +81,8 @@ OZLaserActor::~OZLaserActor()
     }
     // Sprites still on a live holder go with it; a holder that is gone took them.
     if (OZActor* holder = mpBeamHolder.Get()) {
-        if (!holder->IsDestroyed()) {
+        // A holder that already left an ending scene goes with the scene's tree.
+        if (!holder->IsDestroyed() && holder->GetScene() != nullptr) {
             holder->Destroy();
         }
     }
@@ -149,7 +150,8 @@ void OZLaserActor::OnRemovedFromScene(OZScene* scene)
 {
     OZLevelActor::OnRemovedFromScene(scene);
     if (OZActor* holder = mpBeamHolder.Get()) {
-        if (!holder->IsDestroyed()) {
+        // A holder that already left an ending scene goes with the scene's tree.
+        if (!holder->IsDestroyed() && holder->GetScene() != nullptr) {
             holder->Destroy();
         }
     }

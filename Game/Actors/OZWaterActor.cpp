@@ -108,6 +108,10 @@ void OZWaterActor::OnEndContact(b2Contact* contact, OZPhysicsObject* other)
     if (world != nullptr && FluidPair(contact, &fluid, &body)) {
         world->RemoveBuoyancyPair(fluid, body);
     }
+    // Bodies leaving with the end of the scene make no splash.
+    if (mpScene == nullptr || mpScene->IsEnding()) {
+        return;
+    }
     if (OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(owner)) {
         zubble->SetInWater(false);
         PlaySound("SplashRipple");
@@ -119,8 +123,7 @@ void OZWaterActor::OnEndContact(b2Contact* contact, OZPhysicsObject* other)
 
 void OZWaterActor::Splash(const char* effect, const OZPhysicsObject* other)
 {
-    // A scene that is ending makes no new effects.
-    if (mpScene == nullptr || mpScene->IsEnding() || other == nullptr) {
+    if (mpScene == nullptr || other == nullptr) {
         return;
     }
     const OZVector2& at = other->GetPosition();

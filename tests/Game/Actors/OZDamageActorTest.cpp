@@ -1,5 +1,6 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZDamageActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "tests/Game/Actors/OZInteractingZubble.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 // Damage volumes in a level scene played on the real engine; the zubble
@@ -20,6 +22,8 @@ class OZDamageActorTest : public oztest::LevelGameTestEnv {
 protected:
     OZDamageActorTest()
     {
+        std::filesystem::copy(std::string(OZ_TEST_DATA) + "Audio", mDir / "Data/Audio",
+                              std::filesystem::copy_options::recursive);
         sAccepts = true;
         OZZubbleHooks::sCanTakeHit = [](const OZZubbleActor*) { return sAccepts; };
     }
@@ -86,9 +90,13 @@ TEST_F(OZDamageActorTest, AZubbleRestingOnAVolumeIsHurtOncePerCooldown)
     ASSERT_NE(Play(), nullptr);
     ASSERT_NE(Zubble(), nullptr);
     Zubble()->mHits.clear();
+    gpSoundMgr->Resume();
+    ASSERT_TRUE(gpSoundMgr->IsActive());
+    const size_t sounds = gpSoundMgr->GetEffectCount();
     PlaceZubble(OZVector2(6.5f, 4.0f));
     Frames(1);
     ASSERT_EQ(Zubble()->mHits.size(), 1u);
+    EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 1) << "\"ZubbleStrike\"";
     EXPECT_EQ(Zubble()->mHits[0].mDamage, 2);
     EXPECT_NEAR(Zubble()->mHits[0].mImpulse.x, 3.0f, 1e-5f) << "away from the centre";
     EXPECT_NEAR(Zubble()->mHits[0].mImpulse.y, 0.0f, 1e-5f);

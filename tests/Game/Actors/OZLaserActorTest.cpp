@@ -1,5 +1,6 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZSoundMgr.h"
@@ -168,9 +169,13 @@ TEST_F(OZLaserActorTest, TheTenSpritesLieAlongTheBeam)
 TEST_F(OZLaserActorTest, ASlowZubbleTouchingTheBeamIsPushedAwayFromItsStart)
 {
     ASSERT_NE(Play(Laser("Shot", "\"Position\": [2, 4], \"FadeTime\": 5, \"Damage\": 3")), nullptr);
+    gpSoundMgr->Resume();
+    ASSERT_TRUE(gpSoundMgr->IsActive());
+    const size_t sounds = gpSoundMgr->GetEffectCount();
     PlaceZubble(OZVector2(6.0f, 4.25f));
     Frames(1);
     ASSERT_EQ(Zubble()->mHits.size(), 1u);
+    EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 1) << "\"ElectricHit\"";
     const OZVector2 u = OZVector2(4.0f, 0.25f).GetNormalized();
     EXPECT_NEAR(Zubble()->mHits[0].mImpulse.x, 18.0f * u.x, 1e-3f) << "18 times harder along x";
     EXPECT_NEAR(Zubble()->mHits[0].mImpulse.y, u.y, 1e-3f);
@@ -276,6 +281,49 @@ TEST_F(OZLaserActorTest, SetBeamAimsTheLaserAlongTheDirection)
     Frames(1);
     EXPECT_NEAR(laser->GetBeamEnd().x, 2.0f, 1e-3f);
     EXPECT_NEAR(laser->GetBeamEnd().y, 104.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+class OZLaserDrawTest : public oztest::LevelGameTestEnv {
+protected:
+    static OZColor Pixel(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * 64 + x) * 4)];
+        return OZColor(p[0], p[1], p[2], p[3]);
+    }
+};
+
+TEST_F(OZLaserDrawTest, TheBeamIsDrawnWithAWhiteCoreInItsTintAndNotWhileDisarmed)
+{
+    Start();
+    // The camera on (6, 3) shows x 3.1875 ... 8.8125 and y 0.1875 ... 5.8125 on 64 pixels.
+    WriteScene("Beam", "\"DefaultCamBhv\": \"None\", \"Children\": ["
+                       "{ \"Key\": \"CameraStart\", \"Class\": \"OZActor\", \"Position\": [6, 3] },"
+                       "{ \"Key\": \"Lit\", \"Class\": \"OZLaserActor\", \"Position\": [2, 2], \"Size\": [1, 1],"
+                       "  \"FadeTime\": 0, \"Depth\": 5, \"Color\": [255, 0, 0, 255] },"
+                       "{ \"Key\": \"Dark\", \"Class\": \"OZLaserActor\", \"Position\": [2, 4.5], \"Size\": [1, 1],"
+                       "  \"FadeTime\": 0, \"Depth\": 5, \"Color\": [255, 0, 0, 255], \"ArmCode\": \"Arm\" } ]");
+    OZLevelScene* scene = PlayScene("Beam");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    scene->GetZubble(0)->SetWorldPosition(OZVector2(20, 10));
+    Frames(2);
+    const std::vector<uint8_t> drawn = OZGLContext::ReadPixelsTopDown(64, 64);
+    ASSERT_EQ(drawn.size(), 64u * 64u * 4u);
+    // Pixel column 21 is x = 5.1; rows 43, 40 and 15 are y = 2, 2.3 and 4.5.
+    const OZColor core = Pixel(drawn, 21, 43);
+    const OZColor glow = Pixel(drawn, 21, 40);
+    const OZColor dark = Pixel(drawn, 21, 15);
+    const OZColor clear = Pixel(drawn, 21, 5);
+    EXPECT_GT(core.r, 200) << "the white core";
+    EXPECT_GT(core.g, 200);
+    EXPECT_GT(glow.r, glow.g + 40) << "the outer glow takes the laser's colour";
+    EXPECT_EQ(dark.r, clear.r) << "a disarmed laser draws nothing";
+    EXPECT_EQ(dark.g, clear.g);
+    EXPECT_EQ(dark.b, clear.b);
 }
 
 } // namespace

@@ -144,6 +144,12 @@ TEST_F(OZWaterActorTest, TheZubbleIsWetWhileInsideAndLeavingRipples)
     EXPECT_EQ(Effects("WaterSplash"), splashes + 2);
     EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 1) << "\"SplashRipple\"";
     EXPECT_TRUE(gpLevelMode->GetScene()->GetPhysicsWorld()->GetBuoyancyPairs().empty());
+
+    // Fast in: the dive sound.
+    PlaceZubble(OZVector2(8.0f, 3.0f), OZVector2(0.0f, -6.0f));
+    Frames(1);
+    EXPECT_TRUE(zubble->IsInWater());
+    EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 2) << "\"SplashDive\"";
 }
 
 } // namespace
