@@ -5,6 +5,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Core/OZGameNames.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
@@ -372,6 +373,19 @@ TEST_F(OZBombActorTest, TheExplosionPlaysItsSoundUnlessNone)
     EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds);
     Bomb("Loud")->Explode(nullptr);
     EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 1);
+}
+
+TEST_F(OZBombActorTest, ACheckpointSetsOffTheBombsItHoldsThroughTheInstalledHook)
+{
+    ASSERT_NE(Play(BombInfo("Held", "\"Position\": [4, 5], \"BombType\": \"TimedNoPhys\"")), nullptr);
+    const OZCheckpointActor::Hooks& hooks = OZCheckpointActor::GetHooks();
+    ASSERT_NE(hooks.mSetBombFuse, nullptr) << "installed with the game's classes";
+    BlastRecorder blasts;
+    OZActor plain;
+    hooks.mSetBombFuse(plain, OZCheckpointActor::kBombFuse);
+    hooks.mSetBombFuse(*Bomb("Held"), OZCheckpointActor::kBombFuse);
+    Frames(2);
+    EXPECT_EQ(blasts.mBlasts.size(), 1u) << "the bomb explodes at its next update";
 }
 
 } // namespace
