@@ -28,6 +28,7 @@
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Actors/OZZoneActor.h"
+#include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZCollectionReport.h"
@@ -90,6 +91,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZMoveNode>();
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
+    factory.RegisterClass<OZBoneActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
