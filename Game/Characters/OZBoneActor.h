@@ -86,6 +86,10 @@ public:
     /// at the bone's place and scale, the bone destroyed, the drop released.
     void ReplaceWithPieces();
 
+    /// Seconds before a zubble's touch nudges the bone (a piece of the zubble
+    /// itself starts with the full cooldown, so that the zubble it came out of
+    /// does not take its throw away).
+    void SetNudgeCooldown(float seconds) { mNudgeCooldown = seconds; }
     int GetNode() const { return mNode; }
     float GetLifetime() const { return mLifetime; }
     float GetNudgeCooldown() const { return mNudgeCooldown; }

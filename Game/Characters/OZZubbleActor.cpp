@@ -8,6 +8,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZClassKey.h"
+#include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorAnimation.h"
@@ -461,6 +462,7 @@ void OZZubbleActor::OnRemovedFromScene(OZScene* scene)
     if (scene != nullptr && scene->HasActiveCollider(this)) {
         scene->RemoveActiveCollider(this);
     }
+    EndFlash();
     for (int powerUp = 0; powerUp < kPowerUpCount; ++powerUp) {
         StopPowerUp(powerUp);
     }
@@ -812,6 +814,7 @@ void OZZubbleActor::Update()
     if (mSpeedBurstTime > 0.0f) {
         mSpeedBurstTime -= dt;
     }
+    UpdateFlash(dt);
     if (mBumpCooldown > 0.0f) {
         mBumpCooldown -= dt;
     }
@@ -832,9 +835,7 @@ void OZZubbleActor::Update()
         mLastVelocity = (GetWorldPosition() - before) / dt;
     }
 
-    if (mHitLock > 0.0f) {
-        mHitLock = std::max(0.0f, mHitLock - dt);
-    }
+    UpdateHitLock(dt);
     mRetouchLock = std::max(0.0f, mRetouchLock - dt);
     UpdateDust(dt);
     UpdateSnap();
@@ -1250,25 +1251,6 @@ void OZZubbleActor::PullToRail(OZActor* rail)
     }
 }
 
-// Hits.
-
-void OZZubbleActor::TakeHit(const OZVector2& impulse, int damage)
-{
-    if (!IsAlive() || IsGiant() || mHitLock > 0.0f || mHidden || mPulling) {
-        return;
-    }
-    mPendingDamage += damage;
-    if (impulse != OZVector2()) {
-        if (!mSnapEase.IsFinished()) {
-            CancelLaunch();
-        }
-        if (mAiming) {
-            CancelAim();
-        }
-        Launch(impulse, OZVector2());
-    }
-}
-
 // Level actors' setters and power-ups.
 
 void OZZubbleActor::SetInWater(bool inWater)
@@ -1338,11 +1320,6 @@ void OZZubbleActor::OnLevelStarted(const OZCallbackData* /*data*/)
 void OZZubbleActor::OnLevelCompleted(const OZCallbackData* /*data*/)
 {
     // The magnet and burning loops join with the power-ups.
-}
-
-void OZZubbleActor::OnBombExplosion(const OZCallbackData* /*data*/)
-{
-    // Explosions hurt the zubble through the hit handling.
 }
 
 void OZZubbleActor::OnLevelSettingChanged(const OZCallbackData* /*data*/)
