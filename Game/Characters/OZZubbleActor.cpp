@@ -214,7 +214,7 @@ void OZZubbleActor::BuildBodies()
 
     mpNormalArea = new OZCircleArea(OZVector2(), kAreaRadius);
     SetArea(mpNormalArea);
-    mpGiantArea = std::make_unique<OZCircleArea>(OZVector2(), kGiantAreaRadius);
+    mpSpareArea = std::make_unique<OZCircleArea>(OZVector2(), kGiantAreaRadius);
     SetOverlapArea(new OZCircleArea(OZVector2(), kAreaRadius));
 }
 
@@ -463,9 +463,11 @@ void OZZubbleActor::OnRemovedFromScene(OZScene* scene)
         scene->RemoveActiveCollider(this);
     }
     EndFlash();
+    mLeavingScene = true;
     for (int powerUp = 0; powerUp < kPowerUpCount; ++powerUp) {
         StopPowerUp(powerUp);
     }
+    mLeavingScene = false;
     OZLevelActor::OnRemovedFromScene(scene);
     RemoveListeners();
 }
@@ -843,6 +845,7 @@ void OZZubbleActor::Update()
         UpdateAim();
     }
     UpdateRolling(dt);
+    UpdateSlowTrail(dt);
     UpdateAimDotAlpha();
     if (mpHighlight != nullptr && !mHighlightAlphaEase.IsFinished()) {
         mpHighlight->SetAlpha(mHighlightAlphaEase.Update(false));
@@ -865,21 +868,6 @@ void OZZubbleActor::CarryBodyAlong()
     if (position != mFollowedPosition) {
         body->SetPosition(position);
         mFollowedPosition = position;
-    }
-}
-
-void OZZubbleActor::UpdatePowerUpTimers(float dt)
-{
-    for (int powerUp = 0; powerUp < kPowerUpCount; ++powerUp) {
-        const float time = mPowerUpTimers[powerUp];
-        if (time <= 0.0f) {
-            continue;
-        }
-        const float next = time - dt;
-        mPowerUpTimers[powerUp] = next;
-        if (next <= 0.0f) {
-            StopPowerUp(powerUp);
-        }
     }
 }
 
@@ -1285,13 +1273,6 @@ void OZZubbleActor::SetInPipe(bool inPipe)
     SetHidden(inPipe);
     if (mpMesh != nullptr) {
         mpMesh->SetDepth(inPipe ? kPipeMeshDepth : kTwoPlayerMeshDepth);
-    }
-}
-
-void OZZubbleActor::StopPowerUp(int powerUp)
-{
-    if (powerUp >= 0 && powerUp < kPowerUpCount) {
-        mPowerUpTimers[powerUp] = 0.0f;
     }
 }
 

@@ -270,8 +270,35 @@ public:
     void SetRollInhibited(bool inhibited) { mRollInhibited = inhibited; }
     void SetHidden(bool hidden);
     void SetInPipe(bool inPipe);
-    /// Ends a power-up: its timer becomes 0.
+    // Power-ups.
+    /// Starts (or restarts) a power-up for `duration` seconds of game time;
+    /// `position` places the flame's rings. Indices outside 0 to 5 are ignored.
+    void StartPowerUp(int powerUp, const OZVector2& position, float duration);
+    /// Ends a running power-up and its effects; nothing when its time is 0.
     void StopPowerUp(int powerUp);
+    /// The flame's sound ends and the giant shrinks back: one second is left.
+    void WarnPowerUpEnding(int powerUp);
+    void ShowFlameRings(const OZVector2& position);
+    void PulseMagnetRing();
+    void BurstMagnetRing();
+    void PulseElectricRing();
+    /// Scene-timer ends of the giant's growth and of its ending warning.
+    void OnGiantGrowthDone();
+    void OnGiantWarningDone();
+    /// A fading flat copy of the zubble where it is.
+    void SpawnAfterImage();
+    /// Seconds of the after-image period (0 while the trail is off).
+    float GetSlowTrailTimer() const { return mSlowTrailTimer; }
+    uint32_t GetBurningLoopId() const { return mBurningLoopId; }
+    uint32_t GetMagnetLoopId() const { return mMagnetLoopId; }
+    uint32_t GetElectricLoopId() const { return mElectricLoopId; }
+    OZActor* GetFireballTrail() const { return mpFireballTrail; }
+    OZActor* GetMagnetRings() const { return mpMagnetRings; }
+    OZActor* GetElectricRings() const { return mpElectricRings; }
+    OZParticleEffectActor* GetFireEffect() const { return mpFireEffect; }
+    OZParticleEffectActor* GetMagnetDust() const { return mpMagnetDust; }
+    OZParticleEffectActor* GetElectricDust() const { return mpElectricDust; }
+    float GetSpeedBurstTime() const { return mSpeedBurstTime; }
 
     // Messages heard.
     void OnLevelStarted(const OZCallbackData* data);
@@ -338,6 +365,22 @@ private:
     /// A zubble moved since the last update takes its body to the new place.
     void CarryBodyAlong();
     void UpdatePowerUpTimers(float dt);
+    /// The stop's work, whatever the time left.
+    void EndPowerUp(int powerUp);
+    /// Takes the other body (and area) as the current one at the current one's
+    /// place and velocity; `rejoin` adds it to the world.
+    void SwapBodies(bool rejoin);
+    void UpdateSlowTrail(float dt);
+    void StopLoop(uint32_t& id);
+    /// A "Ring" sprite of the colour at the depth, under the parent (the scene
+    /// root when null).
+    OZSpriteActor* MakeRing(const OZColor& color, float depth, OZActor* parent);
+    void PulseRing(OZActor* holder, const OZColor& color);
+    void ShrinkHolder(OZActor*& holder);
+    void OnPulseMagnetTimer(const OZCallbackData* data);
+    void OnPulseElectricTimer(const OZCallbackData* data);
+    void OnGiantGrowthTimer(const OZCallbackData* data);
+    void OnGiantWarningTimer(const OZCallbackData* data);
     void CapSpeed();
     void UpdateDamping(float dt);
     void UpdateRailPull(float dt);
@@ -373,7 +416,8 @@ private:
     std::unique_ptr<OZPhysicsObject> mpSpareBody;
     bool mGiantBodyCurrent = false;
     OZCircleArea* mpNormalArea = nullptr;
-    std::unique_ptr<OZCircleArea> mpGiantArea;
+    /// The area not in use (the giant one while the zubble is normal).
+    std::unique_ptr<OZArea> mpSpareArea;
     OZVector2 mLastVelocity;
     /// The body's pose the actor took at the last update.
     OZVector2 mFollowedPosition;
@@ -439,6 +483,16 @@ private:
     OZActorRef<OZActor> mpPullTarget;
     bool mPulling = false;
     float mSpeedBurstTime = 0.0f;
+    float mSlowTrailTimer = 0.0f;
+    uint32_t mBurningLoopId = 0;
+    uint32_t mMagnetLoopId = 0;
+    uint32_t mElectricLoopId = 0;
+    /// Children while their power-up runs.
+    OZActor* mpFireballTrail = nullptr;
+    OZActor* mpMagnetRings = nullptr;
+    OZActor* mpElectricRings = nullptr;
+    /// Set while the zubble leaves its scene: a body swap then joins no world.
+    bool mLeavingScene = false;
 
     // Behaviours (owned through the behaviour table).
     OZZubbleBhvFly* mpFlyBehavior = nullptr;
