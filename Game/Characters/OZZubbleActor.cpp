@@ -1300,7 +1300,9 @@ void OZZubbleActor::OnLevelStarted(const OZCallbackData* /*data*/)
 
 void OZZubbleActor::OnLevelCompleted(const OZCallbackData* /*data*/)
 {
-    // The magnet and burning loops join with the power-ups.
+    // The loops would play on over the result screens.
+    StopLoop(mMagnetLoopId);
+    StopLoop(mBurningLoopId);
 }
 
 void OZZubbleActor::OnLevelSettingChanged(const OZCallbackData* /*data*/)

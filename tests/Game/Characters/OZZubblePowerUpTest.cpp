@@ -294,6 +294,14 @@ TEST_F(OZZubblePowerUpTest, TheMagnetTurnsOnTheScenesMagnetWithPulsingRings)
     Frames(1);
     EXPECT_EQ(Count(OZGameMsg::MagnetToggled()), 2);
 
+    // The level's end silences the loop; the magnet itself runs on.
+    mpZubble->StartPowerUp(OZZubbleActor::Flame, OZVector2(), 3.0f);
+    ASSERT_TRUE(IsPlaying(mpZubble->GetBurningLoopId()));
+    gpMessageMgr->PostMessage(OZGameMsg::LevelCompleted(), nullptr, OZMessageMgr::Immediate);
+    EXPECT_EQ(mpZubble->GetMagnetLoopId(), 0u);
+    EXPECT_EQ(mpZubble->GetBurningLoopId(), 0u);
+    EXPECT_TRUE(mpScene->IsMagnetActive());
+
     mpZubble->StopPowerUp(OZZubbleActor::Magnet);
     EXPECT_FALSE(mpScene->IsMagnetActive());
     EXPECT_EQ(mpZubble->GetMagnetRings(), nullptr);
