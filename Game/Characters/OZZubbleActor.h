@@ -403,9 +403,9 @@ private:
     void UpdateHitLock(float dt);
     void UpdateFlash(float dt);
     void EndFlash();
-    /// A bone piece of a mesh node of the zubble, in the scene; null when the
-    /// node has no drawable part.
-    OZActor* SpawnPiece(int node, float lifetime, float depth, const OZVector2& velocity, float spin);
+    /// A bone piece of a mesh node of the zubble (its material grey for a
+    /// damage piece), in the scene; null when the node has no drawable part.
+    OZActor* SpawnPiece(int node, bool grey, float lifetime, float depth, const OZVector2& velocity, float spin);
     void SpawnSplatter();
 
     int mPlayerIndex = 0;

@@ -334,7 +334,8 @@ void OZZubbleActor::DropCoins()
     mpScene->ScheduleCallback(spawner, OZMakeCallback(spawner, &OZActor::DestroyCallback), nullptr, kSpawnerLife);
 }
 
-OZActor* OZZubbleActor::SpawnPiece(int node, float lifetime, float depth, const OZVector2& velocity, float spin)
+OZActor* OZZubbleActor::SpawnPiece(int node, bool grey, float lifetime, float depth, const OZVector2& velocity,
+                                   float spin)
 {
     OZMesh* mesh = MeshOf(mpMesh);
     OZVector2 centre;
@@ -345,7 +346,7 @@ OZActor* OZZubbleActor::SpawnPiece(int node, float lifetime, float depth, const 
     // never mirrors its inner mesh on x.
     OZMaterial* material = OZMaterial::Create();
     material->InitWithTextureName(mpZubbleInfo->GetTexture());
-    if (lifetime == kDamagePieceLifetime) {
+    if (grey) {
         material->SetColor(OZColor(127, 127, 127, 255));
     }
     OZBoneActor* piece = new OZBoneActor(mesh, material, node, centre, OZVector2(1.0f, 1.0f), false, lifetime);
@@ -379,7 +380,7 @@ void OZZubbleActor::SpawnDamagePiece(int index)
     const OZPhysicsObject* body = GetPhysicsObject();
     const OZVector2 v = body != nullptr ? body->GetLinearVelocity() : OZVector2();
     const OZVector2 velocity(v.x > 0.0f ? -kPieceSideSpeed : kPieceSideSpeed, index == 0 ? 4.66f : 6.66f);
-    SpawnPiece(kDamagePieceNode, kDamagePieceLifetime, kDamagePieceDepth, velocity,
+    SpawnPiece(kDamagePieceNode, true, kDamagePieceLifetime, kDamagePieceDepth, velocity,
                index == 0 ? kPieceSpin : -kPieceSpin);
     SpawnSplatter();
     PlaySound("ZubbleStrike");
@@ -413,7 +414,7 @@ void OZZubbleActor::Die()
             spin = std::rand() % 100 + 1 < 50 ? kDeathPieceSpin : -kDeathPieceSpin;
         }
         const float depth = node == kDamagePieceNode ? kDamagePieceDepth : 80.0f - static_cast<float>(node);
-        if (SpawnPiece(node, kDeathPieceLifetime, depth, velocity, spin) == nullptr) {
+        if (SpawnPiece(node, false, kDeathPieceLifetime, depth, velocity, spin) == nullptr) {
             continue;
         }
         SpawnSplatter();

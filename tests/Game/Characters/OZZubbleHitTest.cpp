@@ -3,6 +3,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/Platform/OZGLContext.h"
+#include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZSprite.h"
@@ -190,6 +191,9 @@ TEST_F(OZZubbleHitTest, AHitIsAppliedFromTheSceneTimerWithItsMessagesPiecesAndLo
     for (OZBoneActor* piece : Pieces()) {
         EXPECT_EQ(piece->GetNode(), 1);
         EXPECT_EQ(piece->GetDepth(), 81.0f);
+        ASSERT_NE(piece->GetMaterial(), nullptr);
+        ASSERT_EQ(piece->GetMaterial()->GetColors().Size(), 1u);
+        EXPECT_EQ(piece->GetMaterial()->GetColors()[0], OZColor(127, 127, 127, 255)) << "grey debris";
     }
     EXPECT_FLOAT_EQ(zubble->GetHitLock(), 0.3f - 1.0f / 64.0f);
     EXPECT_TRUE(zubble->IsAlive());
@@ -386,6 +390,7 @@ TEST_F(OZZubbleHitTest, DeathShattersTheZubbleAndHandsOverToTheDeadModeWhichResp
         EXPECT_TRUE(node != 3 && node != 4 && node != 5 && node != 7 && node != 8) << node;
         EXPECT_EQ(piece->GetDepth(), node == 1 ? 81.0f : 80.0f - static_cast<float>(node)) << node;
         EXPECT_FLOAT_EQ(piece->GetPhysicsObject()->GetGravityScale(), 0.666f);
+        EXPECT_TRUE(piece->GetMaterial()->GetColors().IsEmpty()) << "the skin's own colours";
         const OZVector2 v = piece->GetPhysicsObject()->GetLinearVelocity();
         if (node == 1) {
             EXPECT_NEAR(v.x, 0.0f, 0.2f) << "the brain flies straight up";
