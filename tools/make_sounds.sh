@@ -95,6 +95,8 @@ make_data() {
     effect "$sounds/GearsRunning.caf" $r 1 synth 1 square 40 tremolo 16 80 lowpass 900 vol 0.3
     effect "$sounds/BoneRattle.caf" $r 1 synth 0.25 whitenoise tremolo 25 90 bandpass 2000 800 vol 0.6
     effect "$sounds/BrainSplatSquishy.caf" $r 1 synth 0.3 brownnoise bandpass 500 300 tremolo 20 70 vol 0.7
+    effect "$sounds/SkeletonCrack01.caf" $r 1 synth 0.1 whitenoise bandpass 1500 400 fade t 0 0.1 0.09 vol 0.7
+    effect "$sounds/BoneNudge.caf" $r 1 synth 0.06 square 600:300 fade t 0 0.06 0.05 vol 0.3
     effect "$sounds/CircuitHit.caf" $r 1 synth 0.2 square 880:440 fade t 0 0.2 0.15 vol 0.3
     effect "$sounds/Magic.caf" $r 1 synth 0.5 sine 660:1320 tremolo 9 60 fade t 0.02 0.5 0.3 vol 0.4
     effect "$sounds/Loading.caf" $r 1 synth 0.3 sine 440 fade t 0.02 0.3 0.2 vol 0.4

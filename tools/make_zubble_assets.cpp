@@ -2,7 +2,8 @@
 // character into Data/Meshes/ (one node "Zubble", a UV sphere of diameter 0.4
 // centred on the origin, on the material "Skin"), each character's skin and
 // its high-resolution variant into Data/Images/Zubbles/, the aim dot
-// "UI/AimNode" and the two-player highlight "MPHighlight" into Data/Images/.
+// "UI/AimNode", the two-player highlight "MPHighlight", the power-ups' "Ring",
+// "Fireball" and "Zubbles/Tobb/ZubbleFlat" into Data/Images/.
 // Deterministic: the same files on every run.
 #include "Code/Platform/OZPODScene.h"
 #include "Code/Platform/OZPODSceneBuilder.h"
@@ -34,6 +35,8 @@ const Character kCharacters[] = {
     {"Gim", {230, 150, 40}, {255, 230, 180}},  {"Orla", {200, 70, 160}, {250, 210, 240}},
     {"Pim", {240, 210, 60}, {255, 250, 210}},
 };
+
+const unsigned char kFireball[3] = {255, 150, 40};
 
 bool SavePng(const std::string& path, const Bytes& rgba, unsigned width, unsigned height)
 {
@@ -155,6 +158,17 @@ Bytes Round(unsigned side, double inner, double outer)
     return rgba;
 }
 
+/// The disc in a colour: the after-image a fast zubble leaves behind.
+Bytes Tinted(Bytes rgba, const unsigned char colour[3])
+{
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            rgba[i + c] = colour[c];
+        }
+    }
+    return rgba;
+}
+
 } // namespace
 
 int main()
@@ -173,5 +187,11 @@ int main()
     }
     ok = SavePng(images + "UI/AimNode.png", Round(32, 0.0, 0.9), 32, 32) && ok;
     ok = SavePng(images + "MPHighlight.png", Round(128, 0.55, 0.95), 128, 128) && ok;
+    // The power-ups' rings, the fireball trail and the first character's flat image.
+    ok = SavePng(images + "Ring.png", Round(128, 0.8, 0.98), 128, 128) && ok;
+    ok = SavePng(images + "Fireball.png", Tinted(Round(64, 0.0, 1.0), kFireball), 64, 64) && ok;
+    mkdir((images + "Zubbles/Tobb").c_str(), 0755);
+    ok = SavePng(images + "Zubbles/Tobb/ZubbleFlat.png", Tinted(Round(64, 0.0, 0.95), kCharacters[0].mBody), 64, 64) &&
+         ok;
     return ok ? 0 : 1;
 }

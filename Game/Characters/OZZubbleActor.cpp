@@ -8,6 +8,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZClassKey.h"
+#include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorAnimation.h"
@@ -213,7 +214,7 @@ void OZZubbleActor::BuildBodies()
 
     mpNormalArea = new OZCircleArea(OZVector2(), kAreaRadius);
     SetArea(mpNormalArea);
-    mpGiantArea = std::make_unique<OZCircleArea>(OZVector2(), kGiantAreaRadius);
+    mpSpareArea = std::make_unique<OZCircleArea>(OZVector2(), kGiantAreaRadius);
     SetOverlapArea(new OZCircleArea(OZVector2(), kAreaRadius));
 }
 
@@ -461,9 +462,12 @@ void OZZubbleActor::OnRemovedFromScene(OZScene* scene)
     if (scene != nullptr && scene->HasActiveCollider(this)) {
         scene->RemoveActiveCollider(this);
     }
+    EndFlash();
+    mLeavingScene = true;
     for (int powerUp = 0; powerUp < kPowerUpCount; ++powerUp) {
         StopPowerUp(powerUp);
     }
+    mLeavingScene = false;
     OZLevelActor::OnRemovedFromScene(scene);
     RemoveListeners();
 }
@@ -812,6 +816,7 @@ void OZZubbleActor::Update()
     if (mSpeedBurstTime > 0.0f) {
         mSpeedBurstTime -= dt;
     }
+    UpdateFlash(dt);
     if (mBumpCooldown > 0.0f) {
         mBumpCooldown -= dt;
     }
@@ -832,9 +837,7 @@ void OZZubbleActor::Update()
         mLastVelocity = (GetWorldPosition() - before) / dt;
     }
 
-    if (mHitLock > 0.0f) {
-        mHitLock = std::max(0.0f, mHitLock - dt);
-    }
+    UpdateHitLock(dt);
     mRetouchLock = std::max(0.0f, mRetouchLock - dt);
     UpdateDust(dt);
     UpdateSnap();
@@ -842,6 +845,7 @@ void OZZubbleActor::Update()
         UpdateAim();
     }
     UpdateRolling(dt);
+    UpdateSlowTrail(dt);
     UpdateAimDotAlpha();
     if (mpHighlight != nullptr && !mHighlightAlphaEase.IsFinished()) {
         mpHighlight->SetAlpha(mHighlightAlphaEase.Update(false));
@@ -864,21 +868,6 @@ void OZZubbleActor::CarryBodyAlong()
     if (position != mFollowedPosition) {
         body->SetPosition(position);
         mFollowedPosition = position;
-    }
-}
-
-void OZZubbleActor::UpdatePowerUpTimers(float dt)
-{
-    for (int powerUp = 0; powerUp < kPowerUpCount; ++powerUp) {
-        const float time = mPowerUpTimers[powerUp];
-        if (time <= 0.0f) {
-            continue;
-        }
-        const float next = time - dt;
-        mPowerUpTimers[powerUp] = next;
-        if (next <= 0.0f) {
-            StopPowerUp(powerUp);
-        }
     }
 }
 
@@ -1250,25 +1239,6 @@ void OZZubbleActor::PullToRail(OZActor* rail)
     }
 }
 
-// Hits.
-
-void OZZubbleActor::TakeHit(const OZVector2& impulse, int damage)
-{
-    if (!IsAlive() || IsGiant() || mHitLock > 0.0f || mHidden || mPulling) {
-        return;
-    }
-    mPendingDamage += damage;
-    if (impulse != OZVector2()) {
-        if (!mSnapEase.IsFinished()) {
-            CancelLaunch();
-        }
-        if (mAiming) {
-            CancelAim();
-        }
-        Launch(impulse, OZVector2());
-    }
-}
-
 // Level actors' setters and power-ups.
 
 void OZZubbleActor::SetInWater(bool inWater)
@@ -1306,13 +1276,6 @@ void OZZubbleActor::SetInPipe(bool inPipe)
     }
 }
 
-void OZZubbleActor::StopPowerUp(int powerUp)
-{
-    if (powerUp >= 0 && powerUp < kPowerUpCount) {
-        mPowerUpTimers[powerUp] = 0.0f;
-    }
-}
-
 float OZZubbleActor::GetPowerUpTime(int powerUp) const
 {
     return powerUp >= 0 && powerUp < kPowerUpCount ? mPowerUpTimers[powerUp] : 0.0f;
@@ -1337,12 +1300,9 @@ void OZZubbleActor::OnLevelStarted(const OZCallbackData* /*data*/)
 
 void OZZubbleActor::OnLevelCompleted(const OZCallbackData* /*data*/)
 {
-    // The magnet and burning loops join with the power-ups.
-}
-
-void OZZubbleActor::OnBombExplosion(const OZCallbackData* /*data*/)
-{
-    // Explosions hurt the zubble through the hit handling.
+    // The loops would play on over the result screens.
+    StopLoop(mMagnetLoopId);
+    StopLoop(mBurningLoopId);
 }
 
 void OZZubbleActor::OnLevelSettingChanged(const OZCallbackData* /*data*/)

@@ -17,7 +17,9 @@ class OZAnimation;
 class OZCallbackData;
 class OZCircleArea;
 class OZLevelScene;
+class OZColor;
 class OZParticleEffectActor;
+class OZSprite;
 class OZSpriteActor;
 class OZTexture;
 class OZZubbleBhvDead;
@@ -131,10 +133,77 @@ public:
     void OnBeginContact(b2Contact* contact, const OZVector2& normal, OZPhysicsObject* other) override;
     void OnEndContact(b2Contact* contact, OZPhysicsObject* other) override;
 
-    // Hits (the damage rules live with the hit handling).
-    /// When alive, not giant, not hit-locked, not hidden and not riding: records
-    /// the damage; a non-zero impulse also launches the zubble.
+    // Hits, damage, healing and death.
+    /// Seconds of the hit lock after an applied hit, and of one blink step.
+    static constexpr float kHitLock = 0.3f;
+    static constexpr float kBlinkStep = 0.05f;
+    /// Coins lost per hit at most.
+    static constexpr int kMaxCoinsLost = 10;
+    /// A contact pushing harder than this crushes the zubble (single player).
+    static constexpr float kCrushImpulse = 20.0f;
+    /// What a "BombExplosion" payload tells the zubble.
+    struct Explosion {
+        OZVector2 mCentre;
+        float mPower = 0.0f;
+        float mRadius = 0.0f;
+        int mDamage = 0;
+    };
+    /// Reads a "BombExplosion" payload; false when it is not one. Installed by
+    /// the bomb; without it explosions do not touch the zubble.
+    using ExplosionReader = bool (*)(const OZCallbackData* data, Explosion* explosion);
+    static void SetExplosionReader(ExplosionReader reader);
+    /// Has a spawner made from "ZubbleSpawner" release `count` actors of the
+    /// named info. Installed by the spawner; without it the lost coins are only
+    /// taken from the player.
+    using CoinRelease = void (*)(OZActor* spawner, const OZString& infoName, int count);
+    static void SetCoinRelease(CoinRelease release);
+    /// Installs the zubble's answers to what level actors, pickups and the level
+    /// completion ask of it (OZZubbleHooks, OZPickupActor::SetZubbleHealth,
+    /// OZLevelCompleteMode::SetHitPointReader). Done once at start-up.
+    static void InstallHooks();
+
+    /// The one entry of every harm. When the zubble can be hurt (alive, not
+    /// giant, no hit lock, not hidden, not pulled to a rail) the damage is kept
+    /// and ApplyHit runs from the scene timer; independently a non-zero impulse
+    /// pushes it unless it is giant, hidden or pulled.
     virtual void TakeHit(const OZVector2& impulse, int damage);
+    /// The deferred part of a hit: camera shake, flash, the aim cancelled, coins
+    /// dropped, "ZubbleHit", then death or one "ZubbleDamaged" and one debris
+    /// piece per point lost and the hit lock. Nothing when the zubble can no
+    /// longer be hurt. In two-player play no points are lost.
+    void ApplyHit();
+    /// Heals up to the maximum health; false (nothing done) when dead or full.
+    bool Heal(int amount);
+    /// Stops every power-up, shatters into bone pieces, leaves the colliders,
+    /// hands the level to its dead child mode, posts "ZubbleDied" and turns to
+    /// the dead behaviour. Final for this zubble.
+    void Die();
+    /// A screen flash of the colour: a 500 x 500 quad about the zubble at depth
+    /// 200 fading from `alpha` to 0 over `duration` seconds; replaces a running one.
+    void Flash(const OZColor& color, double duration, float alpha);
+    /// Takes up to 10 of the player's coins and throws them out as pickups.
+    void DropCoins();
+    /// The debris piece of the i-th hit point lost (mesh node 1, grey).
+    void SpawnDamagePiece(int index);
+    /// Zones with the Crusher and Blocker behaviours: inside one of each at once
+    /// the zubble takes damage 3 and both counts reset.
+    void EnterCrusherZone();
+    void ExitCrusherZone();
+    void EnterBlockerZone();
+    void ExitBlockerZone();
+    int GetCrusherContacts() const { return mCrusherContacts; }
+    int GetBlockerContacts() const { return mBlockerContacts; }
+    /// The level's bottom boundary kills in single-player play (the contact is
+    /// disabled then).
+    bool OnPreSolve(const OZPreSolveInfo& info) override;
+    /// A crushing contact (normal impulse above 20) kills in single-player play.
+    void OnPostSolve(b2Contact* contact, const b2ContactImpulse* impulse, OZPhysicsObject* other) override;
+    /// Whether a hit would cost anything now.
+    bool CanBeHurt() const;
+    float GetHitLock() const { return mHitLock; }
+    int GetFlashCount() const { return mFlashCount; }
+    OZSprite* GetFlashSprite() const { return mpFlashSprite.get(); }
+    double GetFlashTime() const { return mFlashTime; }
 
     // Behaviours.
     /// Flying or dead: the velocity is set, the impulse applied at the centre and
@@ -201,8 +270,35 @@ public:
     void SetRollInhibited(bool inhibited) { mRollInhibited = inhibited; }
     void SetHidden(bool hidden);
     void SetInPipe(bool inPipe);
-    /// Ends a power-up: its timer becomes 0.
+    // Power-ups.
+    /// Starts (or restarts) a power-up for `duration` seconds of game time;
+    /// `position` places the flame's rings. Indices outside 0 to 5 are ignored.
+    void StartPowerUp(int powerUp, const OZVector2& position, float duration);
+    /// Ends a running power-up and its effects; nothing when its time is 0.
     void StopPowerUp(int powerUp);
+    /// The flame's sound ends and the giant shrinks back: one second is left.
+    void WarnPowerUpEnding(int powerUp);
+    void ShowFlameRings(const OZVector2& position);
+    void PulseMagnetRing();
+    void BurstMagnetRing();
+    void PulseElectricRing();
+    /// Scene-timer ends of the giant's growth and of its ending warning.
+    void OnGiantGrowthDone();
+    void OnGiantWarningDone();
+    /// A fading flat copy of the zubble where it is.
+    void SpawnAfterImage();
+    /// Seconds of the after-image period (0 while the trail is off).
+    float GetSlowTrailTimer() const { return mSlowTrailTimer; }
+    uint32_t GetBurningLoopId() const { return mBurningLoopId; }
+    uint32_t GetMagnetLoopId() const { return mMagnetLoopId; }
+    uint32_t GetElectricLoopId() const { return mElectricLoopId; }
+    OZActor* GetFireballTrail() const { return mpFireballTrail; }
+    OZActor* GetMagnetRings() const { return mpMagnetRings; }
+    OZActor* GetElectricRings() const { return mpElectricRings; }
+    OZParticleEffectActor* GetFireEffect() const { return mpFireEffect; }
+    OZParticleEffectActor* GetMagnetDust() const { return mpMagnetDust; }
+    OZParticleEffectActor* GetElectricDust() const { return mpElectricDust; }
+    float GetSpeedBurstTime() const { return mSpeedBurstTime; }
 
     // Messages heard.
     void OnLevelStarted(const OZCallbackData* data);
@@ -269,6 +365,22 @@ private:
     /// A zubble moved since the last update takes its body to the new place.
     void CarryBodyAlong();
     void UpdatePowerUpTimers(float dt);
+    /// The stop's work, whatever the time left.
+    void EndPowerUp(int powerUp);
+    /// Takes the other body (and area) as the current one at the current one's
+    /// place and velocity; `rejoin` adds it to the world.
+    void SwapBodies(bool rejoin);
+    void UpdateSlowTrail(float dt);
+    void StopLoop(uint32_t& id);
+    /// A "Ring" sprite of the colour at the depth, under the parent (the scene
+    /// root when null).
+    OZSpriteActor* MakeRing(const OZColor& color, float depth, OZActor* parent);
+    void PulseRing(OZActor* holder, const OZColor& color);
+    void ShrinkHolder(OZActor*& holder);
+    void OnPulseMagnetTimer(const OZCallbackData* data);
+    void OnPulseElectricTimer(const OZCallbackData* data);
+    void OnGiantGrowthTimer(const OZCallbackData* data);
+    void OnGiantWarningTimer(const OZCallbackData* data);
     void CapSpeed();
     void UpdateDamping(float dt);
     void UpdateRailPull(float dt);
@@ -286,6 +398,15 @@ private:
     void LaunchFromAim();
     void SpawnEffect(const char* name, float depth);
     OZVector2 DustPosition();
+    void OnApplyHitTimer(const OZCallbackData* data);
+    /// Hit lock and blink (a step of the update).
+    void UpdateHitLock(float dt);
+    void UpdateFlash(float dt);
+    void EndFlash();
+    /// A bone piece of a mesh node of the zubble (its material grey for a
+    /// damage piece), in the scene; null when the node has no drawable part.
+    OZActor* SpawnPiece(int node, bool grey, float lifetime, float depth, const OZVector2& velocity, float spin);
+    void SpawnSplatter();
 
     int mPlayerIndex = 0;
     const OZZubbleInfo* mpZubbleInfo = nullptr;
@@ -295,7 +416,8 @@ private:
     std::unique_ptr<OZPhysicsObject> mpSpareBody;
     bool mGiantBodyCurrent = false;
     OZCircleArea* mpNormalArea = nullptr;
-    std::unique_ptr<OZCircleArea> mpGiantArea;
+    /// The area not in use (the giant one while the zubble is normal).
+    std::unique_ptr<OZArea> mpSpareArea;
     OZVector2 mLastVelocity;
     /// The body's pose the actor took at the last update.
     OZVector2 mFollowedPosition;
@@ -331,6 +453,11 @@ private:
     OZEase<float> mHighlightAlphaEase;
     OZEase<float> mHighlightScaleEase;
     float mHitLock = 0.0f;
+    int mFlashCount = 0;
+    std::unique_ptr<OZSprite> mpFlashSprite;
+    double mFlashTime = 0.0;
+    double mFlashDuration = 1.0;
+    float mFlashAlpha = 0.0f;
 
     // Aiming and touch.
     bool mTouchBlocked = false;
@@ -356,6 +483,16 @@ private:
     OZActorRef<OZActor> mpPullTarget;
     bool mPulling = false;
     float mSpeedBurstTime = 0.0f;
+    float mSlowTrailTimer = 0.0f;
+    uint32_t mBurningLoopId = 0;
+    uint32_t mMagnetLoopId = 0;
+    uint32_t mElectricLoopId = 0;
+    /// Children while their power-up runs.
+    OZActor* mpFireballTrail = nullptr;
+    OZActor* mpMagnetRings = nullptr;
+    OZActor* mpElectricRings = nullptr;
+    /// Set while the zubble leaves its scene: a body swap then joins no world.
+    bool mLeavingScene = false;
 
     // Behaviours (owned through the behaviour table).
     OZZubbleBhvFly* mpFlyBehavior = nullptr;

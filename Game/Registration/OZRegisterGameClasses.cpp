@@ -34,6 +34,7 @@
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Actors/OZWaterActor.h"
 #include "Game/Actors/OZZoneActor.h"
+#include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZCollectionReport.h"
@@ -126,6 +127,19 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     OZCheckpointActor::SetHooks(hooks);
     // The zubble sticks to Sticky obstacles.
     OZZubbleActor::SetStickyTest(&OZObstacleActor::IsStickyObstacle);
+    // Bombs hurt and push the zubble through their "BombExplosion" payload.
+    OZZubbleActor::SetExplosionReader([](const OZCallbackData* data, OZZubbleActor::Explosion* explosion) {
+        const OZExplosionData* blast = OZExplosionData::From(data);
+        if (blast == nullptr) {
+            return false;
+        }
+        explosion->mCentre = blast->mCentre;
+        explosion->mPower = blast->mPower;
+        explosion->mRadius = blast->mRadius;
+        explosion->mDamage = blast->mDamage;
+        return true;
+    });
+    factory.RegisterClass<OZBoneActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
