@@ -5,6 +5,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZClothingActor.h"
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
@@ -28,6 +29,7 @@
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Actors/OZZoneActor.h"
+#include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZCollectionReport.h"
@@ -71,6 +73,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZSwitchActor>();
     factory.RegisterClass<OZCheckpointActor>();
     factory.RegisterClass<OZBreakableActor>();
+    factory.RegisterClass<OZClothingActor>();
+    factory.RegisterClass<OZEnemyActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZZoneActor>();
     factory.RegisterClass<OZTeleportActor>();
