@@ -29,6 +29,7 @@
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Actors/OZZoneActor.h"
+#include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -94,6 +95,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZMoveNode>();
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
+    factory.RegisterClass<OZBoneActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
