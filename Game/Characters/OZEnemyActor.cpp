@@ -18,6 +18,7 @@
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
+#include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZClothingActor.h"
 #include "Game/Actors/OZInfoValues.h"
 #include "Game/Characters/OZEnemyBhv.h"
@@ -35,7 +36,6 @@
 namespace {
 
 OZEnemyActor::Shatter sShatter = nullptr;
-OZEnemyActor::StruckActorReader sStruckActorReader = nullptr;
 OZEnemyActor::DropRequest sDropRequest = nullptr;
 
 constexpr float kRadiansToDegrees = 57.295776f;
@@ -124,11 +124,6 @@ void OZEnemyActor::SetShatter(Shatter shatter)
 OZEnemyActor::Shatter OZEnemyActor::GetShatter()
 {
     return sShatter;
-}
-
-void OZEnemyActor::SetStruckActorReader(StruckActorReader reader)
-{
-    sStruckActorReader = reader;
 }
 
 void OZEnemyActor::SetDropRequest(DropRequest request)
@@ -777,11 +772,8 @@ void OZEnemyActor::OnBreakableBroken(OZActor* breaker)
 
 void OZEnemyActor::OnBombExplosion(const OZCallbackData* data)
 {
-    if (mIsDead || sStruckActorReader == nullptr) {
-        return;
-    }
-    OZActor* struck = nullptr;
-    if (sStruckActorReader(data, &struck) && struck == this) {
+    const OZExplosionData* explosion = OZExplosionData::From(data);
+    if (!mIsDead && explosion != nullptr && explosion->mpHitActor == this) {
         BeginDeath(nullptr);
     }
 }

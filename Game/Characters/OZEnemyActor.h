@@ -71,10 +71,6 @@ public:
     using Shatter = void (*)(OZEnemyActor* enemy, int mode, const OZVector2& point, float strength);
     static void SetShatter(Shatter shatter);
     static Shatter GetShatter();
-    /// The actor a "BombExplosion" payload struck (the bombs install it); false
-    /// when the payload is not an explosion. Unset: no explosion strikes.
-    using StruckActorReader = bool (*)(const OZCallbackData* data, OZActor** struck);
-    static void SetStruckActorReader(StruckActorReader reader);
     /// Asks a spawner to spawn now toward the target (the spawner installs it;
     /// unset, a broken head drops nothing).
     using DropRequest = void (*)(OZActor* spawner, OZActor* target);

@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZClothingActor.h"
 #include "Game/Actors/OZCameraMoveActor.h"
@@ -96,6 +97,21 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
     factory.RegisterClass<OZBoneActor>();
+    factory.RegisterClass<OZBombActor>();
+    // Breakables read the bombs' blasts; checkpoints set off the bombs they
+    // hold. Hooks installed before (by tests) stay.
+    if (OZBreakableActor::GetBlastReader() == nullptr) {
+        OZBreakableActor::SetBlastReader(&OZExplosionData::ReadBlast);
+    }
+    OZCheckpointActor::Hooks hooks = OZCheckpointActor::GetHooks();
+    if (hooks.mSetBombFuse == nullptr) {
+        hooks.mSetBombFuse = [](OZActor& actor, float seconds) {
+            if (OZBombActor* bomb = dynamic_cast<OZBombActor*>(&actor)) {
+                bomb->SetFuseTime(seconds);
+            }
+        };
+    }
+    OZCheckpointActor::SetHooks(hooks);
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)

@@ -2,6 +2,7 @@
 // the zubble, the start of an attack, head hits, body contacts and deaths.
 
 #include "Code/Scene/OZFixtureDef.h"
+#include "Game/Actors/OZBombActor.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObjectDef.h"
 
@@ -278,7 +279,8 @@ public:
 TEST_F(OZEnemyActorTest, AWreckingBallOrABombKillsWithoutAHitter)
 {
     ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"Hitpoints\": 100") + "," +
-                   EnemyInfo("\"Key\": \"Second\", \"Position\": [14, 1], \"EnemyType\": \"Stationary\"")),
+                   EnemyInfo("\"Key\": \"Second\", \"Position\": [14, 1], \"EnemyType\": \"Stationary\"") + "," +
+                   EnemyInfo("\"Key\": \"Third\", \"Position\": [18, 1], \"EnemyType\": \"Stationary\"")),
               nullptr);
     OZEnemyActor* enemy = Enemy();
     ASSERT_NE(enemy, nullptr);
@@ -311,13 +313,13 @@ TEST_F(OZEnemyActorTest, AWreckingBallOrABombKillsWithoutAHitter)
     // A bomb that struck this enemy kills it; one that struck another does not.
     OZEnemyActor* second = Enemy("Second");
     ASSERT_NE(second, nullptr);
-    OZEnemyActor::SetStruckActorReader([](const OZCallbackData* data, OZActor** struck) {
-        *struck = static_cast<OZActor*>(data->mpSender);
-        return true;
-    });
-    gpMessageMgr->PostMessage(OZGameMsg::BombExplosion(), new OZMessageData(second), OZMessageMgr::Immediate);
-    OZEnemyActor::SetStruckActorReader(nullptr);
+    OZEnemyActor* third = Enemy("Third");
+    ASSERT_NE(third, nullptr);
+    gpMessageMgr->PostMessage(OZGameMsg::BombExplosion(),
+                              new OZExplosionData(second->GetWorldPosition(), 1.0f, 0.5f, 1, second),
+                              OZMessageMgr::Immediate);
     EXPECT_TRUE(second->IsDead());
+    EXPECT_FALSE(third->IsDead()) << "another enemy's bomb reaches this one only through its head";
     Frames(3);
     ASSERT_EQ(mpLog->mEntries.size(), 2u);
     for (const auto& entry : mpLog->mEntries) {
