@@ -6,7 +6,16 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZSize.h"
+#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZNames.h"
 #include "Code/Data/OZClassKey.h"
+#include "Code/Render/OZDebugDraw.h"
+#include "Code/Render/OZRenderStateMgr.h"
+#include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZRenderer.h"
+#include "Code/Render/OZSkinnedMesh.h"
+#include "Code/Render/OZTexture.h"
+#include "Code/Scene/OZCamera2D.h"
 #include "Code/Data/OZValue.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
@@ -37,6 +46,7 @@ namespace {
 
 OZEnemyActor::Shatter sShatter = nullptr;
 OZEnemyActor::DropRequest sDropRequest = nullptr;
+OZEnemyActor::WeaponSpawn sWeaponSpawn = nullptr;
 
 constexpr float kRadiansToDegrees = 57.295776f;
 /// Head-look: degrees of the turn range, the left facing's start angle.
@@ -114,7 +124,23 @@ public:
     OZActorRef<OZActor> mHitter;
 };
 
+/// Texels of the skin target's side at content scale 1.
+constexpr float kSkinSide = 256.0f;
+/// Texels per unit of a texture item's child offsets.
+constexpr float kSkinUnit = 80.0f;
+const OZVector2 kSkinPoints[30] = {
+    {43, 195},  {222, 100}, {170, 165}, {222, 175}, {157, 236}, {179, 100}, {170, 165}, {179, 176},
+    {170, 165}, {84, 236},  {170, 165}, {170, 165}, {121, 143}, {170, 165}, {35, 39},   {98, 20},
+    {170, 165}, {93, 54},   {144, 56},  {170, 165}, {219, 57},  {170, 165}, {170, 165}, {170, 165},
+    {177, 21},  {170, 165}, {170, 165}, {170, 165}, {144, 56},  {170, 165},
+};
+
 } // namespace
+
+OZVector2 OZEnemyActor::GetSkinPoint(int node)
+{
+    return node >= 0 && node < 30 ? kSkinPoints[node] : OZVector2();
+}
 
 void OZEnemyActor::SetShatter(Shatter shatter)
 {
@@ -131,6 +157,11 @@ void OZEnemyActor::SetDropRequest(DropRequest request)
     sDropRequest = request;
 }
 
+void OZEnemyActor::SetWeaponSpawn(WeaponSpawn spawn)
+{
+    sWeaponSpawn = spawn;
+}
+
 OZEnemyActor::OZEnemyActor() : mDefaultBhvKey(OZEnemyBhvName::Patrol()), mAttackBhvKey(OZEnemyBhvName::Invalid())
 {
     mClassKey = OZClassKeyOf<OZEnemyActor>();
@@ -139,13 +170,22 @@ OZEnemyActor::OZEnemyActor() : mDefaultBhvKey(OZEnemyBhvName::Patrol()), mAttack
     mpAlert = new OZEnemyBhvAlert(this);
     mpBroken = new OZEnemyBhvBroken(this);
     mpStunned = new OZEnemyBhvStunned(this);
+    mpBomber = new OZEnemyBhvBomber(this);
+    mpShooter = new OZEnemyBhvShooter(this);
     AddBehavior(mpIdle, OZEnemyBhvName::Idle());
     AddBehavior(mpPatrol, OZEnemyBhvName::Patrol());
     AddBehavior(mpAlert, OZEnemyBhvName::Alert());
     AddBehavior(mpBroken, OZEnemyBhvName::Broken());
+    AddBehavior(mpBomber, OZEnemyBhvName::Bomber());
+    AddBehavior(mpShooter, OZEnemyBhvName::Shooter());
     AddBehavior(mpStunned, OZEnemyBhvName::Stunned());
     SetFlag(CanInteractFlag, true);
     mRayGroups.Append(-1);
+    if (gpRenderer != nullptr) {
+        const unsigned side = static_cast<unsigned>(kSkinSide * gPlatformSettings.mContentScale);
+        mpSkinTarget = new OZRenderTarget();
+        mpSkinTarget->Init(side, side, OZTextureFormat::RGBA4444, false);
+    }
 }
 
 OZEnemyActor::~OZEnemyActor()
@@ -156,6 +196,10 @@ OZEnemyActor::~OZEnemyActor()
     delete mpRushRect;
     for (OZClothingActor* item : mTextureClothing) {
         delete item;
+    }
+    if (mpSkinTarget != nullptr) {
+        mpSkinTarget->Release();
+        mpSkinTarget = nullptr;
     }
 }
 
@@ -186,6 +230,8 @@ void OZEnemyActor::LoadFromInfo(OZActorInfo* info)
     mWantedFacing = mFacing;
 
     mpAlert->mAlertTime = mAlertTime;
+    mpBomber->mAlertTime = mAlertTime;
+    mpShooter->mAlertTime = mAlertTime;
     mpIdle->mIdleTime = mIdleTime;
     mpPatrol->mIdleTime = mIdleTime;
     mDefaultBhvKey = mEnemyType != Stationary ? OZEnemyBhvName::Patrol() : OZEnemyBhvName::Idle();
@@ -286,6 +332,11 @@ void OZEnemyActor::OnAddedToScene(OZScene* scene)
         }
     }
     BuildClothing();
+    PaintSkin();
+    if (mpSkinTarget != nullptr && mpSkeleton->GetMeshActor() != nullptr &&
+        mpSkeleton->GetMeshActor()->GetMesh() != nullptr) {
+        mpSkeleton->GetMeshActor()->GetMesh()->AddTexture(mpSkinTarget);
+    }
     SetFacing(mFacing, true);
     mpSkeleton->SetDelegate(this);
     mpSkeleton->SetTrackedNode(kTrackedNode);
@@ -295,6 +346,7 @@ void OZEnemyActor::OnAddedToScene(OZScene* scene)
     }
     if (!mListening && gpMessageMgr != nullptr) {
         gpMessageMgr->AddListener(OZGameMsg::BombExplosion(), OZMakeCallback(this, &OZEnemyActor::OnBombExplosion));
+        gpMessageMgr->AddListener(OZMsg::ContextCreated(), OZMakeCallback(this, &OZEnemyActor::OnContextCreated));
         mListening = true;
     }
 }
@@ -419,6 +471,7 @@ void OZEnemyActor::RemoveListeners()
 {
     if (mListening && gpMessageMgr != nullptr) {
         gpMessageMgr->RemoveListener(OZGameMsg::BombExplosion(), this);
+        gpMessageMgr->RemoveListener(OZMsg::ContextCreated(), this);
     }
     mListening = false;
 }
@@ -634,6 +687,8 @@ void OZEnemyActor::UpdateHeadLook()
 void OZEnemyActor::SetTarget(int player)
 {
     mpAlert->mTarget = player;
+    mpBomber->mTarget = player;
+    mpShooter->mTarget = player;
 }
 
 bool OZEnemyActor::CanInteract(OZActor* other)
@@ -842,6 +897,7 @@ void OZEnemyActor::Die(OZActor* hitter)
     if (gpMessageMgr != nullptr) {
         gpMessageMgr->PostMessage(OZGameMsg::EnemyDestroyed(), hitter != nullptr ? new OZMessageData(hitter) : nullptr);
     }
+    PaintSkin();
     RemoveClothing();
 }
 
@@ -876,6 +932,78 @@ void OZEnemyActor::KnockOffClothing()
     }
 }
 
+// Skin.
+
+void OZEnemyActor::OnContextCreated(const OZCallbackData* data)
+{
+    (void)data;
+    if (mpScene != nullptr) {
+        PaintSkin();
+    }
+}
+
+void OZEnemyActor::PaintSkin()
+{
+    OZRenderer* renderer = gpRenderer;
+    if (renderer == nullptr || mpSkinTarget == nullptr) {
+        return;
+    }
+    const float side = static_cast<float>(mpSkinTarget->GetWidth());
+    const float scale = gPlatformSettings.mContentScale;
+    mpSkinTarget->BeginRender();
+    renderer->SetBlendPass(1);
+    OZCamera2D camera(OZRect(0.0f, 0.0f, side, side), OZRect(0.0f, 0.0f, side, side));
+    camera.Apply();
+    OZRenderStateMgr& states = *renderer->mpStates;
+    states.SetClearColor(0);
+    renderer->Clear(OZRenderer::ClearColorBuffer);
+    states.SetDepthTest(false);
+    states.SetCullFace(false);
+    states.SetBlend(true);
+    states.SetGlobalColorBytes(255, 255, 255, 255);
+    renderer->DisableVertexArray(OZRenderer::Colors);
+
+    static const OZVector2 kFullUVs[4] = {OZVector2(0, 0), OZVector2(0, 1), OZVector2(1, 0), OZVector2(1, 1)};
+    if (!mEnemyTexture.empty()) {
+        OZTexture* base = OZTexture::CreateWithName(mEnemyTexture);
+        const OZColor tint[4] = {mColor, mColor, mColor, mColor};
+        base->Bind();
+        OZDebugDraw::DrawTexturedQuadUV(OZVector2(0.0f, 0.0f), nullptr, kFullUVs, tint, side, side);
+    }
+    const unsigned idle = DisplayKeyOf("Idle");
+    for (OZClothingActor* item : mClothing) {
+        if (item == nullptr || item->GetClothingType() != OZClothingActor::TextureUpdate ||
+            (mIsDead && item->GetRemoveOnDeath())) {
+            continue;
+        }
+        const OZVector2 point = GetSkinPoint(item->GetNode()) * scale;
+        for (OZActor* child : item->GetChildren()) {
+            OZLevelActor* level = dynamic_cast<OZLevelActor*>(child);
+            const OZDisplayInfo* display = level != nullptr ? level->FindDisplayInfo(idle) : nullptr;
+            // A sprite display names its texture; a mesh display its replacement.
+            const OZString& name = display == nullptr                        ? OZString()
+                                   : display->mType == OZDisplayInfo::Sprite ? display->mName
+                                                                             : display->mTexName;
+            if (name.empty()) {
+                continue;
+            }
+            OZTexture* texture = OZTexture::CreateWithName(name);
+            const float w = static_cast<float>(texture->GetWidth()) * level->GetSize().x;
+            const float h = static_cast<float>(texture->GetHeight()) * level->GetSize().y;
+            const OZVector3& local = level->GetPosition();
+            const OZVector2 centre = point + OZVector2(local.x, -local.y) * (kSkinUnit * scale);
+            const OZRect uv = texture->GetUVRect();
+            const OZVector2 uvs[4] = {OZVector2(uv.x, uv.y), OZVector2(uv.x, uv.y + uv.height),
+                                      OZVector2(uv.x + uv.width, uv.y), OZVector2(uv.x + uv.width, uv.y + uv.height)};
+            texture->Bind();
+            OZDebugDraw::DrawTexturedQuadUV(OZVector2(centre.x - w * 0.5f, centre.y - h * 0.5f), nullptr, uvs, nullptr,
+                                            w, h);
+        }
+    }
+    mpSkinTarget->EndRender();
+    states.SetBlendMode(0);
+}
+
 // Walking and animation.
 
 void OZEnemyActor::ReturnToDefaultBehavior()
@@ -888,10 +1016,7 @@ void OZEnemyActor::ReturnToDefaultBehavior()
 
 OZVector2 OZEnemyActor::GetBodyPoint()
 {
-    OZVector2 point;
-    if (mpSkeleton != nullptr && mpSkeleton->GetMeshActor() != nullptr) {
-        point = mpSkeleton->GetMeshActor()->GetNodeWorldPosition(kBodyNode);
-    }
+    OZVector2 point = GetNodePosition(kBodyNode);
     if (mFacing == Right) {
         point.x = -point.x;
     }
@@ -932,6 +1057,43 @@ void OZEnemyActor::PlayAnimVariantAt(const char* variant, float normalizedTime)
         if (OZAnimation* playing = mpSkeleton->GetAnimMgr()->GetCurrentAnimation()) {
             playing->SetNormalizedTime(normalizedTime);
         }
+    }
+}
+
+OZAnimation* OZEnemyActor::GetPlayingAnimation() const
+{
+    return mpSkeleton != nullptr && mpSkeleton->GetAnimMgr() != nullptr
+               ? mpSkeleton->GetAnimMgr()->GetCurrentAnimation()
+               : nullptr;
+}
+
+OZAnimation* OZEnemyActor::AddLayer(const char* node, const char* variant)
+{
+    if (mpSkeleton == nullptr || mpSkeleton->GetAnimMgr() == nullptr) {
+        return nullptr;
+    }
+    OZAnimation* layer = mpSkeleton->GetAnimMgr()->GetTree()->GetNodeAnimation(OZHashName(node), OZHashName(variant));
+    if (layer != nullptr) {
+        mpSkeleton->AddAnimLayer(layer);
+    }
+    return layer;
+}
+
+OZVector2 OZEnemyActor::GetNodePosition(int node)
+{
+    return mpSkeleton != nullptr && mpSkeleton->GetMeshActor() != nullptr
+               ? mpSkeleton->GetMeshActor()->GetNodeWorldPosition(node)
+               : OZVector2();
+}
+
+void OZEnemyActor::SpawnFromWeapon(const OZAngle& angle, const OZVector2& point)
+{
+    if (mpWeaponSpawner == nullptr) {
+        return;
+    }
+    mpWeaponSpawner->SetWorldPosition(point);
+    if (sWeaponSpawn != nullptr) {
+        sWeaponSpawn(mpWeaponSpawner, angle);
     }
 }
 

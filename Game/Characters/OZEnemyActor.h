@@ -16,11 +16,14 @@ class OZCallbackData;
 class OZCircleArea;
 class OZClothingActor;
 class OZEnemyBhvAlert;
+class OZEnemyBhvBomber;
 class OZEnemyBhvBroken;
+class OZEnemyBhvShooter;
 class OZEnemyBhvIdle;
 class OZEnemyBhvPatrol;
 class OZEnemyBhvStunned;
 class OZRectArea;
+class OZRenderTarget;
 class OZZubbleActor;
 
 /// A placed enemy of a level: an animated skeleton mesh ("Skeleton") wearing
@@ -50,6 +53,8 @@ public:
     /// Skeleton nodes used by index.
     static constexpr int kBodyNode = 0;
     static constexpr int kHeadNode = 14;
+    static constexpr int kBombNode = 17;
+    static constexpr int kMuzzleNode = 22;
     static constexpr int kWeaponNode = 23;
     static constexpr int kTrackedNode = 26;
     /// The skeleton mesh's model size that the level actor's size scales to.
@@ -133,6 +138,20 @@ public:
     void GoToAnimNode(const char* node, const char* variant);
     void PlayAnimVariant(const char* variant);
     void PlayAnimVariantAt(const char* variant, float normalizedTime);
+    /// The animation the skeleton plays now, or null.
+    OZAnimation* GetPlayingAnimation() const;
+    /// Adds the node's variant of the skeleton's tree as a layer; null when the
+    /// tree has none.
+    OZAnimation* AddLayer(const char* node, const char* variant);
+    /// The skeleton node's position in the mesh's own space ((0, 0) without a mesh).
+    OZVector2 GetNodePosition(int node);
+    /// Moves the weapon spawner to the point and asks it for one actor at the
+    /// angle (nothing without a weapon spawner or an installed spawn hook).
+    void SpawnFromWeapon(const OZAngle& angle, const OZVector2& point);
+    /// Spawns one actor from a spawner at its place, now, in the direction (the
+    /// spawner installs it).
+    using WeaponSpawn = void (*)(OZActor* spawner, const OZAngle& angle);
+    static void SetWeaponSpawn(WeaponSpawn spawn);
     /// A wall ahead at half height (closer than 0.45, or 1.35 when near) or a
     /// floor step beyond the vertical tolerance.
     bool IsPathBlocked(bool near);
@@ -149,6 +168,18 @@ public:
     void KnockOffClothing();
     /// Every attached item is told of the death; texture items are deleted.
     void RemoveClothing();
+    /// Paints the skin target: the base texture tinted by the colour over the
+    /// whole target, then each texture item's children at their node's point
+    /// (items removed on death are left out once the enemy is dead). Nothing
+    /// without a renderer.
+    void PaintSkin();
+    /// "ContextCreated": the skin is painted again while in a scene.
+    void OnContextCreated(const OZCallbackData* data);
+    /// The painted skin (one reference held), or null without a renderer.
+    OZRenderTarget* GetSkinTarget() const { return mpSkinTarget; }
+    /// The skin point of a texture item on the node (0 to 29), in texels at content scale 1.
+    static OZVector2 GetSkinPoint(int node);
+
     /// Whether the enemy may turn now (not stunned, not swinging).
     bool CanTurn();
     /// The zubble of the player in the level scene, or null.
@@ -200,6 +231,8 @@ public:
     OZEnemyBhvPatrol* GetPatrolBehavior() const { return mpPatrol; }
     OZEnemyBhvIdle* GetIdleBehavior() const { return mpIdle; }
     OZEnemyBhvStunned* GetStunnedBehavior() const { return mpStunned; }
+    OZEnemyBhvBomber* GetBomberBehavior() const { return mpBomber; }
+    OZEnemyBhvShooter* GetShooterBehavior() const { return mpShooter; }
     /// Whether the current behaviour is the one filed under the key.
     bool IsInBehavior(const OZHashKey& key) const;
 
@@ -257,6 +290,8 @@ private:
     /// skeleton's node holders, texture ones by the enemy.
     OZArray<OZClothingActor*> mClothing;
     OZArray<OZClothingActor*> mTextureClothing;
+    /// One reference held.
+    OZRenderTarget* mpSkinTarget = nullptr;
     /// A layer of the skeleton (owned by its animation tree), or null.
     OZAnimation* mpHeadLookLayer = nullptr;
     OZVector2 mWalkAnchor;
@@ -270,6 +305,8 @@ private:
     OZEnemyBhvAlert* mpAlert = nullptr;
     OZEnemyBhvBroken* mpBroken = nullptr;
     OZEnemyBhvStunned* mpStunned = nullptr;
+    OZEnemyBhvBomber* mpBomber = nullptr;
+    OZEnemyBhvShooter* mpShooter = nullptr;
 };
 
 template <> struct OZParentClassOf<OZEnemyActor> {

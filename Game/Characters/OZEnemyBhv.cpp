@@ -6,7 +6,17 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZSoundMgr.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/Scene/OZActorAnimation.h"
+#include "Code/Scene/OZActorMgr.h"
+#include "Code/Scene/OZAnimation.h"
+#include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZPhysicsWorld.h"
+#include "Code/Scene/OZScene.h"
+#include "Code/Scene/OZSpriteActor.h"
+#include "Game/Core/OZGameEnums.h"
+#include "Game/Level/OZZubblePlayer.h"
 #include "Code/Core/OZCallback.h"
 #include "Game/Actors/OZClothingActor.h"
 #include "Game/Characters/OZEnemyActor.h"
@@ -385,6 +395,295 @@ void OZEnemyBhvAlert::OnAnimationFinished()
         SetState(Watch);
     } else if (mState == Approach) {
         mpEnemy->PlayWalk();
+    }
+}
+
+// Bomber.
+
+OZEnemyBhvBomber::OZEnemyBhvBomber(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Bomber()) {}
+
+void OZEnemyBhvBomber::Begin()
+{
+    mpEnemy->GoToAnimNode("ProjectileAlert", "Idle");
+    mState = Watch;
+    mpEnemy->StartHeadLook();
+}
+
+void OZEnemyBhvBomber::End()
+{
+    mpEnemy->StopHeadLook();
+}
+
+void OZEnemyBhvBomber::SetState(int state)
+{
+    if (state == mState) {
+        return;
+    }
+    if (state == Throw) {
+        if (!mpEnemy->IsDead() && !mBombReleased) {
+            mpEnemy->PlayAnimVariant("Throw");
+            if (OZAnimation* playing = mpEnemy->GetPlayingAnimation()) {
+                playing->AddFrameCallback(4, OZMakeCallback(this, &OZEnemyBhvBomber::ReleaseBomb));
+                playing->AddFrameCallback(9, OZMakeCallback(this, &OZEnemyBhvBomber::ShowBomb));
+            }
+        }
+    } else if (state == Watch) {
+        mAlertTimer = mAlertTime;
+        mpEnemy->PlayAnimVariant("Idle");
+    }
+    mState = state;
+}
+
+void OZEnemyBhvBomber::Update()
+{
+    if (mState != Watch) {
+        return;
+    }
+    if (mpEnemy->CanSeeZubble(mTarget, false)) {
+        mAlertTimer = mAlertTime;
+        SetState(Throw);
+    } else {
+        mAlertTimer -= Delta();
+        if (mAlertTimer <= 0.0f) {
+            mpEnemy->ReturnToDefaultBehavior();
+        }
+    }
+}
+
+void OZEnemyBhvBomber::OnAnimationFinished()
+{
+    if (mState == Throw) {
+        // The throw is over: the hand holds a new bomb for the next throw.
+        mBombReleased = false;
+        SetState(Watch);
+    }
+}
+
+void OZEnemyBhvBomber::ReleaseBomb(const OZCallbackData* data)
+{
+    (void)data;
+    if (mBombReleased || mpEnemy->IsDead()) {
+        return;
+    }
+    if (!mpEnemy->GetClothing().IsEmpty()) {
+        OZClothingActor::SetPieceAlpha(mpEnemy->GetClothing()[0], 0.0f);
+    }
+    mBombReleased = true;
+    OZScene* scene = mpEnemy->GetScene();
+    OZActorInfo* info = gpActorMgr != nullptr ? gpActorMgr->FindInfo("EnemyBomb") : nullptr;
+    OZActor* bomb = info != nullptr ? OZActorInfo::CreateActor(info) : nullptr;
+    if (bomb == nullptr || scene == nullptr) {
+        delete bomb;
+        OZLogOnce(OZLogLevel::Error, "Enemy:no bomb", "Enemy: there is no actor info \"EnemyBomb\"; nothing is thrown");
+        return;
+    }
+    bomb->ClearInfoKeys();
+    const OZVector2 p = mpEnemy->GetWorldPosition() + mpEnemy->GetNodePosition(OZEnemyActor::kBombNode);
+    bomb->SetPosition(p);
+    scene->AddActor(bomb);
+    ++mBombCount;
+    OZZubbleActor* zubble = mpEnemy->GetZubble(mTarget);
+    OZPhysicsObject* body = bomb->GetPhysicsObject();
+    if (zubble == nullptr || body == nullptr) {
+        return;
+    }
+    // The zubble's own gravity is the world's: the bomb flies to where the
+    // zubble will be after the lead time.
+    const float gravity = scene->GetPhysicsWorld() != nullptr ? scene->GetPhysicsWorld()->GetGravity().y : 0.0f;
+    const OZVector2 z = zubble->GetWorldPosition();
+    const OZVector2 v = zubble->GetLastVelocity();
+    body->SetLinearVelocity(OZVector2((v.x * kLeadTime + z.x - p.x) / kLeadTime,
+                                      (v.y * kLeadTime + gravity * 0.08f + z.y - p.y) / kLeadTime - 0.2f * gravity));
+}
+
+void OZEnemyBhvBomber::ShowBomb(const OZCallbackData* data)
+{
+    (void)data;
+    if (!mpEnemy->IsDead() && !mpEnemy->GetClothing().IsEmpty()) {
+        OZClothingActor::SetPieceAlpha(mpEnemy->GetClothing()[0], 1.0f);
+    }
+}
+
+// Shooter.
+
+namespace {
+constexpr float kAimOffset = 9.0f;
+constexpr float kAimRange = 180.0f;
+constexpr float kLeftAimStart = 110.0f;
+constexpr float kTurnSlack = 0.2f;
+constexpr float kPointBlank = 1.5f;
+constexpr float kDirectRange = 3.0f;
+constexpr float kMissSpeed = 6.0f;
+} // namespace
+
+OZEnemyBhvShooter::OZEnemyBhvShooter(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Shooter()) {}
+
+bool OZEnemyBhvShooter::IsCaster() const
+{
+    return mpEnemy->GetAttackType() == OZEnemyActor::Caster;
+}
+
+void OZEnemyBhvShooter::Begin()
+{
+    mAlertTimer = mAlertTime;
+    if (IsCaster()) {
+        mpEnemy->GoToAnimNode("Gun", "CasterIdle");
+        mFireDelay = 0.4f;
+    } else {
+        mpEnemy->GoToAnimNode("Gun", "Idle");
+    }
+    SetState(Aim);
+    StartAim();
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->PostMessage(OZGameMsg::ZubbleDetected(), new OZMessageData(mpEnemy->GetZubble(mTarget)));
+    }
+}
+
+void OZEnemyBhvShooter::End()
+{
+    if (mpAimLayer != nullptr && mpEnemy->GetSkeleton() != nullptr) {
+        mpEnemy->GetSkeleton()->RemoveAnimLayer(mpAimLayer);
+    }
+    mpAimLayer = nullptr;
+    mState = None;
+}
+
+void OZEnemyBhvShooter::StartAim()
+{
+    if (mpAimLayer == nullptr) {
+        mpAimLayer = mpEnemy->AddLayer("Gun", IsCaster() ? "CasterAim" : "Aim");
+    }
+    UpdateAim();
+}
+
+void OZEnemyBhvShooter::UpdateAim()
+{
+    if (mpAimLayer == nullptr || !mpEnemy->CanSeeZubble(mTarget, false)) {
+        return;
+    }
+    float a = mpEnemy->GetAngleToZubble(mTarget) + kAimOffset;
+    float t = 0.0f;
+    if (mpEnemy->GetFacing() == OZEnemyActor::Right) {
+        t = 1.0f - std::clamp(a / kAimRange + 0.5f, 0.0f, 1.0f);
+    } else {
+        if (a < 0.0f) {
+            a += 360.0f;
+        }
+        t = std::clamp((a - kLeftAimStart) / kAimRange, 0.0f, 1.0f);
+    }
+    mpAimLayer->SetNormalizedTime(t);
+}
+
+void OZEnemyBhvShooter::SetState(int state)
+{
+    if (state == mState) {
+        return;
+    }
+    if (state == Fire) {
+        if (mpEnemy->CanSeeZubble(mTarget, false)) {
+            mpEnemy->PlayAnimVariant(IsCaster() ? "CasterFire" : "Fire_Large");
+            FireShot();
+        }
+    } else if (state == Aim) {
+        mFireTimer = mFireDelay;
+        if (IsCaster()) {
+            mpEnemy->GoToAnimNode("Gun", "CasterIdle");
+        } else {
+            mpEnemy->PlayAnimVariant("Idle");
+        }
+    }
+    mState = state;
+}
+
+void OZEnemyBhvShooter::Update()
+{
+    if (mState == Aim) {
+        OZZubbleActor* zubble = mpEnemy->GetZubble(mTarget);
+        OZBreakableActor* head = mpEnemy->GetHead();
+        if (zubble != nullptr && head != nullptr && mpEnemy->CanSeeZubble(mTarget, true)) {
+            const float dx = zubble->GetWorldPosition().x - head->GetWorldPosition().x;
+            if (dx < -kTurnSlack && mpEnemy->GetFacing() == OZEnemyActor::Right) {
+                mpEnemy->SetFacing(OZEnemyActor::Left, false);
+            } else if (dx > kTurnSlack && mpEnemy->GetFacing() == OZEnemyActor::Left) {
+                mpEnemy->SetFacing(OZEnemyActor::Right, false);
+            }
+            mAlertTimer = mAlertTime;
+            mFireTimer -= Delta();
+            if (mFireTimer <= 0.0f || zubble->GetWorldPosition().Distance(head->GetWorldPosition()) < kPointBlank) {
+                SetState(Fire);
+            }
+        } else {
+            mAlertTimer -= Delta();
+            if (mAlertTimer <= 0.0f) {
+                mpEnemy->ReturnToDefaultBehavior();
+                return;
+            }
+        }
+    }
+    if (mpAimLayer != nullptr) {
+        UpdateAim();
+    }
+}
+
+void OZEnemyBhvShooter::OnAnimationFinished()
+{
+    if (mState == Aim) {
+        SetState(Fire);
+    } else if (mState == Fire) {
+        SetState(Aim);
+    }
+}
+
+void OZEnemyBhvShooter::FireShot()
+{
+    OZZubbleActor* zubble = mpEnemy->GetZubble(mTarget);
+    OZBreakableActor* head = mpEnemy->GetHead();
+    OZScene* scene = mpEnemy->GetScene();
+    if (zubble == nullptr || head == nullptr || scene == nullptr) {
+        return;
+    }
+    ++mShotCount;
+    OZVector2 muzzle = mpEnemy->GetNodePosition(OZEnemyActor::kMuzzleNode);
+    if (mpEnemy->GetFacing() == OZEnemyActor::Right) {
+        muzzle.x = -muzzle.x;
+    }
+    const OZVector2 m = mpEnemy->GetWorldPosition() + muzzle;
+    const OZVector2 z = zubble->GetWorldPosition();
+    const OZVector2 a = z - m;
+    const float d = z.Distance(head->GetWorldPosition());
+    const bool casual = gpZubblePlayer != nullptr && gpZubblePlayer->GetDifficulty() == OZDifficulty::Casual;
+    const int damage = casual ? 0 : 1;
+    const OZVector2 push = a.GetNormalized() * 2.0f;
+    if (IsCaster()) {
+        const OZVector2 reach = a * 0.33f;
+        for (const OZVector2& point : {m, m + reach * 0.5f, m + reach}) {
+            scene->SpawnParticleEffect("BombBlast", OZVector3(point.x, point.y, 0.0f), OZAngle(), false, 500.0f);
+        }
+        mpEnemy->SpawnFromWeapon(OZAngle(std::atan2(reach.y, reach.x), OZAngle::Radians), m + reach);
+        if (d < kDirectRange) {
+            zubble->TakeHit(push, damage);
+        }
+        if (gpSoundMgr != nullptr) {
+            gpSoundMgr->PlayEffect("Magic");
+        }
+        return;
+    }
+    const OZVector2 half = a * 0.5f;
+    OZSpriteActor* dust = new OZSpriteActor("Dust", OZVector2(half.Length(), 0.03f));
+    dust->SetPosition(m + half);
+    dust->SetRotation(OZAngle(-std::atan2(a.y, a.x), OZAngle::Radians));
+    scene->AddActor(dust);
+    OZActorAnimation* fade = new OZActorAnimation();
+    fade->AddChannel<float, OZSpriteActor>("Alpha", &OZSpriteActor::SetAlpha, 1.0f);
+    fade->AddKey<float>("Alpha", 0.0f, 0.15f);
+    dust->PlayAnimation("Fadeout", fade, true);
+    const OZPhysicsObject* body = zubble->GetPhysicsObject();
+    const float speed = body != nullptr ? body->GetLinearVelocity().Length() : 0.0f;
+    if (d < kDirectRange || speed < kMissSpeed) {
+        zubble->TakeHit(push, damage);
+    }
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->PlayEffect("Gunshot");
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZBehavior.h"
 
+class OZAnimation;
+class OZCallbackData;
 class OZClothingActor;
 class OZEnemyActor;
 
@@ -118,6 +120,66 @@ public:
     OZVector2 mPoint;
     float mStrength = 0.0f;
     bool mShattered = false;
+};
+
+/// "Bomber": watches the target and throws a bomb at where the zubble will be
+/// in 0.4 s; the bomb leaves the hand at frame 4 of "Throw", and the held bomb
+/// (the first clothing item) shows again at frame 9.
+class OZEnemyBhvBomber : public OZEnemyBhv {
+public:
+    enum State : int { None = 0, Watch = 1, Throw = 2 };
+    /// Seconds ahead at which the bomb meets the zubble.
+    static constexpr float kLeadTime = 0.4f;
+    explicit OZEnemyBhvBomber(OZEnemyActor* enemy);
+    void Begin() override;
+    void End() override;
+    void Update() override;
+    bool CanRestart() override { return true; }
+    void OnAnimationFinished() override;
+    void SetState(int state);
+    void ReleaseBomb(const OZCallbackData* data);
+    void ShowBomb(const OZCallbackData* data);
+
+    int mState = None;
+    int mTarget = -1;
+    float mAlertTime = 0.0f;
+    float mAlertTimer = 0.0f;
+    bool mBombReleased = false;
+    /// The bombs thrown (for the level's tests).
+    int mBombCount = 0;
+};
+
+/// "Shooter": the gun and the caster. Aims at the target (an aim layer on the
+/// skeleton), turns toward it, and fires after the fire delay or when the
+/// zubble comes within 1.5 of the head. The gun's shot is an instant hit that
+/// misses a zubble beyond 3 moving at 6 or more; the caster hits directly only
+/// within 3 and sends its projectile from the weapon spawner.
+class OZEnemyBhvShooter : public OZEnemyBhv {
+public:
+    enum State : int { None = 0, Aim = 2, Fire = 3 };
+    explicit OZEnemyBhvShooter(OZEnemyActor* enemy);
+    void Begin() override;
+    void End() override;
+    void Update() override;
+    bool CanRestart() override { return true; }
+    void OnAnimationFinished() override;
+    void SetState(int state);
+    void StartAim();
+    void UpdateAim();
+    void FireShot();
+
+    OZAnimation* mpAimLayer = nullptr;
+    int mState = None;
+    int mTarget = -1;
+    float mAlertTime = 0.0f;
+    float mAlertTimer = 0.0f;
+    float mFireDelay = 0.8f;
+    float mFireTimer = 0.0f;
+    /// The shots fired (for the level's tests).
+    int mShotCount = 0;
+
+private:
+    bool IsCaster() const;
 };
 
 /// "Stunned": locked for 4 s, then the enemy's default.

@@ -1,6 +1,7 @@
 // The enemy's behaviours in a real level scene: idle spells, patrols turning
 // at walls, the alert's timer and the bat swing.
 
+#include "Code/Scene/OZSpriteActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "tests/Game/Characters/OZEnemyTestSupport.h"
@@ -140,5 +141,115 @@ TEST_P(OZEnemySwingTest, ASwingHitsAZubbleInTheHitCircleOnceAndCasualSwingsDoNoD
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, OZEnemySwingTest, ::testing::Values(OZDifficulty::Normal, OZDifficulty::Casual));
+
+} // namespace
+
+namespace {
+
+using oztest::TestZubble;
+
+class OZEnemyAttackTest : public oztest::EnemyTestEnv {
+protected:
+    static float PieceAlpha(OZClothingActor* item)
+    {
+        OZSpriteActor* sprite = dynamic_cast<OZSpriteActor*>(item->GetPiece()->GetDisplay());
+        return sprite != nullptr ? sprite->GetAlpha() : -1.0f;
+    }
+};
+
+TEST_F(OZEnemyAttackTest, ABomberThrowsAtFrameFourAndHoldsANewBombFromFrameNine)
+{
+    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Bomb\", "
+                             "\"AlertTime\": 1, \"Clothing\": [\"EnemyHeldBomb\"]")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    OZEnemyBhvBomber* bomber = enemy->GetBomberBehavior();
+    OZClothingActor* held = enemy->GetClothing()[0];
+    PlaceZubble(OZVector2(10.0f, 2.0f));
+    Frames(1);
+    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Bomber()));
+    Frames(1);
+    EXPECT_EQ(bomber->mState, OZEnemyBhvBomber::Throw) << "seen: the throw starts";
+    Seconds(0.25f);
+    EXPECT_EQ(bomber->mBombCount, 0);
+    EXPECT_FLOAT_EQ(PieceAlpha(held), 1.0f);
+    Seconds(0.25f);
+    EXPECT_EQ(bomber->mBombCount, 1) << "the bomb leaves at frame 4";
+    EXPECT_FLOAT_EQ(PieceAlpha(held), 0.0f) << "the hand is empty";
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(PieceAlpha(held), 1.0f) << "the held bomb shows again at frame 9";
+
+    Zubble()->SetHidden(true);
+    Seconds(0.5f);
+    const int thrown = bomber->mBombCount;
+    Seconds(0.5f);
+    EXPECT_EQ(bomber->mBombCount, thrown) << "no throw while the zubble is unseen";
+    Seconds(1.0f);
+    EXPECT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Idle())) << "the alert time runs out";
+}
+
+TEST_F(OZEnemyAttackTest, AGunHitsAtOnceUnlessTheZubbleIsFarAndFast)
+{
+    const struct {
+        const char* mWhat;
+        float mX;
+        float mSpeed;
+        bool mHit;
+    } cases[] = {
+        {"near and fast", 8.0f, 8.0f, true},
+        {"far and slow", 11.0f, 1.0f, true},
+        {"far and fast", 11.0f, 8.0f, false},
+    };
+    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Gun\", "
+                             "\"AlertTime\": 5")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    OZEnemyBhvShooter* shooter = enemy->GetShooterBehavior();
+    PlaceZubble(OZVector2(8.0f, 2.5f));
+    Frames(1);
+    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Shooter()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Zubble()->mHits.clear();
+        const int shots = shooter->mShotCount;
+        PlaceZubble(OZVector2(c.mX, 2.5f));
+        Zubble()->GetPhysicsObject()->SetLinearVelocity(OZVector2(0.0f, c.mSpeed));
+        shooter->FireShot();
+        EXPECT_EQ(shooter->mShotCount, shots + 1);
+        ASSERT_EQ(Zubble()->mHits.size(), c.mHit ? 1u : 0u);
+        if (c.mHit) {
+            EXPECT_NEAR(Zubble()->mHits[0].mImpulse.Length(), 2.0f, 1e-3f) << "a push of 2 along the shot";
+            EXPECT_GT(Zubble()->mHits[0].mImpulse.x, 0.0f);
+            EXPECT_EQ(Zubble()->mHits[0].mDamage, 1);
+        }
+    }
+}
+
+TEST_F(OZEnemyAttackTest, AGunmanAimsForItsFireDelayThenFiresAndAimsAgain)
+{
+    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Gun\", "
+                             "\"AlertTime\": 5")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    OZEnemyBhvShooter* shooter = enemy->GetShooterBehavior();
+    PlaceZubble(OZVector2(10.0f, 2.5f));
+    Frames(1);
+    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Shooter()));
+    EXPECT_NE(shooter->mpAimLayer, nullptr) << "the aim layer follows the zubble";
+    Seconds(0.75f);
+    EXPECT_EQ(shooter->mShotCount, 0) << "aiming for 0.8 s";
+    Seconds(0.125f);
+    EXPECT_EQ(shooter->mShotCount, 1);
+    EXPECT_EQ(shooter->mState, OZEnemyBhvShooter::Fire);
+    Seconds(0.5f);
+    EXPECT_EQ(shooter->mState, OZEnemyBhvShooter::Aim) << "aiming again after the fire animation";
+
+    PlaceZubble(OZVector2(3.0f, 2.5f));
+    Seconds(0.25f);
+    EXPECT_EQ(enemy->GetFacing(), OZEnemyActor::Left) << "it turns toward a zubble behind it";
+}
 
 } // namespace
