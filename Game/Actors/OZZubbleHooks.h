@@ -25,4 +25,11 @@ struct OZZubbleHooks {
     inline static void (*sExitBlockerZone)(OZZubbleActor* zubble) = nullptr;
     /// The zubble's count of crusher contacts (0 when unset).
     inline static int (*sGetCrusherContacts)(const OZZubbleActor* zubble) = nullptr;
+    /// Whether the zubble would take a hit now (alive, not giant, not
+    /// hit-locked, not hidden, not ignoring hits). Unset, CanTakeHit answers
+    /// from what the zubble shows: alive, not giant and not hidden.
+    inline static bool (*sCanTakeHit)(const OZZubbleActor* zubble) = nullptr;
+
+    /// The answer of sCanTakeHit, or the fallback; false for no zubble.
+    static bool CanTakeHit(const OZZubbleActor* zubble);
 };

@@ -11,16 +11,20 @@
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZCoinsActor.h"
+#include "Game/Actors/OZDamageActor.h"
+#include "Game/Actors/OZDoorActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZHomingActor.h"
+#include "Game/Actors/OZLaserActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZLightShaft.h"
 #include "Game/Actors/OZMoveActor.h"
 #include "Game/Actors/OZMoveNode.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
@@ -29,6 +33,7 @@
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
+#include "Game/Actors/OZWaterActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZEnemyActor.h"
@@ -98,6 +103,12 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZShadowReceiveActor>();
     factory.RegisterClass<OZBoneActor>();
     factory.RegisterClass<OZBombActor>();
+    factory.RegisterClass<OZObstacleActor>();
+    factory.RegisterClass<OZAdvObstacleActor>();
+    factory.RegisterClass<OZDamageActor>();
+    factory.RegisterClass<OZWaterActor>();
+    factory.RegisterClass<OZDoorActor>();
+    factory.RegisterClass<OZLaserActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {
@@ -111,7 +122,16 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
             }
         };
     }
+    if (hooks.mSetLidLifetime == nullptr) {
+        hooks.mSetLidLifetime = [](OZActor& actor, float seconds) {
+            if (OZAdvObstacleActor* lid = dynamic_cast<OZAdvObstacleActor*>(&actor)) {
+                lid->SetLifetime(seconds);
+            }
+        };
+    }
     OZCheckpointActor::SetHooks(hooks);
+    // The zubble sticks to Sticky obstacles.
+    OZZubbleActor::SetStickyTest(&OZObstacleActor::IsStickyObstacle);
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
