@@ -30,6 +30,7 @@
 #include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZClothingActor.h"
 #include "Game/Actors/OZInfoValues.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Characters/OZEnemyBhv.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameEnums.h"
@@ -443,12 +444,8 @@ void OZEnemyActor::BuildClothing()
             continue;
         }
         mpAlert->SetWeapon(item);
-        int damage = 0;
-        if (OZLevelActor* piece = item->GetPiece()) {
-            if (piece->GetInfo() != nullptr) {
-                piece->GetInfo()->GetValue(damage, "Damage");
-            }
-        }
+        const OZObstacleActor* piece = dynamic_cast<const OZObstacleActor*>(item->GetPiece());
+        const int damage = piece != nullptr ? piece->GetDamage() : 0;
         const bool casual = gpZubblePlayer != nullptr && gpZubblePlayer->GetDifficulty() == OZDifficulty::Casual;
         mpAlert->mSwingDamage = casual ? 0 : damage;
         for (OZActor* child : item->GetChildren()) {
