@@ -15,7 +15,9 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZTexture.h"
+#include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZCamera2D.h"
+#include "Code/Scene/OZSpriteActor.h"
 #include "Code/Data/OZValue.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
@@ -173,6 +175,7 @@ OZEnemyActor::OZEnemyActor() : mDefaultBhvKey(OZEnemyBhvName::Patrol()), mAttack
     mpStunned = new OZEnemyBhvStunned(this);
     mpBomber = new OZEnemyBhvBomber(this);
     mpShooter = new OZEnemyBhvShooter(this);
+    mpLaser = new OZEnemyBhvLaser(this);
     AddBehavior(mpIdle, OZEnemyBhvName::Idle());
     AddBehavior(mpPatrol, OZEnemyBhvName::Patrol());
     AddBehavior(mpAlert, OZEnemyBhvName::Alert());
@@ -180,6 +183,7 @@ OZEnemyActor::OZEnemyActor() : mDefaultBhvKey(OZEnemyBhvName::Patrol()), mAttack
     AddBehavior(mpBomber, OZEnemyBhvName::Bomber());
     AddBehavior(mpShooter, OZEnemyBhvName::Shooter());
     AddBehavior(mpStunned, OZEnemyBhvName::Stunned());
+    AddBehavior(mpLaser, OZEnemyBhvName::Laser());
     SetFlag(CanInteractFlag, true);
     mRayGroups.Append(-1);
     if (gpRenderer != nullptr) {
@@ -233,6 +237,7 @@ void OZEnemyActor::LoadFromInfo(OZActorInfo* info)
     mpAlert->mAlertTime = mAlertTime;
     mpBomber->mAlertTime = mAlertTime;
     mpShooter->mAlertTime = mAlertTime;
+    mpLaser->mAlertTime = mAlertTime;
     mpIdle->mIdleTime = mIdleTime;
     mpPatrol->mIdleTime = mIdleTime;
     mDefaultBhvKey = mEnemyType != Stationary ? OZEnemyBhvName::Patrol() : OZEnemyBhvName::Idle();
@@ -686,6 +691,7 @@ void OZEnemyActor::SetTarget(int player)
     mpAlert->mTarget = player;
     mpBomber->mTarget = player;
     mpShooter->mTarget = player;
+    mpLaser->mTarget = player;
 }
 
 bool OZEnemyActor::CanInteract(OZActor* other)
@@ -851,6 +857,7 @@ void OZEnemyActor::OnDeathCallback(const OZCallbackData* data)
 void OZEnemyActor::Die(OZActor* hitter)
 {
     mIsDead = true;
+    StopChargeRing();
     if (IsInBehavior(OZEnemyBhvName::Stunned())) {
         mpStunned->SetLocked(false);
     }
@@ -1092,6 +1099,80 @@ void OZEnemyActor::SpawnFromWeapon(const OZAngle& angle, const OZVector2& point)
     if (sWeaponSpawn != nullptr) {
         sWeaponSpawn(mpWeaponSpawner, angle);
     }
+}
+
+OZVector2 OZEnemyActor::GetWeaponTipPosition()
+{
+    if (mpWeaponTip != nullptr) {
+        return mpWeaponTip->GetWorldPosition();
+    }
+    OZVector2 muzzle = GetNodePosition(kMuzzleNode);
+    if (mFacing == Right) {
+        muzzle.x = -muzzle.x;
+    }
+    return GetWorldPosition() + muzzle;
+}
+
+void OZEnemyActor::StartChargeRing()
+{
+    if (gpSoundMgr != nullptr && mChargeLoopId == 0) {
+        mChargeLoopId = gpSoundMgr->PlayEffect("MagnetLoop", true);
+    }
+    if (mpChargeRing != nullptr || mpScene == nullptr) {
+        return;
+    }
+    mpChargeRing = new OZActor();
+    if (mpWeaponTip != nullptr) {
+        mpWeaponTip->AddChild(mpChargeRing);
+    } else {
+        // Without a weapon tip the rings sit at the muzzle.
+        AddChild(mpChargeRing);
+        mpChargeRing->SetWorldPosition(GetWeaponTipPosition());
+    }
+    mpScene->ScheduleCallback(mpChargeRing, OZMakeCallback(this, &OZEnemyActor::OnChargeRingStarted), nullptr, 0.0f);
+}
+
+void OZEnemyActor::OnChargeRingStarted(const OZCallbackData* data)
+{
+    (void)data;
+    if (mpChargeRing == nullptr) {
+        return;
+    }
+    const struct {
+        float mDepth;
+        float mFromScale;
+        bool mRed;
+    } rings[] = {{-1.0f, 0.5f, true}, {0.0f, 2.0f, false}};
+    for (const auto& ring : rings) {
+        OZSpriteActor* sprite = new OZSpriteActor("Ring", OZVector2(1.6f, 1.6f));
+        if (ring.mRed) {
+            sprite->SetColor(OZColor(255, 0, 0, 255), true);
+        }
+        sprite->SetDepth(ring.mDepth);
+        mpChargeRing->AddChild(sprite);
+        OZActorAnimation* shrink = new OZActorAnimation();
+        shrink->AddChannel<OZVector2, OZActor>("Scale", &OZActor::SetScale2D,
+                                               OZVector2(ring.mFromScale, ring.mFromScale));
+        shrink->AddKey<OZVector2>("Scale", OZVector2(0.3f, 0.3f), 0.75f);
+        shrink->AddChannel<float, OZSpriteActor>("Alpha", &OZSpriteActor::SetAlpha, 0.0f);
+        shrink->AddKey<float>("Alpha", 1.0f, 0.75f);
+        sprite->PlayAnimation("Downscale", shrink, false);
+    }
+}
+
+void OZEnemyActor::StopChargeRing()
+{
+    if (mpChargeRing != nullptr && mpChargeRing->GetScene() != nullptr) {
+        OZActorAnimation* shrink = new OZActorAnimation();
+        shrink->AddChannel<OZVector2, OZActor>("Scale", &OZActor::SetScale2D, OZVector2(1.0f, 1.0f));
+        shrink->AddKey<OZVector2>("Scale", OZVector2(0.0f, 0.0f), 0.5f);
+        mpChargeRing->PlayAnimation("Downscale", shrink, true);
+    }
+    mpChargeRing = nullptr;
+    if (mChargeLoopId != 0 && gpSoundMgr != nullptr) {
+        gpSoundMgr->StopSound(mChargeLoopId);
+    }
+    mChargeLoopId = 0;
 }
 
 void OZEnemyActor::OnRootMotion(const OZVector3& displacement)

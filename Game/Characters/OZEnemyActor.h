@@ -18,6 +18,7 @@ class OZClothingActor;
 class OZEnemyBhvAlert;
 class OZEnemyBhvBomber;
 class OZEnemyBhvBroken;
+class OZEnemyBhvLaser;
 class OZEnemyBhvShooter;
 class OZEnemyBhvIdle;
 class OZEnemyBhvPatrol;
@@ -152,6 +153,15 @@ public:
     /// spawner installs it).
     using WeaponSpawn = void (*)(OZActor* spawner, const OZAngle& angle);
     static void SetWeaponSpawn(WeaponSpawn spawn);
+    /// The point the laser fires from: the weapon tip, else the gun muzzle.
+    OZVector2 GetWeaponTipPosition();
+    /// The "MagnetLoop" sound and two shrinking "Ring" sprites on a holder
+    /// under the weapon tip (made on the next scene-timer pass).
+    void StartChargeRing();
+    /// The holder shrinks away in 0.5 s and is forgotten; the loop stops.
+    void StopChargeRing();
+    /// The rings' scheduled work: the two sprites on the holder.
+    void OnChargeRingStarted(const OZCallbackData* data);
     /// A wall ahead at half height (closer than 0.45, or 1.35 when near) or a
     /// floor step beyond the vertical tolerance.
     bool IsPathBlocked(bool near);
@@ -233,6 +243,9 @@ public:
     OZEnemyBhvStunned* GetStunnedBehavior() const { return mpStunned; }
     OZEnemyBhvBomber* GetBomberBehavior() const { return mpBomber; }
     OZEnemyBhvShooter* GetShooterBehavior() const { return mpShooter; }
+    OZEnemyBhvLaser* GetLaserBehavior() const { return mpLaser; }
+    /// The holder of the laser's charge rings (a child of the weapon tip), or null.
+    OZActor* GetChargeRing() const { return mpChargeRing; }
     /// Whether the current behaviour is the one filed under the key.
     bool IsInBehavior(const OZHashKey& key) const;
 
@@ -294,6 +307,9 @@ private:
     OZRenderTarget* mpSkinTarget = nullptr;
     /// A layer of the skeleton (owned by its animation tree), or null.
     OZAnimation* mpHeadLookLayer = nullptr;
+    /// A child of the weapon tip, or null.
+    OZActor* mpChargeRing = nullptr;
+    uint32_t mChargeLoopId = 0;
     OZVector2 mWalkAnchor;
     /// Root motion gathered since the walk anchor was set.
     OZVector2 mWalkMotion;
@@ -307,6 +323,7 @@ private:
     OZEnemyBhvStunned* mpStunned = nullptr;
     OZEnemyBhvBomber* mpBomber = nullptr;
     OZEnemyBhvShooter* mpShooter = nullptr;
+    OZEnemyBhvLaser* mpLaser = nullptr;
 };
 
 template <> struct OZParentClassOf<OZEnemyActor> {

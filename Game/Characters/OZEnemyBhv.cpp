@@ -19,6 +19,7 @@
 #include "Game/Level/OZZubblePlayer.h"
 #include "Code/Core/OZCallback.h"
 #include "Game/Actors/OZClothingActor.h"
+#include "Game/Actors/OZLaserActor.h"
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
@@ -69,6 +70,22 @@ bool TriangleContains(const OZPolygon& triangle, const OZVector2& p)
 float OZEnemyBhv::Delta()
 {
     return gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime() : 0.0f;
+}
+
+void OZEnemyBhv::TurnTowardZubble(int player)
+{
+    constexpr float kSlack = 0.2f;
+    OZZubbleActor* zubble = mpEnemy->GetZubble(player);
+    OZBreakableActor* head = mpEnemy->GetHead();
+    if (zubble == nullptr || head == nullptr) {
+        return;
+    }
+    const float dx = zubble->GetWorldPosition().x - head->GetWorldPosition().x;
+    if (dx < -kSlack && mpEnemy->GetFacing() == OZEnemyActor::Right) {
+        mpEnemy->SetFacing(OZEnemyActor::Left, false);
+    } else if (dx > kSlack && mpEnemy->GetFacing() == OZEnemyActor::Left) {
+        mpEnemy->SetFacing(OZEnemyActor::Right, false);
+    }
 }
 
 // Idle.
@@ -510,7 +527,6 @@ namespace {
 constexpr float kAimOffset = 9.0f;
 constexpr float kAimRange = 180.0f;
 constexpr float kLeftAimStart = 110.0f;
-constexpr float kTurnSlack = 0.2f;
 constexpr float kPointBlank = 1.5f;
 constexpr float kDirectRange = 3.0f;
 constexpr float kMissSpeed = 6.0f;
@@ -601,12 +617,7 @@ void OZEnemyBhvShooter::Update()
         OZZubbleActor* zubble = mpEnemy->GetZubble(mTarget);
         OZBreakableActor* head = mpEnemy->GetHead();
         if (zubble != nullptr && head != nullptr && mpEnemy->CanSeeZubble(mTarget, true)) {
-            const float dx = zubble->GetWorldPosition().x - head->GetWorldPosition().x;
-            if (dx < -kTurnSlack && mpEnemy->GetFacing() == OZEnemyActor::Right) {
-                mpEnemy->SetFacing(OZEnemyActor::Left, false);
-            } else if (dx > kTurnSlack && mpEnemy->GetFacing() == OZEnemyActor::Left) {
-                mpEnemy->SetFacing(OZEnemyActor::Right, false);
-            }
+            TurnTowardZubble(mTarget);
             mAlertTimer = mAlertTime;
             mFireTimer -= Delta();
             if (mFireTimer <= 0.0f || zubble->GetWorldPosition().Distance(head->GetWorldPosition()) < kPointBlank) {
@@ -684,6 +695,155 @@ void OZEnemyBhvShooter::FireShot()
     }
     if (gpSoundMgr != nullptr) {
         gpSoundMgr->PlayEffect("Gunshot");
+    }
+}
+
+// Laser.
+
+OZEnemyBhvLaser::OZEnemyBhvLaser(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Laser()) {}
+
+void OZEnemyBhvLaser::Begin()
+{
+    mAlertTimer = mAlertTime;
+    mpEnemy->GoToAnimNode("Gun", "Idle");
+    SetState(Aim);
+    StartAim();
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->PostMessage(OZGameMsg::ZubbleDetected(), new OZMessageData(mpEnemy->GetZubble(mTarget)));
+    }
+}
+
+void OZEnemyBhvLaser::End()
+{
+    if (mpAimLayer != nullptr && mpEnemy->GetSkeleton() != nullptr) {
+        mpEnemy->GetSkeleton()->RemoveAnimLayer(mpAimLayer);
+    }
+    mpAimLayer = nullptr;
+    mpEnemy->StopChargeRing();
+    StopChargeSound();
+    mState = None;
+}
+
+void OZEnemyBhvLaser::StopChargeSound()
+{
+    if (mChargeSoundId != 0 && gpSoundMgr != nullptr) {
+        gpSoundMgr->StopSound(mChargeSoundId);
+    }
+    mChargeSoundId = 0;
+}
+
+void OZEnemyBhvLaser::StartAim()
+{
+    if (mpAimLayer == nullptr) {
+        mpAimLayer = mpEnemy->AddLayer("Gun", "Aim");
+    }
+    UpdateAim();
+}
+
+void OZEnemyBhvLaser::UpdateAim()
+{
+    if (!mpEnemy->CanSeeZubbleWide(mTarget, true)) {
+        return;
+    }
+    float a = mpEnemy->GetAngleToZubble(mTarget) + 3.0f;
+    const bool right = mpEnemy->GetFacing() == OZEnemyActor::Right;
+    if (!right && a < 0.0f) {
+        a += 360.0f;
+    }
+    mAimAngle = a;
+    if (mpAimLayer != nullptr) {
+        const float t = right ? 1.0f - std::clamp(a / kAimRange + 0.5f, 0.0f, 1.0f)
+                              : std::clamp((a - kLeftAimStart) / kAimRange, 0.0f, 1.0f);
+        mpAimLayer->SetNormalizedTime(t);
+    }
+    const float radians = (a + 90.0f) / kRadiansToDegrees;
+    mBeamEnd = mpEnemy->GetWeaponTipPosition() + OZVector2(std::sin(radians), std::cos(radians));
+}
+
+void OZEnemyBhvLaser::SetState(int state)
+{
+    if (state == mState) {
+        return;
+    }
+    if (state == Fire) {
+        mpEnemy->PlayAnimVariant("Fire_Large");
+        mpEnemy->StopChargeRing();
+        FireBeam();
+    } else if (state == Charge) {
+        mChargeTimer = kChargeTime;
+        if (mChargeSoundId == 0 && gpSoundMgr != nullptr) {
+            mChargeSoundId = gpSoundMgr->PlayEffect("LaserCharge");
+        }
+        mpEnemy->StartChargeRing();
+    } else if (state == Aim) {
+        mFireTimer = mFireDelay;
+        mpEnemy->PlayAnimVariant("Idle");
+    }
+    mState = state;
+}
+
+void OZEnemyBhvLaser::Update()
+{
+    OZZubbleActor* zubble = mpEnemy->GetZubble(mTarget);
+    OZBreakableActor* head = mpEnemy->GetHead();
+    const bool close =
+        zubble != nullptr && head != nullptr && zubble->GetWorldPosition().Distance(head->GetWorldPosition()) < 1.0f;
+    if (mState == Charge) {
+        mChargeTimer -= Delta();
+        if (mChargeTimer <= 0.0f) {
+            SetState(Fire);
+            return;
+        }
+        // The aim holds for the last moment of the charge, unless the zubble is close.
+        if (mChargeTimer > kHoldTime || close) {
+            TurnTowardZubble(mTarget);
+            UpdateAim();
+        }
+    } else if (mState == Aim) {
+        if (!mpEnemy->CanSeeZubbleWide(mTarget, true)) {
+            mAlertTimer -= Delta();
+            if (mAlertTimer <= 0.0f) {
+                mpEnemy->ReturnToDefaultBehavior();
+            }
+            return;
+        }
+        TurnTowardZubble(mTarget);
+        mAlertTimer = mAlertTime;
+        mFireTimer -= Delta();
+        if (mFireTimer <= 0.0f) {
+            SetState(Charge);
+        }
+        UpdateAim();
+    }
+}
+
+void OZEnemyBhvLaser::OnAnimationFinished()
+{
+    if (mState == Fire) {
+        SetState(Aim);
+    }
+}
+
+void OZEnemyBhvLaser::FireBeam()
+{
+    OZScene* scene = mpEnemy->GetScene();
+    const OZVector2 origin = mpEnemy->GetWeaponTipPosition();
+    OZActorInfo* info = gpActorMgr != nullptr ? gpActorMgr->FindInfo("LaserBeam") : nullptr;
+    OZActor* made = info != nullptr ? OZActorInfo::CreateActor(info) : nullptr;
+    OZLaserActor* beam = dynamic_cast<OZLaserActor*>(made);
+    if (beam == nullptr || scene == nullptr) {
+        delete made;
+        OZLogOnce(OZLogLevel::Error, "Enemy:no laser", "Enemy: there is no laser info \"LaserBeam\"; no beam is fired");
+        return;
+    }
+    beam->ClearInfoKeys();
+    beam->SetPosition(origin);
+    beam->SetBeam(origin, mBeamEnd - origin);
+    scene->AddActor(beam);
+    ++mBeamCount;
+    StopChargeSound();
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->PlayEffect("LaserShot");
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZBehavior.h"
 
+#include <cstdint>
+
 class OZAnimation;
 class OZCallbackData;
 class OZClothingActor;
@@ -24,6 +26,9 @@ public:
 protected:
     /// The game's scaled frame delta (0 without a clock).
     static float Delta();
+    /// Turns the enemy toward the zubble of the player, the head's x as the
+    /// reference, with 0.2 of slack.
+    void TurnTowardZubble(int player);
     OZEnemyActor* mpEnemy;
 };
 
@@ -180,6 +185,43 @@ public:
 
 private:
     bool IsCaster() const;
+};
+
+/// "Laser": aims for its fire delay, charges for 0.75 s (holding its aim for
+/// the last 0.25 s unless the zubble comes within 1), fires one beam from the
+/// weapon tip and aims again after the fire animation.
+class OZEnemyBhvLaser : public OZEnemyBhv {
+public:
+    enum State : int { None = 0, Aim = 2, Charge = 3, Fire = 4 };
+    static constexpr float kChargeTime = 0.75f;
+    static constexpr float kHoldTime = 0.25f;
+    explicit OZEnemyBhvLaser(OZEnemyActor* enemy);
+    void Begin() override;
+    void End() override;
+    void Update() override;
+    bool CanRestart() override { return true; }
+    void OnAnimationFinished() override;
+    void SetState(int state);
+    void StartAim();
+    void UpdateAim();
+    void FireBeam();
+
+    uint32_t mChargeSoundId = 0;
+    float mChargeTimer = 0.0f;
+    float mAimAngle = 0.0f;
+    OZVector2 mBeamEnd;
+    OZAnimation* mpAimLayer = nullptr;
+    int mState = None;
+    int mTarget = -1;
+    float mAlertTime = 0.0f;
+    float mAlertTimer = 0.0f;
+    float mFireDelay = 0.125f;
+    float mFireTimer = 0.0f;
+    /// The beams fired (for the level's tests).
+    int mBeamCount = 0;
+
+private:
+    void StopChargeSound();
 };
 
 /// "Stunned": locked for 4 s, then the enemy's default.

@@ -253,3 +253,47 @@ TEST_F(OZEnemyAttackTest, AGunmanAimsForItsFireDelayThenFiresAndAimsAgain)
 }
 
 } // namespace
+
+namespace {
+
+class OZEnemyLaserTest : public oztest::EnemyTestEnv {};
+
+TEST_F(OZEnemyLaserTest, ALaserEnemyAimsChargesFiresOneBeamAndAimsAgain)
+{
+    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Laser\", "
+                             "\"AlertTime\": 5, \"Clothing\": [\"EnemyBat\"]")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    OZEnemyBhvLaser* laser = enemy->GetLaserBehavior();
+    PlaceZubble(OZVector2(10.0f, 2.5f));
+    Frames(1);
+    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Laser()));
+    EXPECT_EQ(laser->mState, OZEnemyBhvLaser::Aim);
+    Seconds(0.125f);
+    EXPECT_EQ(laser->mState, OZEnemyBhvLaser::Charge) << "aiming for 0.125 s";
+    EXPECT_NE(enemy->GetChargeRing(), nullptr) << "the charge ring shows";
+    const OZVector2 tip = enemy->GetWeaponTipPosition();
+    const OZVector2 aim = laser->mBeamEnd - tip;
+    EXPECT_NEAR(aim.Length(), 1.0f, 1e-3f) << "the beam end is one unit along the aim";
+    EXPECT_GT(aim.x, 0.0f) << "toward the zubble";
+    int charge = 0;
+    while (laser->mBeamCount == 0 && charge < 128) {
+        Frames(1);
+        ++charge;
+    }
+    EXPECT_EQ(laser->mBeamCount, 1);
+    EXPECT_NEAR(charge, 48, 1) << "one beam after 0.75 s of charge";
+    EXPECT_EQ(laser->mState, OZEnemyBhvLaser::Fire);
+    EXPECT_EQ(enemy->GetChargeRing(), nullptr) << "the ring shrinks away";
+    int frames = 0;
+    while (laser->mState == OZEnemyBhvLaser::Fire && frames < 64) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(laser->mState, OZEnemyBhvLaser::Aim) << "aiming again after the fire animation";
+    EXPECT_NEAR(frames, 32, 2) << "the fire animation lasts 0.5 s";
+    EXPECT_EQ(laser->mBeamCount, 1);
+}
+
+} // namespace
