@@ -71,9 +71,9 @@ public:
     static constexpr unsigned kWreckingBallCategory = 16;
     static constexpr float kCrushSpeed = 5.0f;
 
-    /// Makes the behaviour that shatters a broken enemy into bones (the bone
-    /// actor installs it): mode 0 head off, 1 burst from the world point with
-    /// the strength. Without one the enemy is only destroyed.
+    /// Replaces the shatter of a broken enemy into bones (mode 0 head off, 1
+    /// burst from the world point with the strength); unset, the broken
+    /// behaviour makes the bones itself.
     using Shatter = void (*)(OZEnemyActor* enemy, int mode, const OZVector2& point, float strength);
     static void SetShatter(Shatter shatter);
     static Shatter GetShatter();

@@ -8,7 +8,15 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/App/OZGame.h"
+#include "Code/Render/OZMaterial.h"
+#include "Code/Render/OZMesh.h"
+#include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZActorAnimation.h"
+#include "Code/Scene/OZMeshActor.h"
+#include "Game/Characters/OZBoneActor.h"
+#include "Game/Level/OZLevelMode.h"
 #include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZAnimation.h"
 #include "Code/Scene/OZPhysicsObject.h"
@@ -25,6 +33,7 @@
 #include "Game/Core/OZGameNames.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace {
@@ -66,6 +75,13 @@ bool TriangleContains(const OZPolygon& triangle, const OZVector2& p)
 }
 
 } // namespace
+
+void OZEnemyBhv::PlayNamed(const char* sound)
+{
+    if (gpSoundMgr != nullptr) {
+        gpSoundMgr->PlayEffect(sound);
+    }
+}
 
 float OZEnemyBhv::Delta()
 {
@@ -876,10 +892,94 @@ void OZEnemyBhvBroken::Shatter(int mode, const OZVector2& point, float strength)
     mShattered = true;
     if (OZEnemyActor::Shatter shatter = OZEnemyActor::GetShatter()) {
         shatter(mpEnemy, mode, point, strength);
+    } else {
+        MakeBones(mode, point, strength);
     }
     if (mpEnemy->GetScene() != nullptr && !mpEnemy->IsDestroyed()) {
         mpEnemy->Destroy();
     }
+}
+
+void OZEnemyBhvBroken::MakeBones(int mode, const OZVector2& point, float strength)
+{
+    OZScene* scene = mpEnemy->GetScene();
+    OZAnimMeshActor* skeleton = mpEnemy->GetSkeleton();
+    OZMeshActor* meshActor = skeleton != nullptr ? skeleton->GetMeshActor() : nullptr;
+    OZMesh* mesh = meshActor != nullptr ? meshActor->GetMesh() : nullptr;
+    if (scene == nullptr || mesh == nullptr) {
+        return;
+    }
+    // Nodes that make no bone: joints inside other parts, the weapon, the
+    // root and the helpers; the hands and feet only on the better tiers.
+    static const int kSkipped[] = {2, 6, 8, 10, 11, 13, 16, 18, 19, 21, 23, 24, 25, 26, 27, 28, 29};
+    static const int kDetail[] = {3, 4, 7, 9, 17, 22};
+    const OZVector2 scale(skeleton->GetScale().x, skeleton->GetScale().y);
+    const bool mirrored = mpEnemy->GetFacing() == OZEnemyActor::Right;
+    const int tier = gpGame != nullptr ? gpGame->GetQualityTier() : 1;
+    OZMaterial* material = OZMaterial::Create();
+    if (mpEnemy->GetSkinTarget() != nullptr) {
+        material->InitWithTexture(mpEnemy->GetSkinTarget());
+    }
+    if (mirrored) {
+        material->GetRenderStates().SetFrontFace(1);
+    }
+    bool rattle = false;
+    for (int node = 0; node < mesh->GetNodeCount(); ++node) {
+        if (node < 30) {
+            if (std::find(std::begin(kSkipped), std::end(kSkipped), node) != std::end(kSkipped) ||
+                (tier <= 0 && std::find(std::begin(kDetail), std::end(kDetail), node) != std::end(kDetail)) ||
+                (node == OZEnemyActor::kHeadNode && mode == 1)) {
+                continue;
+            }
+        }
+        OZVector2 centre;
+        if (!OZBoneActor::GetNodePartCentre(mesh, node, &centre)) {
+            continue;
+        }
+        OZVector2 offset(scale.x * centre.x, scale.y * centre.y);
+        OZVector2 collision(0.4f * scale.x, 0.4f * scale.y);
+        if (mirrored) {
+            offset.x = -offset.x;
+            collision.x = -collision.x;
+        }
+        const bool head = node == OZEnemyActor::kHeadNode;
+        const float lifetime = head && tier == 0 ? 3.0f : OZLevelMode::sDebrisLifetime;
+        OZBoneActor* bone = new OZBoneActor(mesh, material, node, offset, collision, false, lifetime);
+        bone->SetScale2D(scale);
+        bone->SetPosition(mpEnemy->GetWorldPosition());
+        if (mirrored) {
+            bone->GetTransform()->SetFlip(true, false, false);
+        }
+        if (head && mode == 0) {
+            bone->SetDropInfo(mpEnemy->GetDropSpawner() != nullptr ? mpEnemy->GetDropSpawner()->GetInfo() : nullptr);
+        }
+        scene->AddActor(bone);
+        OZPhysicsObject* body = bone->GetPhysicsObject();
+        if (body != nullptr) {
+            if (mode == 1) {
+                const OZVector2 d = bone->GetWorldPosition() - point;
+                const float d2 = d.LengthSquared();
+                if (d2 > 0.0f) {
+                    body->ApplyImpulse(d * (strength * 0.5f / d2));
+                }
+                rattle = true;
+            } else if (head) {
+                body->SetGravityScale(0.5f);
+                body->SetLinearVelocity(OZVector2(strength * 1.5f, 5.5f));
+                body->SetAngularVelocity(strength * 6.0f);
+                PlayNamed("SkeletonCrack01");
+                rattle = true;
+            }
+            if (tier == 0 && !head) {
+                body->SetCollisionsDisabled(true);
+            }
+        }
+        ++mBoneCount;
+    }
+    if (rattle) {
+        PlayNamed("BoneRattle");
+    }
+    material->Release();
 }
 
 // Stunned.

@@ -26,6 +26,7 @@ public:
 protected:
     /// The game's scaled frame delta (0 without a clock).
     static float Delta();
+    static void PlayNamed(const char* sound);
     /// Turns the enemy toward the zubble of the player, the head's x as the
     /// reference, with 0.2 of slack.
     void TurnTowardZubble(int player);
@@ -111,8 +112,12 @@ public:
     explicit OZEnemyBhvBroken(OZEnemyActor* enemy);
     void Begin() override;
     void Update() override;
-    /// The skeleton breaks into bones (the installed shatter) and the enemy is destroyed.
+    /// The skeleton breaks into bones (the installed shatter, else the enemy's
+    /// own) and the enemy is destroyed.
     void Shatter(int mode, const OZVector2& point, float strength);
+    /// One bone per drawn node of the skeleton, painted with the skin: mode 0
+    /// throws the head bone up, mode 1 bursts every bone away from the point.
+    void MakeBones(int mode, const OZVector2& point, float strength);
     void Set(int mode, const OZVector2& point, float strength)
     {
         mMode = mode;
@@ -125,6 +130,8 @@ public:
     OZVector2 mPoint;
     float mStrength = 0.0f;
     bool mShattered = false;
+    /// Bones made by the shatter (for the level's tests).
+    int mBoneCount = 0;
 };
 
 /// "Bomber": watches the target and throws a bomb at where the zubble will be

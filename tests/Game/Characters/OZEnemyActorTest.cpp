@@ -3,6 +3,9 @@
 
 #include "Code/Scene/OZFixtureDef.h"
 #include "Game/Actors/OZBombActor.h"
+#include "Game/Characters/OZBoneActor.h"
+
+#include <algorithm>
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObjectDef.h"
 
@@ -328,6 +331,66 @@ TEST_F(OZEnemyActorTest, AWreckingBallOrABombKillsWithoutAHitter)
     }
     EXPECT_EQ(Enemy(), nullptr);
     EXPECT_EQ(Enemy("Second"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class OZEnemyShatterTest : public oztest::EnemyTestEnv {
+protected:
+    std::vector<OZBoneActor*> Bones() const
+    {
+        std::vector<OZBoneActor*> bones;
+        for (OZActor* child : gpLevelMode->GetScene()->GetRootActor()->GetChildren()) {
+            if (OZBoneActor* bone = dynamic_cast<OZBoneActor*>(child)) {
+                bones.push_back(bone);
+            }
+        }
+        return bones;
+    }
+};
+
+TEST_F(OZEnemyShatterTest, ABrokenEnemyShattersIntoBonesWithTheHeadOnlyWhenItWasOn)
+{
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"AttackType\": \"None\", \"Hitpoints\": 1") + "," +
+                   EnemyInfo("\"Key\": \"Second\", \"Position\": [16, 1], \"EnemyType\": \"Stationary\", "
+                             "\"AttackType\": \"None\", \"Hitpoints\": 1")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    // A ball kills with the head on: the head bone is thrown up.
+    enemy->BeginDeath(nullptr);
+    Frames(3);
+    ASSERT_EQ(Enemy(), nullptr);
+    const std::vector<OZBoneActor*> headOn = Bones();
+    ASSERT_FALSE(headOn.empty());
+    int heads = 0;
+    for (OZBoneActor* bone : headOn) {
+        if (bone->GetNode() == OZEnemyActor::kHeadNode) {
+            ++heads;
+            ASSERT_NE(bone->GetPhysicsObject(), nullptr);
+            EXPECT_GT(bone->GetPhysicsObject()->GetLinearVelocity().y, 0.0f) << "thrown up";
+        }
+    }
+    EXPECT_EQ(heads, 1);
+
+    // A head that broke first leaves no head bone: the rest burst away.
+    OZEnemyActor* second = Enemy("Second");
+    ASSERT_NE(second, nullptr);
+    second->GetHead()->ApplyHit(false, nullptr, true, 0.0f);
+    Frames(3);
+    ASSERT_EQ(Enemy("Second"), nullptr);
+    const std::vector<OZBoneActor*> all = Bones();
+    EXPECT_EQ(all.size(), headOn.size() * 2 - 1) << "the same bones but the head";
+    for (OZBoneActor* bone : all) {
+        if (std::find(headOn.begin(), headOn.end(), bone) == headOn.end()) {
+            EXPECT_NE(bone->GetNode(), OZEnemyActor::kHeadNode);
+        }
+    }
+    gpMessageMgr->PostMessage(OZGameMsg::ZubbleRespawn(), nullptr, OZMessageMgr::Immediate);
+    Frames(1);
+    EXPECT_TRUE(Bones().empty()) << "every bone goes on the respawn";
 }
 
 } // namespace
