@@ -394,3 +394,37 @@ TEST_F(OZEnemyShatterTest, ABrokenEnemyShattersIntoBonesWithTheHeadOnlyWhenItWas
 }
 
 } // namespace
+
+namespace {
+
+class OZEnemyDeathTest : public oztest::EnemyTestEnv {};
+
+TEST_F(OZEnemyDeathTest, EveryDeathBreaksTheEnemyAndAHitterGoneBeforeTheDeathIsForgotten)
+{
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"AttackType\": \"None\"") + "," +
+                   EnemyInfo("\"Key\": \"Second\", \"Position\": [16, 1], \"EnemyType\": \"Stationary\", "
+                             "\"AttackType\": \"None\"")),
+              nullptr);
+    // A hitter of no listed kind and without a body still breaks the enemy.
+    OZActor* bodiless = new OZActor();
+    gpLevelMode->GetScene()->AddActor(bodiless);
+    Enemy()->BeginDeath(bodiless);
+    // A hitter deleted before the death runs is not reported.
+    OZActor* gone = new OZActor();
+    gpLevelMode->GetScene()->AddActor(gone);
+    Enemy("Second")->BeginDeath(gone);
+    delete gone;
+    Frames(3);
+    EXPECT_EQ(Enemy(), nullptr) << "broken and destroyed";
+    EXPECT_EQ(Enemy("Second"), nullptr);
+    ASSERT_EQ(mpLog->mEntries.size(), 2u);
+    std::vector<void*> subjects;
+    for (const auto& entry : mpLog->mEntries) {
+        EXPECT_EQ(entry.first, "EnemyDestroyed");
+        subjects.push_back(entry.second);
+    }
+    EXPECT_NE(std::find(subjects.begin(), subjects.end(), bodiless), subjects.end()) << "the bodiless hitter";
+    EXPECT_NE(std::find(subjects.begin(), subjects.end(), nullptr), subjects.end()) << "the deleted one forgotten";
+}
+
+} // namespace
