@@ -91,6 +91,10 @@ public:
     void SetInvulnerable(bool invulnerable) { mInvulnerable = invulnerable; }
     bool IsInvulnerable() const { return mInvulnerable; }
     int GetHitPoints() const { return mHitPoints; }
+    /// Owners that keep the block's hit points themselves (an enemy's head).
+    void SetHitPoints(int hitPoints) { mHitPoints = hitPoints; }
+    bool IsElectrifiable() const { return mElectrifiable; }
+    void SetElectrifiable(bool electrifiable) { mElectrifiable = electrifiable; }
     bool IsBreaking() const { return mBreaking; }
     bool IsBurning() const { return mBurning; }
     bool IsChainable() const { return mChainable; }

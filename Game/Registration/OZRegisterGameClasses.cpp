@@ -6,6 +6,7 @@
 #include "Code/UI/OZView.h"
 #include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZClothingActor.h"
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
@@ -35,6 +36,7 @@
 #include "Game/Actors/OZWaterActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZBoneActor.h"
+#include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZCollectionReport.h"
@@ -78,6 +80,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZSwitchActor>();
     factory.RegisterClass<OZCheckpointActor>();
     factory.RegisterClass<OZBreakableActor>();
+    factory.RegisterClass<OZClothingActor>();
+    factory.RegisterClass<OZEnemyActor>();
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZZoneActor>();
     factory.RegisterClass<OZTeleportActor>();
