@@ -29,6 +29,8 @@
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelComplete.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Level/OZLevelPreview.h"
+#include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelSkipDialog.h"
@@ -252,6 +254,10 @@ void OZZubbleGame::CreateGameModes()
     mpModeMgr->AddMode(new OZMenuMode(), OZMenuMode::kModeId);
     mpModeMgr->AddMode(new OZLevelMode(), OZLevelMode::kModeId);
     OZLevelCompleteMode::SetResultScreenMaker(&OZLevelComplete::Make);
+    // A maker installed before start-up (a tool's, a test's) is kept.
+    if (OZLevelPreviewMode::GetScreenCreator() == nullptr) {
+        OZLevelPreviewMode::SetScreenCreator(&OZLevelPreview::Make);
+    }
 }
 
 void OZZubbleGame::OnLoadComplete()
