@@ -29,6 +29,9 @@
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelComplete.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Level/OZLevelHUD.h"
+#include "Game/Level/OZMultiHUD.h"
+#include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZLevelInfo.h"
@@ -258,6 +261,10 @@ void OZZubbleGame::CreateGameModes()
     if (OZLevelPreviewMode::GetScreenCreator() == nullptr) {
         OZLevelPreviewMode::SetScreenCreator(&OZLevelPreview::Make);
     }
+    if (OZLevelPlayMode::GetHUDCreator() == nullptr) {
+        OZLevelPlayMode::SetHUDCreator(&OZLevelHUD::Make);
+    }
+    OZLevelHUD::SetTwoPlayerMaker(&OZMultiHUD::Make);
 }
 
 void OZZubbleGame::OnLoadComplete()
@@ -277,6 +284,13 @@ void OZZubbleGame::OnLoadComplete()
 void OZZubbleGame::DestroyManagers()
 {
     OZZubbleApp::DestroyManagers();
+    // The screen makers installed at start-up go with the game.
+    if (OZLevelPreviewMode::GetScreenCreator() == &OZLevelPreview::Make) {
+        OZLevelPreviewMode::SetScreenCreator(nullptr);
+    }
+    if (OZLevelPlayMode::GetHUDCreator() == &OZLevelHUD::Make) {
+        OZLevelPlayMode::SetHUDCreator(nullptr);
+    }
     if (gpAnnouncer == &mAnnouncer) {
         gpAnnouncer = nullptr;
     }

@@ -14,7 +14,7 @@
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZWorldPage.h"
-#include "tests/Game/Menus/OZFrontEndTestSupport.h"
+#include "tests/Game/Level/OZLevelFlowTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <GLES2/gl2.h>
@@ -41,54 +41,8 @@ std::string Text(const OZView* view)
     return text.c_str();
 }
 
-OZLevelPreview* CurrentPreview()
-{
-    return gpLevelPreviewMode != nullptr ? dynamic_cast<OZLevelPreview*>(gpLevelPreviewMode->GetPreviewScreen())
-                                         : nullptr;
-}
-
-class OZLevelPreviewFlowTest : public oztest::FrontEndTest {
-protected:
-    std::array<int, 3> Pixel(int x, int y)
-    {
-        unsigned char rgba[4] = {0, 0, 0, 0};
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
-    }
-    /// Title, world select, the first world's level select, and a tap on level 1.
-    void StartFirstLevel()
-    {
-        gpZubblePlayer->SetDifficulty(2);
-        Frame();
-        Tap(TitleView("PlayButton"));
-        ASSERT_TRUE(FramesUntil([] {
-            return WorldScreen()->IsPresented() && !OZScreenWipe::IsActive() &&
-                   WorldScreen()->GetPageView()->IsSettled();
-        }));
-        Frames(8);
-        std::vector<OZWorldPage*> pages;
-        Collect(WorldScreen()->GetRootView(), pages);
-        OZWorldPage* first = nullptr;
-        for (OZWorldPage* page : pages) {
-            if (page->GetIndex() == 0 && page->GetParent() != nullptr) {
-                first = page;
-            }
-        }
-        ASSERT_NE(first, nullptr);
-        Tap(first);
-        ASSERT_TRUE(FramesUntil([] { return WorldScreen()->GetLevelScreen() != nullptr; }));
-        Frames(40);
-        OZLevelScreen* levels = WorldScreen()->GetLevelScreen();
-        ASSERT_NE(levels, nullptr);
-        Tap(levels->GetRootView()->FindChildByName("Level1"));
-        ASSERT_TRUE(FramesUntil([&] { return mpGame->GetGameMode(OZGameModeMgr::NoRequest) == gpLevelMode; }));
-    }
-    static int LevelChild()
-    {
-        const OZGameMode* child = gpLevelMode->GetChildMode();
-        return child != nullptr ? child->GetId() : -1;
-    }
-};
+using oztest::CurrentPreview;
+using OZLevelPreviewFlowTest = oztest::LevelFlowTest;
 
 TEST_F(OZLevelPreviewFlowTest, ALevelFromTheLevelSelectShowsItsPreviewUncoveredAndTheBeginButtonStartsPlay)
 {
