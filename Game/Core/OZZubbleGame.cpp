@@ -29,6 +29,7 @@
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelComplete.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Level/OZLevelCompleteMulti.h"
 #include "Game/Level/OZLevelHUD.h"
 #include "Game/Level/OZMultiHUD.h"
 #include "Game/Level/OZLevelPlayMode.h"
@@ -256,7 +257,7 @@ void OZZubbleGame::CreateGameModes()
     OZZubbleApp::CreateGameModes();
     mpModeMgr->AddMode(new OZMenuMode(), OZMenuMode::kModeId);
     mpModeMgr->AddMode(new OZLevelMode(), OZLevelMode::kModeId);
-    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelComplete::Make);
+    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelCompleteMulti::MakeResultScreen);
     // A maker installed before start-up (a tool's, a test's) is kept.
     if (OZLevelPreviewMode::GetScreenCreator() == nullptr) {
         OZLevelPreviewMode::SetScreenCreator(&OZLevelPreview::Make);
