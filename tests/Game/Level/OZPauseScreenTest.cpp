@@ -2,6 +2,8 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Platform/OZFakeAnalyticsClient.h"
+#include "Code/Scene/OZMusicTrack.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/UI/OZButtonControl.h"
 #include "Code/UI/OZScreenWipe.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // The pause screen over a level started from the menus, touched through the
 // input manager: the HUD's pause button, Resume, Restart and Exit, the white
@@ -143,6 +146,8 @@ protected:
         std::filesystem::copy(std::string(OZ_TEST_DATA) + "Fonts", mDir / "Data/Fonts",
                               std::filesystem::copy_options::recursive);
         mWithHUD = true;
+        // The game takes its analytics client from the backends.
+        mBackends.mpAnalyticsClient = &mClient;
     }
     OZPauseScreen* PauseIn(const char* levelName)
     {
@@ -159,7 +164,25 @@ protected:
         Frames(2);
         return mpPause;
     }
+    /// The ended timed events, as "name:parameter=value".
+    std::vector<std::string> EndedEvents() const
+    {
+        std::vector<std::string> ended;
+        for (const auto& call : mClient.mCalls) {
+            if (call.mKind != OZString("end")) {
+                continue;
+            }
+            std::string text = call.mName.c_str();
+            for (const auto& parameter : call.mParameters) {
+                text += std::string(":") + parameter.first.c_str() + "=" + parameter.second.mString.c_str();
+            }
+            ended.push_back(text);
+        }
+        return ended;
+    }
+
     OZPauseScreen* mpPause = nullptr;
+    OZFakeAnalyticsClient mClient;
 };
 
 TEST_F(OZPauseScreenTest, SlidersSetTheGameAndSoundVolumes)
@@ -180,7 +203,7 @@ TEST_F(OZPauseScreenTest, SlidersSetTheGameAndSoundVolumes)
     EXPECT_FALSE(gpLevelMode->IsPaused());
 }
 
-TEST_F(OZPauseScreenTest, ATwoPlayerLevelsPauseScreenHidesTheCard)
+TEST_F(OZPauseScreenTest, ATwoPlayerLevelsPauseScreenHidesTheCardAndSendsNoAnalytics)
 {
     Start();
     WriteScene("Test", "");
@@ -190,6 +213,63 @@ TEST_F(OZPauseScreenTest, ATwoPlayerLevelsPauseScreenHidesTheCard)
     ASSERT_NE(pause->GetReport(), nullptr);
     EXPECT_TRUE(pause->GetReport()->IsHidden());
     EXPECT_TRUE(gpLevelMode->IsPaused());
+
+    // Exit: no analytics; the title opens the head-to-head screen.
+    pause->OnExit(nullptr);
+    EXPECT_TRUE(EndedEvents().empty());
+    pause->SetDismissWipe(OZScreenController::kNoWipe);
+    for (int i = 0; i < 256 && mGame.GetGameMode(OZGameModeMgr::NoRequest) != gpMenuMode; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+    EXPECT_EQ(gpMenuMode->GetChildMode()->GetId(), OZMenuMode::Title);
+}
+
+TEST_F(OZPauseScreenTest, RestartAndExitEndTheSinglePlayerLevelsEventWithTheirReason)
+{
+    Start();
+    OZPauseScreen* pause = PauseIn("W1Level1");
+    ASSERT_NE(pause, nullptr);
+    pause->OnRestart(nullptr);
+    EXPECT_EQ(EndedEvents(), (std::vector<std::string>{"SinglePlayerLevel:EndReason=Restart"}));
+    EXPECT_EQ(pause->GetDismissWipeType(), 2);
+    pause->SetDismissWipe(OZScreenController::kNoWipe);
+    OZILevelHUD* first = gpLevelPlayMode->GetHUD();
+    for (int i = 0; i < 256 && (gpLevelPlayMode == nullptr || gpLevelPlayMode->GetHUD() == first); ++i) {
+        Frames(1);
+    }
+    Frames(2);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Play) << "restarted straight into play";
+    gpLevelPlayMode->GetHUD()->OpenPauseScreen();
+    Frames(2);
+    pause = dynamic_cast<OZPauseScreen*>(OZMultiHUD::GetPauseScreen());
+    ASSERT_NE(pause, nullptr);
+    pause->OnExit(nullptr);
+    EXPECT_EQ(EndedEvents(),
+              (std::vector<std::string>{"SinglePlayerLevel:EndReason=Restart", "SinglePlayerLevel:EndReason=Quit"}));
+}
+
+TEST_F(OZPauseScreenTest, TheMusicPausesWithTheScreenUnlessItIsSilent)
+{
+    Start();
+    OZPauseScreen* pause = PauseIn("W1Level1");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(gpSoundMgr->GetMusic(), nullptr);
+    EXPECT_TRUE(gpSoundMgr->GetMusic()->IsPaused());
+    pause->Dismiss(nullptr);
+    Frames(2);
+    EXPECT_FALSE(gpSoundMgr->GetMusic()->IsPaused());
+
+    // Silent music is left alone by the pause and the resume.
+    mGame.SetMusicVolume(0.0f);
+    gpLevelPlayMode->GetHUD()->OpenPauseScreen();
+    Frames(2);
+    pause = dynamic_cast<OZPauseScreen*>(OZMultiHUD::GetPauseScreen());
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(gpSoundMgr->GetMusic()->IsPaused());
+    pause->Dismiss(nullptr);
+    Frames(2);
+    EXPECT_FALSE(gpSoundMgr->GetMusic()->IsPaused());
 }
 
 TEST_F(OZPauseScreenTest, NoThanksKeepsThePauseScreenAndOkSkipsToTheNextLevelOrTheWorldSelect)
