@@ -102,6 +102,9 @@ public:
     void SetSpawnAngle(float degrees);
     void SetDepth(float depth) { mDepth = depth; }
     void SetUseDepthAsZ(bool flag) { mUseDepthAsZ = flag; }
+    /// The most particles alive at once (the UI's fly-ups show one per coin).
+    void SetOnScreenMax(uint32_t count) { mOnScreenMax = count; }
+    uint32_t GetOnScreenMax() const { return mOnScreenMax; }
 
     /// The spawn values, one per spawn key; owned.
     std::unique_ptr<SpawnInfo<float>> mpSpawnLifetime;

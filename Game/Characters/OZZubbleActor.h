@@ -323,6 +323,8 @@ public:
     int GetHitPoints() const { return mHitPoints; }
     int GetPendingDamage() const { return mPendingDamage; }
     bool IsAiming() const { return mAiming; }
+    /// The held touch's latest point (screen pixels) while aiming.
+    const OZVector2& GetTouchPoint() const { return mTouchPoint; }
     bool IsDragActive() const { return mDragActive; }
     bool IsTouchBlocked() const { return mTouchBlocked; }
     float GetAimPower() const { return mAimPower; }

@@ -29,6 +29,12 @@
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelComplete.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Level/OZLevelCompleteMulti.h"
+#include "Game/Level/OZLevelHUD.h"
+#include "Game/Level/OZMultiHUD.h"
+#include "Game/Level/OZLevelPlayMode.h"
+#include "Game/Level/OZLevelPreview.h"
+#include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelSkipDialog.h"
@@ -251,7 +257,15 @@ void OZZubbleGame::CreateGameModes()
     OZZubbleApp::CreateGameModes();
     mpModeMgr->AddMode(new OZMenuMode(), OZMenuMode::kModeId);
     mpModeMgr->AddMode(new OZLevelMode(), OZLevelMode::kModeId);
-    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelComplete::Make);
+    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelCompleteMulti::MakeResultScreen);
+    // A maker installed before start-up (a tool's, a test's) is kept.
+    if (OZLevelPreviewMode::GetScreenCreator() == nullptr) {
+        OZLevelPreviewMode::SetScreenCreator(&OZLevelPreview::Make);
+    }
+    if (OZLevelPlayMode::GetHUDCreator() == nullptr) {
+        OZLevelPlayMode::SetHUDCreator(&OZLevelHUD::Make);
+    }
+    OZLevelHUD::SetTwoPlayerMaker(&OZMultiHUD::Make);
 }
 
 void OZZubbleGame::OnLoadComplete()
@@ -271,6 +285,13 @@ void OZZubbleGame::OnLoadComplete()
 void OZZubbleGame::DestroyManagers()
 {
     OZZubbleApp::DestroyManagers();
+    // The screen makers installed at start-up go with the game.
+    if (OZLevelPreviewMode::GetScreenCreator() == &OZLevelPreview::Make) {
+        OZLevelPreviewMode::SetScreenCreator(nullptr);
+    }
+    if (OZLevelPlayMode::GetHUDCreator() == &OZLevelHUD::Make) {
+        OZLevelPlayMode::SetHUDCreator(nullptr);
+    }
     if (gpAnnouncer == &mAnnouncer) {
         gpAnnouncer = nullptr;
     }

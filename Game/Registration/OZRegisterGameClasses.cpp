@@ -42,6 +42,7 @@
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZScoringReport.h"
+#include "Game/Level/OZTouchView.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 #include "Game/Menus/OZLevelCell.h"
 
@@ -64,7 +65,8 @@
 //           OZCircuitNode, OZCircuitActor, OZLaserActor, OZHeadNode, OZDoorActor
 //   scenes: OZLevelScene
 //   views:  OZLevelCell, OZAnimCell, OZAssetIcon, OZPlayerCell,
-//           OZCollectionReport, OZScoringReport, OZMPLevelButton, OZZubbleButton
+//           OZCollectionReport, OZScoringReport, OZMPLevelButton, OZZubbleButton,
+//           OZTouchView
 
 void OZRegisterGameValueTypes(OZTypedFactory<void>& factory)
 {
@@ -156,4 +158,5 @@ void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZLevelCell>();
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
+    factory.RegisterClass<OZTouchView>();
 }

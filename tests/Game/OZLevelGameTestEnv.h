@@ -9,6 +9,7 @@
 #include "Code/Core/OZObject.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZMenuMode.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace oztest {
@@ -33,9 +35,14 @@ protected:
     }
 
     /// Init, the loading poll until done, then OnLoadComplete, as the platform
-    /// delegate runs them; the menus are running afterwards.
+    /// delegate runs them; the menus are running afterwards. Unless mWithHUD is
+    /// set, play shows no HUD: the tests look at the scene, which the HUD's
+    /// views would cover in the small window.
     void Start()
     {
+        if (!mWithHUD && OZLevelPlayMode::GetHUDCreator() == nullptr) {
+            mpNoHUD = std::make_unique<ScopedNoHUD>();
+        }
         ASSERT_TRUE(StartGame(
             mGame, [&] { Step(); }, [&] { Frames(1); }));
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
@@ -79,7 +86,15 @@ protected:
         const OZGameMode* child = gpLevelMode->GetChildMode();
         return child != nullptr ? child->GetId() : -1;
     }
-    void TearDown() override { mGame.Shutdown(); }
+    void TearDown() override
+    {
+        mGame.Shutdown();
+        mpNoHUD.reset();
+    }
+
+    /// Set before Start: play shows the game's own HUDs.
+    bool mWithHUD = false;
+    std::unique_ptr<ScopedNoHUD> mpNoHUD;
 
     ScopedZubbleCreator mCreator;
     LogCapture mLog;

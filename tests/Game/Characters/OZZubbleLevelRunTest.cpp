@@ -18,6 +18,7 @@
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "tests/App/OZGameTestSupport.h"
+#include "tests/Game/Level/OZLevelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ public:
 
 class OZZubbleLevelRunTest : public oztest::GameTestEnv {
 protected:
+    // The touches and pixels are the scene's; the HUD would take them in the small window.
+    oztest::ScopedNoHUD mNoHUD;
+
     OZZubbleLevelRunTest()
     {
         std::filesystem::copy(std::string(OZ_TEST_DATA) + "Info", mDir / "Data/Info",

@@ -32,6 +32,9 @@ namespace {
 
 class OZLevelRunTest : public oztest::GameTestEnv {
 protected:
+    // The pixel checks look at the scene itself.
+    oztest::ScopedNoHUD mNoHUD;
+
     OZLevelRunTest()
     {
         for (const char* part : {"Info", "Images"}) {

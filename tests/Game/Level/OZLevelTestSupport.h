@@ -6,6 +6,7 @@
 
 #include "Code/App/OZInputEvent.h"
 #include "Game/Characters/OZZubbleActor.h"
+#include "Game/Level/OZLevelPlayMode.h"
 
 #include <vector>
 
@@ -72,6 +73,26 @@ public:
 
 private:
     OZZubbleActor::Creator mOld;
+};
+
+/// Play shows no HUD while it lives (for tests that look at the scene, which
+/// the HUD's views would cover in a small window); the maker found before is
+/// put back after.
+class ScopedNoHUD {
+public:
+    ScopedNoHUD() : mOld(OZLevelPlayMode::GetHUDCreator()) { OZLevelPlayMode::SetHUDCreator(&NoHUD); }
+    ~ScopedNoHUD()
+    {
+        if (OZLevelPlayMode::GetHUDCreator() == &NoHUD) {
+            OZLevelPlayMode::SetHUDCreator(mOld);
+        }
+    }
+    ScopedNoHUD(const ScopedNoHUD&) = delete;
+    ScopedNoHUD& operator=(const ScopedNoHUD&) = delete;
+    static OZILevelHUD* NoHUD(bool /*twoPlayers*/) { return nullptr; }
+
+private:
+    OZLevelPlayMode::HUDCreator mOld;
 };
 
 } // namespace oztest
