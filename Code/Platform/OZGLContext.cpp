@@ -86,10 +86,12 @@ OZGLContext::~OZGLContext()
     if (gpGLContext == this) {
         gpGLContext = nullptr;
     }
-    if (mpFrameFence != nullptr) {
-        auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(mpDestroyFence);
-        destroy(static_cast<EGLDisplay>(mpDisplay), static_cast<EGLSyncKHR>(mpFrameFence));
-        mpFrameFence = nullptr;
+    for (void*& fence : mpFrameFences) {
+        if (fence != nullptr) {
+            auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(mpDestroyFence);
+            destroy(static_cast<EGLDisplay>(mpDisplay), static_cast<EGLSyncKHR>(fence));
+            fence = nullptr;
+        }
     }
     if (mpLoadingContext != nullptr) {
         if (SDL_GL_GetCurrentContext() == mpLoadingContext) {
@@ -193,9 +195,10 @@ void OZGLContext::SwapBuffers()
         glFinish();
         return;
     }
-    // A fence after the frame just submitted; then the wait for the one before
-    // it, so that the next frame is built while this one is drawn, as a display's
-    // double-buffered swap allows, and never more than one frame is queued.
+    // A fence after the frame just submitted; then the wait for the frame
+    // kQueuedFrames before it, so that the next frame is built while the last
+    // ones are drawn, as a display's triple-buffered swap allows, and the queue
+    // never grows beyond kQueuedFrames frames.
     EGLDisplay display = static_cast<EGLDisplay>(mpDisplay);
     auto create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(mpCreateFence);
     auto wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(mpWaitFence);
@@ -210,11 +213,13 @@ void OZGLContext::SwapBuffers()
     }
     // Submitted now, so that the frame is drawn while the next one is built.
     glFlush();
-    if (mpFrameFence != nullptr) {
-        wait(display, static_cast<EGLSyncKHR>(mpFrameFence), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
-        destroy(display, static_cast<EGLSyncKHR>(mpFrameFence));
+    void*& oldest = mpFrameFences[mNextFence];
+    if (oldest != nullptr) {
+        wait(display, static_cast<EGLSyncKHR>(oldest), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        destroy(display, static_cast<EGLSyncKHR>(oldest));
     }
-    mpFrameFence = fence;
+    oldest = fence;
+    mNextFence = (mNextFence + 1) % kQueuedFrames;
 }
 
 void OZGLContext::FindFrameFences()
