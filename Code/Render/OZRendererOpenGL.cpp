@@ -554,6 +554,13 @@ void OZRendererOpenGL::SetTextureWrapT(bool clamp)
     OZ_GL(TexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 }
 
+void OZRendererOpenGL::SetTextureNearest(bool nearest)
+{
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    OZ_GL(TexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    OZ_GL(TexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void OZRendererOpenGL::DeleteBuffer(unsigned name)
 {
     // GL unbinds a deleted buffer; the table forgets it too, so that a later

@@ -60,6 +60,7 @@ public:
     void SetTextureWrap(bool clampS, bool clampT) override;
     void SetTextureWrapS(bool clamp) override;
     void SetTextureWrapT(bool clamp) override;
+    void SetTextureNearest(bool nearest) override;
     void DeleteBuffer(unsigned name) override;
     void ResetStates() override;
     void SetVertexArray(int kind, int stride, const void* pointer) override;
