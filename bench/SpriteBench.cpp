@@ -85,20 +85,23 @@ double Now()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-/// SDL's offscreen driver does not flush at a swap: Mesa's rasterizer queues
-/// the frames of some seconds (up to 2.4 GB of them) before it makes the program
-/// wait, so the first seconds of a process count frames submitted, not drawn;
-/// a long stall follows when the queue is full. testsprite2 runs the same way.
-/// Untimed frames of the case's scene run for at least kMinWarmUpSeconds, until
-/// a stall has been seen and none for the last kQuietSeconds (at most
-/// kMaxWarmUpSeconds); each case then runs once, for a fixed number of frames.
+/// SDL's offscreen driver does not wait at a swap: left alone, Mesa's rasterizer
+/// would queue the frames of some seconds (up to 2.4 GB of them) before it made
+/// the program wait, and the first seconds of a process would count frames
+/// submitted, not drawn; testsprite2 runs that way (scripts/bench-peer drops its
+/// first report). Our context's swap waits for the frame before (see
+/// OZGLContext::SwapBuffers), so no such queue builds up here; untimed frames of
+/// the case's scene still run for at least kMinWarmUpSeconds (the shaders
+/// compiled, the buffers grown, the clock settled), and on until no frame has
+/// stalled for kQuietSeconds (at most kMaxWarmUpSeconds); each case then runs
+/// once, for a fixed number of frames.
 void WarmUp(ozbench::SpriteScene& scene, OZGLContext& context)
 {
     const double start = Now();
     double lastStall = -1.0;
     double last = start;
     while (last - start < kMaxWarmUpSeconds &&
-           (last - start < kMinWarmUpSeconds || lastStall < 0.0 || last - lastStall < kQuietSeconds)) {
+           (last - start < kMinWarmUpSeconds || (lastStall >= 0.0 && last - lastStall < kQuietSeconds))) {
         scene.Step();
         scene.Draw();
         context.SwapBuffers();

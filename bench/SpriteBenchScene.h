@@ -3,7 +3,8 @@
 // The scene of the sprite benchmark, shared with the test that reads its pixels
 // back: N tinted 32 x 32 sprites, each showing one cell of an atlas texture
 // (256 x 256 texels, 8 x 8 cells), bouncing off the edges of the screen at up to
-// one pixel a frame as in SDL's own sprite test. Every sprite goes through the
+// one pixel a frame as in SDL's own sprite test, and sampled nearest as there.
+// Every sprite goes through the
 // real draw manager (OZBaseDrawMgr::CreateSprite, one draw state per sprite) and
 // is moved with OZSprite::SetQuadFrame; the manager draws one batch per texture
 // and layer.
@@ -208,6 +209,9 @@ private:
         OZTexture* texture = new OZTexture();
         texture->InitWithPixels(kAtlasSide, kAtlasSide, OZTextureFormat::RGBA8888,
                                 OZString(("SpriteAtlas" + std::to_string(t)).c_str()), texels.data());
+        // Sampled as testsprite2 samples its sprite (SDL's default scale quality
+        // is nearest), so that both programs fill the same kind of pixels.
+        texture->SetNearest(true);
         return texture;
     }
 

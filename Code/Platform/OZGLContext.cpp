@@ -2,6 +2,8 @@
 
 #include "Code/Core/OZLog.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
@@ -73,6 +75,9 @@ std::unique_ptr<OZGLContext> OZGLContext::Create(const Options& options)
     SDL_GL_GetDrawableSize(context->mpWindow, &context->mWidth, &context->mHeight);
     const char* driver = SDL_GetCurrentVideoDriver();
     context->mWaitsOnSwap = driver != nullptr && strcmp(driver, "offscreen") == 0;
+    if (context->mWaitsOnSwap) {
+        context->FindFrameFences();
+    }
     return context;
 }
 
@@ -80,6 +85,13 @@ OZGLContext::~OZGLContext()
 {
     if (gpGLContext == this) {
         gpGLContext = nullptr;
+    }
+    for (void*& fence : mpFrameFences) {
+        if (fence != nullptr) {
+            auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(mpDestroyFence);
+            destroy(static_cast<EGLDisplay>(mpDisplay), static_cast<EGLSyncKHR>(fence));
+            fence = nullptr;
+        }
     }
     if (mpLoadingContext != nullptr) {
         if (SDL_GL_GetCurrentContext() == mpLoadingContext) {
@@ -176,8 +188,52 @@ bool OZGLContext::IsLoadingCurrent() const
 void OZGLContext::SwapBuffers()
 {
     SDL_GL_SwapWindow(mpWindow);
-    if (mWaitsOnSwap) {
+    if (!mWaitsOnSwap) {
+        return;
+    }
+    if (mpCreateFence == nullptr) {
         glFinish();
+        return;
+    }
+    // A fence after the frame just submitted; then the wait for the frame
+    // kQueuedFrames before it, so that the next frame is built while the last
+    // ones are drawn, as a display's triple-buffered swap allows, and the queue
+    // never grows beyond kQueuedFrames frames.
+    EGLDisplay display = static_cast<EGLDisplay>(mpDisplay);
+    auto create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(mpCreateFence);
+    auto wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(mpWaitFence);
+    auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(mpDestroyFence);
+    EGLSyncKHR fence = create(display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR) {
+        OZLogError("GL context: no fence after a frame (EGL error 0x%x); swaps wait for each frame",
+                   static_cast<unsigned>(eglGetError()));
+        mpCreateFence = nullptr;
+        glFinish();
+        return;
+    }
+    // Submitted now, so that the frame is drawn while the next one is built.
+    glFlush();
+    void*& oldest = mpFrameFences[mNextFence];
+    if (oldest != nullptr) {
+        wait(display, static_cast<EGLSyncKHR>(oldest), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        destroy(display, static_cast<EGLSyncKHR>(oldest));
+    }
+    oldest = fence;
+    mNextFence = (mNextFence + 1) % kQueuedFrames;
+}
+
+void OZGLContext::FindFrameFences()
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    const char* extensions = display != EGL_NO_DISPLAY ? eglQueryString(display, EGL_EXTENSIONS) : nullptr;
+    if (extensions == nullptr || strstr(extensions, "EGL_KHR_fence_sync") == nullptr) {
+        return;
+    }
+    mpDisplay = display;
+    mpWaitFence = reinterpret_cast<void*>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    mpDestroyFence = reinterpret_cast<void*>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (mpWaitFence != nullptr && mpDestroyFence != nullptr) {
+        mpCreateFence = reinterpret_cast<void*>(eglGetProcAddress("eglCreateSyncKHR"));
     }
 }
 

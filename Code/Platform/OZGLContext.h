@@ -52,7 +52,8 @@ public:
     /// Presents the screen's back buffer (the window's). On a driver without a
     /// display (SDL's offscreen driver) a swap does not wait for the frame, so GL
     /// would queue frames without bound on a long run; there it waits for the
-    /// frame to finish.
+    /// frame two swaps back (an EGL fence; without fences, for this frame), so
+    /// that at most two frames are being drawn while the next is built.
     void SwapBuffers();
 
     /// Drawable size of the screen, in pixels.
@@ -79,6 +80,20 @@ private:
     int mHeight = 0;
     bool mVideoInitialised = false;
     bool mWaitsOnSwap = false;
+    /// Finds the EGL fence calls of the display (EGL_KHR_fence_sync); none leaves
+    /// mpCreateFence null.
+    void FindFrameFences();
+    // EGL's display, fence calls and the fences after the last frames, kept
+    // untyped so that this header needs no EGL header.
+    void* mpDisplay = nullptr;
+    void* mpCreateFence = nullptr;
+    void* mpWaitFence = nullptr;
+    void* mpDestroyFence = nullptr;
+    /// Frames that may be drawing while the next one is built.
+    static constexpr int kQueuedFrames = 2;
+    /// The fences after the last kQueuedFrames frames; mNextFence is the oldest.
+    void* mpFrameFences[kQueuedFrames] = {nullptr, nullptr};
+    int mNextFence = 0;
 };
 
 /// The process-wide GL context, set by the host (and by tests); null when none.

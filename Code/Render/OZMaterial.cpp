@@ -305,6 +305,9 @@ void OZMaterial::ComputeId()
                 text += texture->mClampS ? '1' : '0';
                 text += texture->mClampT ? '1' : '0';
             }
+            if (texture->IsNearest()) {
+                text += "_n";
+            }
         }
         text += std::to_string(GetRenderStateHash());
     }

@@ -69,6 +69,7 @@ void OZPixelTextureRegistry::RecreateTextures(OZRenderer& renderer)
     for (OZTextureCacheInfo* entry : entries) {
         entry->mTexture = renderer.CreateTexture(entry->mWidth, entry->mHeight, entry->mFormat, entry->mClampS,
                                                  entry->mClampT, nullptr);
+        entry->mNearest = false;
         Table().Set(entry->mTexture, entry);
     }
 }

@@ -143,6 +143,9 @@ public:
     virtual void SetTextureWrap(bool clampS, bool clampT) = 0;
     virtual void SetTextureWrapS(bool clamp) = 0;
     virtual void SetTextureWrapT(bool clamp) = 0;
+    /// Filtering of the bound texture: nearest texel when set, else linear (the
+    /// filter every texture is made with). Nothing without GL.
+    virtual void SetTextureNearest(bool nearest) { (void)nearest; }
     virtual void DeleteBuffer(unsigned name) = 0;
     /// Marks all states unset and tells nobody; the GL renderer then writes the
     /// reset values through the delegate.

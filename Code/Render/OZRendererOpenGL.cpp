@@ -554,6 +554,13 @@ void OZRendererOpenGL::SetTextureWrapT(bool clamp)
     OZ_GL(TexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 }
 
+void OZRendererOpenGL::SetTextureNearest(bool nearest)
+{
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    OZ_GL(TexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    OZ_GL(TexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void OZRendererOpenGL::DeleteBuffer(unsigned name)
 {
     // GL unbinds a deleted buffer; the table forgets it too, so that a later
@@ -572,6 +579,7 @@ void OZRendererOpenGL::DeleteBuffer(unsigned name)
 void OZRendererOpenGL::ResetStates()
 {
     OZRenderer::ResetStates();
+    mDepthUntouched = false;
     OZRenderStateMgr& states = *mpStates;
     states.SetState(OZRenderState::FrontFace, 0);
     states.SetState(OZRenderState::MatrixMode, 1);
@@ -680,12 +688,50 @@ OZShaderProgram* OZRendererOpenGL::CreateProgram(int vertexVariant, int pixelVar
     return new OZShaderProgram(vertexShader, pixelShader);
 }
 
+bool OZRendererOpenGL::IsDepthUntouched() const
+{
+    return mDepthUntouched && BoundName(mpStates->GetState(OZRenderState::Framebuffer)) == mUntouchedFramebuffer;
+}
+
+void OZRendererOpenGL::ForgetUntouchedDepth(unsigned framebuffer)
+{
+    if (mDepthUntouched && mUntouchedFramebuffer == framebuffer) {
+        mDepthUntouched = false;
+    }
+}
+
+template <typename Draw> void OZRendererOpenGL::DrawWithDepthState(Draw draw)
+{
+    const OZRenderStateMgr& states = *mpStates;
+    const bool testing = states.GetState(OZRenderState::DepthTest) == 1;
+    if (!testing || !IsDepthUntouched()) {
+        draw();
+        return;
+    }
+    if (states.GetState(OZRenderState::DepthWrite) != 0) {
+        // GL writes depth only where it tests it.
+        mDepthUntouched = false;
+        draw();
+        return;
+    }
+    constexpr unsigned kOne = 0x3F800000u;
+    const unsigned func = states.GetState(OZRenderState::DepthFunc);
+    const bool allPass = func == 7 || (mUntouchedDepth == kOne && (func == 1 || func == 3));
+    if (!allPass || IsLoadingContextCurrent()) {
+        draw();
+        return;
+    }
+    OZ_GL(Disable, GL_DEPTH_TEST);
+    draw();
+    OZ_GL(Enable, GL_DEPTH_TEST);
+}
+
 void OZRendererOpenGL::DrawArrays(int primitive, int first, int count)
 {
     ApplyProgram();
     GLenum mode = 0;
     if (GLPrimitive(primitive, mode)) {
-        OZ_GL(DrawArrays, mode, first, count);
+        DrawWithDepthState([&] { OZ_GL(DrawArrays, mode, first, count); });
     }
 }
 
@@ -694,7 +740,7 @@ void OZRendererOpenGL::DrawElements(int primitive, int count, const void* indice
     ApplyProgram();
     GLenum mode = 0;
     if (GLPrimitive(primitive, mode)) {
-        OZ_GL(DrawElements, mode, count, GL_UNSIGNED_SHORT, indices);
+        DrawWithDepthState([&] { OZ_GL(DrawElements, mode, count, GL_UNSIGNED_SHORT, indices); });
     }
 }
 
@@ -727,6 +773,17 @@ void OZRendererOpenGL::Clear(int mode)
         return;
     }
     OZ_GL(Clear, mask);
+    if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && !IsLoadingContextCurrent()) {
+        // A scissored clear leaves the rest of the buffer as it was.
+        const unsigned framebuffer = BoundName(mpStates->GetState(OZRenderState::Framebuffer));
+        if (mpStates->GetState(OZRenderState::ScissorTest) == 1) {
+            ForgetUntouchedDepth(framebuffer);
+        } else {
+            mDepthUntouched = true;
+            mUntouchedFramebuffer = framebuffer;
+            mUntouchedDepth = mpStates->GetState(OZRenderState::ClearDepth);
+        }
+    }
 }
 
 unsigned OZRendererOpenGL::CreateFramebuffer(unsigned texture, OZTextureFormat format)
@@ -749,6 +806,7 @@ void OZRendererOpenGL::BindFramebuffer(unsigned name)
 
 unsigned OZRendererOpenGL::CreateDepthBuffer(unsigned framebuffer, unsigned width, unsigned height)
 {
+    ForgetUntouchedDepth(framebuffer);
     BindFramebuffer(framebuffer);
     GLuint name = 0;
     OZ_GL(GenRenderbuffers, 1, &name);
@@ -762,6 +820,7 @@ unsigned OZRendererOpenGL::CreateDepthBuffer(unsigned framebuffer, unsigned widt
 
 unsigned OZRendererOpenGL::CreateDepthStencilBuffer(unsigned framebuffer, unsigned width, unsigned height)
 {
+    ForgetUntouchedDepth(framebuffer);
     BindFramebuffer(framebuffer);
     GLuint name = 0;
     OZ_GL(GenRenderbuffers, 1, &name);
@@ -786,6 +845,7 @@ void OZRendererOpenGL::DeleteFramebuffer(unsigned name)
     if (!IsLoadingContextCurrent() && mpStates->GetState(OZRenderState::Framebuffer) == name) {
         mpStates->SetState(OZRenderState::Framebuffer, kUnset);
     }
+    ForgetUntouchedDepth(name);
     GLuint glName = name;
     OZ_GL(DeleteFramebuffers, 1, &glName);
 }

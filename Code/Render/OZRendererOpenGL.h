@@ -60,6 +60,7 @@ public:
     void SetTextureWrap(bool clampS, bool clampT) override;
     void SetTextureWrapS(bool clamp) override;
     void SetTextureWrapT(bool clamp) override;
+    void SetTextureNearest(bool nearest) override;
     void DeleteBuffer(unsigned name) override;
     void ResetStates() override;
     void SetVertexArray(int kind, int stride, const void* pointer) override;
@@ -98,6 +99,9 @@ public:
     int GetVertexShader() const { return mVertexShader; }
     int GetPixelShader() const { return mPixelShader; }
     unsigned GetGlobalColorValue() const { return mGlobalColor; }
+    /// Whether the bound framebuffer's depth buffer holds only the value of its
+    /// last whole (unscissored) clear: nothing has written depth into it since.
+    bool IsDepthUntouched() const;
 
 protected:
     void BindTextureUntracked(unsigned name) override;
@@ -108,6 +112,15 @@ private:
     /// Binds a texture name on a unit, keeping the active unit as it was; the
     /// unset marker binds 0.
     void BindTextureOnUnit(unsigned unit, unsigned name);
+    /// Draws with the current states: a draw that tests depth without writing
+    /// it, against a depth buffer holding only its clear value 1.0 with a test
+    /// of less, less-or-equal or always, has every fragment pass (but those on
+    /// the far plane itself, for "less"), so it draws with the depth test off
+    /// for the call: the rasterizer then neither reads depth nor tests it. A
+    /// draw writing depth marks the buffer touched.
+    template <typename Draw> void DrawWithDepthState(Draw draw);
+    /// Forgets that a framebuffer's depth holds only its clear value.
+    void ForgetUntouchedDepth(unsigned framebuffer);
 
     /// Copies of states 16 and 17; -1 until the first reset.
     int mVertexShader = -1;
@@ -118,4 +131,9 @@ private:
     int mMatrixVersions[3] = {0, 0, 0};
     std::unique_ptr<OZShaderCache> mpShaderCache;
     OZDictionary<unsigned, OZShaderProgram*> mPrograms;
+    /// The framebuffer (GL name) whose depth buffer holds only the clear value
+    /// mUntouchedDepth (the bits of a float), while mDepthUntouched is set.
+    unsigned mUntouchedFramebuffer = 0;
+    unsigned mUntouchedDepth = 0;
+    bool mDepthUntouched = false;
 };

@@ -73,6 +73,7 @@ void OZTexture::InitWithPixels(unsigned width, unsigned height, OZTextureFormat 
                             static_cast<float>(height) / static_cast<float>(roundedHeight));
     entry->mClampS = true;
     entry->mClampT = true;
+    entry->mNearest = false;
     mpEntry = entry;
     if (glName != OZTextureCacheInfo::kNoTexture) {
         OZPixelTextureRegistry::Insert(glName, entry);
@@ -116,6 +117,10 @@ void OZTexture::Bind()
     if (mClampT != mpEntry->mClampT) {
         mpEntry->mClampT = mClampT;
         gpRenderer->SetTextureWrapT(mClampT);
+    }
+    if (mNearest != mpEntry->mNearest) {
+        mpEntry->mNearest = mNearest;
+        gpRenderer->SetTextureNearest(mNearest);
     }
 }
 

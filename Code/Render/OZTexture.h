@@ -36,8 +36,13 @@ public:
     virtual void InitWithName(const OZString& name);
 
     /// Binds the entry's texture on the active unit and applies this texture's wrap
-    /// flags where they differ from the ones last applied to the entry.
+    /// flags and filter where they differ from the ones last applied to the entry.
     void Bind();
+
+    /// Nearest-texel filtering (pixel art drawn at whole pixels) rather than
+    /// linear; Bind applies it to the GL texture. Part of the material key.
+    void SetNearest(bool nearest) { mNearest = nearest; }
+    bool IsNearest() const { return mNearest; }
 
     void SetClampS(bool clamp) { mClampS = clamp; }
     void SetClampT(bool clamp) { mClampT = clamp; }
@@ -68,6 +73,8 @@ public:
     /// This texture's own wrap flags, which Bind applies; drawing code reads them.
     bool mClampS = true;
     bool mClampT = true;
+    /// This texture's own filter, which Bind applies.
+    bool mNearest = false;
     /// Whether the entry goes back to the texture cache.
     bool mFromCache = false;
 };

@@ -113,6 +113,8 @@ void OZTextureCacheInfo::Recreate()
 void OZTextureCacheInfo::LoadFile()
 {
     mTexture = kNoTexture;
+    // The GL texture is made anew, with linear filtering.
+    mNearest = false;
     const size_t dot = mPath.rfind('.');
     const size_t slash = mPath.rfind('/');
     const OZString extension =

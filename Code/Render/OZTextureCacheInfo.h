@@ -47,6 +47,8 @@ public:
     /// Wrap flags last applied to the GL texture: true clamps to the edge.
     bool mClampS = true;
     bool mClampT = true;
+    /// Filter last applied to the GL texture: nearest when set; a new GL texture is linear.
+    bool mNearest = false;
 
 private:
     // Creates the GL texture from decoded pixels (the image's own size).
