@@ -14,6 +14,7 @@
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZHomingActor.h"
+#include "Game/Actors/OZJumpActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZLightShaft.h"
@@ -22,11 +23,15 @@
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZPrismaticActor.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
+#include "Game/Actors/OZSpringActor.h"
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
+#include "Game/Actors/OZWeldActor.h"
+#include "Game/Actors/OZWheelActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -90,6 +95,11 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZMoveNode>();
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
+    factory.RegisterClass<OZSpringActor>();
+    factory.RegisterClass<OZJumpActor>();
+    factory.RegisterClass<OZWheelActor>();
+    factory.RegisterClass<OZWeldActor>();
+    factory.RegisterClass<OZPrismaticActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
