@@ -89,9 +89,8 @@ void OZPrismaticActor::ReadSequences(const OZActorInfo& info)
     }
     mHasSequences = true;
     if (value->GetType() != OZValue::TypeArray) {
-        OZLogOnce(OZLogLevel::Warning, "PrismaticActor:sequences:" + info.GetName(),
-                  "Prismatic actor %s: \"Sequences\" is not an array of \"code,speed\" strings; no code moves it",
-                  info.GetName().c_str());
+        OZLogWarning("Prismatic actor %s: \"Sequences\" is not an array of \"code,speed\" strings; no code moves it",
+                     info.GetName().c_str());
         return;
     }
     const OZValueArray& entries = *value->GetArray();
@@ -104,9 +103,8 @@ void OZPrismaticActor::ReadSequences(const OZActorInfo& info)
         entry.Split(',', pieces);
         float speed = 0.0f;
         if (pieces.Size() < 2 || !ParseSpeed(pieces[1], speed)) {
-            OZLogOnce(OZLogLevel::Warning, "PrismaticActor:sequence:" + info.GetName() + ":" + entry,
-                      "Prismatic actor %s: sequence \"%s\" is not \"code,speed\"; skipped", info.GetName().c_str(),
-                      entry.c_str());
+            OZLogWarning("Prismatic actor %s: sequence \"%s\" is not \"code,speed\"; skipped", info.GetName().c_str(),
+                         entry.c_str());
             continue;
         }
         mSequences.Set(pieces[0], speed);
