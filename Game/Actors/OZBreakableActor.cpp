@@ -83,6 +83,11 @@ void OZBreakableActor::SetBlastReader(BlastReader reader)
     sBlastReader = reader;
 }
 
+OZBreakableActor::BlastReader OZBreakableActor::GetBlastReader()
+{
+    return sBlastReader;
+}
+
 OZBreakableActor::OZBreakableActor()
 {
     mClassKey = OZClassKeyOf<OZBreakableActor>();

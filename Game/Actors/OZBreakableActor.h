@@ -46,6 +46,7 @@ public:
     static void SetPieceRelease(PieceRelease release);
     static void SetRopeBurn(RopeBurn burn);
     static void SetBlastReader(BlastReader reader);
+    static BlastReader GetBlastReader();
 
     /// Interaction cooldown 1 s.
     OZBreakableActor();

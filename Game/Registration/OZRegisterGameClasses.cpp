@@ -4,6 +4,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/UI/OZView.h"
+#include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
@@ -100,6 +101,21 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZWheelActor>();
     factory.RegisterClass<OZWeldActor>();
     factory.RegisterClass<OZPrismaticActor>();
+    factory.RegisterClass<OZBombActor>();
+    // Breakables read the bombs' blasts; checkpoints set off the bombs they
+    // hold. Hooks installed before (by tests) stay.
+    if (OZBreakableActor::GetBlastReader() == nullptr) {
+        OZBreakableActor::SetBlastReader(&OZExplosionData::ReadBlast);
+    }
+    OZCheckpointActor::Hooks hooks = OZCheckpointActor::GetHooks();
+    if (hooks.mSetBombFuse == nullptr) {
+        hooks.mSetBombFuse = [](OZActor& actor, float seconds) {
+            if (OZBombActor* bomb = dynamic_cast<OZBombActor*>(&actor)) {
+                bomb->SetFuseTime(seconds);
+            }
+        };
+    }
+    OZCheckpointActor::SetHooks(hooks);
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
