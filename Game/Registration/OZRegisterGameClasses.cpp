@@ -27,6 +27,7 @@
 #include "Game/Actors/OZPrismaticActor.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
+#include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZSpringActor.h"
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
@@ -101,6 +102,11 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZWheelActor>();
     factory.RegisterClass<OZWeldActor>();
     factory.RegisterClass<OZPrismaticActor>();
+    factory.RegisterClass<OZSpawnerActor>();
+    // Broken blocks release their pieces through their spawner children.
+    if (OZBreakableActor::GetPieceRelease() == nullptr) {
+        OZBreakableActor::SetPieceRelease(&OZSpawnerActor::ReleasePiece);
+    }
     factory.RegisterClass<OZBombActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
