@@ -21,6 +21,7 @@
 #include "Game/Actors/OZLightShaft.h"
 #include "Game/Actors/OZMoveActor.h"
 #include "Game/Actors/OZMoveNode.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
@@ -108,6 +109,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
         OZBreakableActor::SetPieceRelease(&OZSpawnerActor::ReleasePiece);
     }
     factory.RegisterClass<OZBombActor>();
+    factory.RegisterClass<OZObstacleActor>();
+    factory.RegisterClass<OZAdvObstacleActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {
@@ -121,7 +124,16 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
             }
         };
     }
+    if (hooks.mSetLidLifetime == nullptr) {
+        hooks.mSetLidLifetime = [](OZActor& actor, float seconds) {
+            if (OZAdvObstacleActor* lid = dynamic_cast<OZAdvObstacleActor*>(&actor)) {
+                lid->SetLifetime(seconds);
+            }
+        };
+    }
     OZCheckpointActor::SetHooks(hooks);
+    // The zubble sticks to Sticky obstacles.
+    OZZubbleActor::SetStickyTest(&OZObstacleActor::IsStickyObstacle);
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
