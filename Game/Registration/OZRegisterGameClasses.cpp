@@ -14,6 +14,7 @@
 #include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
+#include "Game/Actors/OZGunActor.h"
 #include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZJumpActor.h"
 #include "Game/Actors/OZLevelActor.h"
@@ -104,6 +105,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZWeldActor>();
     factory.RegisterClass<OZPrismaticActor>();
     factory.RegisterClass<OZSpawnerActor>();
+    factory.RegisterClass<OZGunActor>();
     // Broken blocks release their pieces through their spawner children.
     if (OZBreakableActor::GetPieceRelease() == nullptr) {
         OZBreakableActor::SetPieceRelease(&OZSpawnerActor::ReleasePiece);
