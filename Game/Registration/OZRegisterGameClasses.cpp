@@ -15,6 +15,7 @@
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZGunActor.h"
+#include "Game/Actors/OZHideActor.h"
 #include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZJumpActor.h"
 #include "Game/Actors/OZLevelActor.h"
@@ -106,6 +107,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZPrismaticActor>();
     factory.RegisterClass<OZSpawnerActor>();
     factory.RegisterClass<OZGunActor>();
+    factory.RegisterClass<OZHideActor>();
     // Broken blocks release their pieces through their spawner children.
     if (OZBreakableActor::GetPieceRelease() == nullptr) {
         OZBreakableActor::SetPieceRelease(&OZSpawnerActor::ReleasePiece);
