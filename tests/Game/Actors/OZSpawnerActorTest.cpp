@@ -2,6 +2,7 @@
 #include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZPhysicsWorld.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZSwitchCode.h"
@@ -50,6 +51,11 @@ protected:
             "  \"SpawnKeys\": [\"Ball\", \"Box\"], \"SpawnCounts\": [8, -1] },"
             "{ \"Key\": \"Mouth\", \"Class\": \"OZSpawnerActor\", \"Position\": [18, 6],"
             "  \"SpawnEffect\": \"Sparkles,Smoke\", \"SpawnKeys\": [\"Ball\"], \"SpawnCounts\": [0] },"
+            "{ \"Key\": \"Faller\", \"Class\": \"OZBreakableActor\", \"Position\": [22, 9],"
+            "  \"Size\": [0.5, 0.5], \"BodyType\": \"Dynamic\", \"PhysicsShape\": \"Circle\","
+            "  \"PhysicsGroup\": \"Object\" },"
+            "{ \"Key\": \"Floor\", \"Class\": \"OZObstacleActor\", \"Position\": [22, 8],"
+            "  \"Size\": [4, 0.5] },"
             "{ \"Key\": \"Block\", \"InstanceOf\": \"WoodBlock\", \"Position\": [20, 2], \"BreakCode\": \"Crack\","
             "  \"Children\": [ { \"Key\": \"Pieces\", \"Class\": \"OZSpawnerActor\","
             "    \"SpawnKeys\": [\"WoodBlockPieces\"], \"SpawnCounts\": [3] } ] } ]");
@@ -204,6 +210,45 @@ TEST_F(OZSpawnerActorTest, ABrokenBlockReleasesItsPiecesAndAGunsSpawnerTakesItsS
                     : 0;
     }
     EXPECT_EQ(left, 0u) << "its shots went with it";
+}
+
+/// Asks a spawner to spawn from inside the physics step, when a contact begins.
+struct ContactSpawn : OZPhysicsObject::Delegate {
+    OZSpawnerActor* mpSpawner = nullptr;
+    OZPhysicsWorld* mpWorld = nullptr;
+    int mContacts = 0;
+    bool mLocked = false;
+    size_t mSpawnedAtOnce = 0;
+    void OnBeginContact(b2Contact*, const OZVector2&, OZPhysicsObject*) override
+    {
+        if (mContacts++ == 0) {
+            mLocked = mpWorld->IsLocked();
+            mpSpawner->RequestSpawn(nullptr);
+            mSpawnedAtOnce = mpSpawner->GetSpawnedActors().size();
+        }
+    }
+};
+
+TEST_F(OZSpawnerActorTest, ARequestDuringThePhysicsStepIsCarriedOutJustAfterIt)
+{
+    ASSERT_NE(Play(), nullptr);
+    OZBreakableActor* faller = Find<OZBreakableActor>("Faller");
+    ASSERT_NE(faller, nullptr);
+    OZPhysicsObject* body = faller->GetPhysicsObject();
+    ASSERT_NE(body, nullptr);
+    ContactSpawn spawn;
+    spawn.mpSpawner = Spawner("Two");
+    spawn.mpWorld = body->GetWorld();
+    body->SetDelegate(&spawn);
+    for (int i = 0; i < 64 && spawn.mContacts == 0; ++i) {
+        Frames(1);
+    }
+    body->SetDelegate(faller);
+    ASSERT_GT(spawn.mContacts, 0) << "the ball reached the floor";
+    EXPECT_TRUE(spawn.mLocked);
+    EXPECT_EQ(spawn.mSpawnedAtOnce, 0u) << "no bodies are made inside the step";
+    Frames(1);
+    EXPECT_EQ(spawn.mpSpawner->GetSpawnedActors().size(), 3u) << "the next timed-callback pass";
 }
 
 } // namespace
