@@ -78,6 +78,9 @@ make_data() {
     effect "$sounds/Splash01.caf" $r 1 synth 0.3 whitenoise highpass 800 fade t 0.01 0.3 0.25 vol 0.5
     effect "$sounds/Splash02.caf" $r 1 synth 0.3 whitenoise highpass 1200 fade t 0.01 0.3 0.25 vol 0.5
     effect "$sounds/SplashRipple.caf" $r 1 synth 0.4 pinknoise bandpass 900 300 fade t 0.05 0.4 0.3 vol 0.5
+    effect "$sounds/SplashDive.caf" $r 1 synth 0.45 whitenoise lowpass 2500 fade t 0.01 0.45 0.35 vol 0.6
+    effect "$sounds/ElectricHit.caf" $r 1 synth 0.2 square 60 tremolo 40 90 fade t 0 0.2 0.15 vol 0.4
+    effect "$sounds/BombExplode.caf" $r 1 synth 0.7 brownnoise lowpass 700 fade t 0 0.7 0.6 vol 0.9
     effect "$sounds/ZubbleStrikeA.caf" $r 1 synth 0.12 square 180:90 fade t 0 0.12 0.1 vol 0.4
     effect "$sounds/ZubbleStrikeB.caf" $r 1 synth 0.12 square 160:70 fade t 0 0.12 0.1 vol 0.4
     effect "$sounds/ZubbleCrack01.caf" $r 1 synth 0.08 whitenoise bandpass 3000 500 fade t 0 0.08 0.07 vol 0.7

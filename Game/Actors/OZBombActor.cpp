@@ -289,7 +289,7 @@ void OZBombActor::Explode(OZActor* hitActor)
 
 void OZBombActor::DestroyFuseEffect()
 {
-    if (HasLiveFuseEffect()) {
+    if (HasLiveFuseEffect() && mpFuseEffect->GetScene() != nullptr) {
         mpFuseEffect->Destroy();
     }
 }

@@ -36,4 +36,12 @@ struct OZZubbleHooks {
     inline static OZActor* (*sGetRiddenRail)(const OZZubbleActor* zubble) = nullptr;
     /// The zubble's own blocking flag, which keeps springs from catching it.
     inline static bool (*sIsSpringBlocked)(const OZZubbleActor* zubble) = nullptr;
+
+    /// Whether the zubble would take a hit now (alive, not giant, not
+    /// hit-locked, not hidden, not ignoring hits). Unset, CanTakeHit answers
+    /// from what the zubble shows: alive, not giant and not hidden.
+    inline static bool (*sCanTakeHit)(const OZZubbleActor* zubble) = nullptr;
+
+    /// The answer of sCanTakeHit, or the fallback; false for no zubble.
+    static bool CanTakeHit(const OZZubbleActor* zubble);
 };

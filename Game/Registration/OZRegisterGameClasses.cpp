@@ -10,6 +10,8 @@
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZCoinsActor.h"
+#include "Game/Actors/OZDamageActor.h"
+#include "Game/Actors/OZDoorActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
@@ -18,6 +20,7 @@
 #include "Game/Actors/OZHideActor.h"
 #include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZJumpActor.h"
+#include "Game/Actors/OZLaserActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZLightShaft.h"
@@ -35,6 +38,7 @@
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
+#include "Game/Actors/OZWaterActor.h"
 #include "Game/Actors/OZWeldActor.h"
 #include "Game/Actors/OZWheelActor.h"
 #include "Game/Actors/OZZoneActor.h"
@@ -115,6 +119,10 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZBombActor>();
     factory.RegisterClass<OZObstacleActor>();
     factory.RegisterClass<OZAdvObstacleActor>();
+    factory.RegisterClass<OZDamageActor>();
+    factory.RegisterClass<OZWaterActor>();
+    factory.RegisterClass<OZDoorActor>();
+    factory.RegisterClass<OZLaserActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {

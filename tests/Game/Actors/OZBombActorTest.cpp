@@ -2,8 +2,10 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Core/OZGameNames.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,11 @@ std::string BombInfo(const std::string& key, const std::string& members)
 
 class OZBombActorTest : public oztest::LevelGameTestEnv {
 protected:
+    OZBombActorTest()
+    {
+        std::filesystem::copy(std::string(OZ_TEST_DATA) + "Audio", mDir / "Data/Audio",
+                              std::filesystem::copy_options::recursive);
+    }
     OZLevelScene* Play(const std::string& children)
     {
         Start();
@@ -349,6 +357,35 @@ TEST_F(OZBombActorTest, ASeekingBombSteersTowardTheZubbleAtItsSpeed)
     const OZVector2 late = bomb->GetPhysicsObject()->GetLinearVelocity();
     const OZVector2 toZubble = (Zubble()->GetWorldPosition() - bomb->GetWorldPosition()).GetNormalized();
     EXPECT_GT(late.GetNormalized().Dot(toZubble), 0.9f) << "homing on the zubble";
+}
+
+TEST_F(OZBombActorTest, TheExplosionPlaysItsSoundUnlessNone)
+{
+    ASSERT_NE(Play(BombInfo("Loud", "\"Position\": [4, 5], \"BombType\": \"TimedNoPhys\"") + "," +
+                   BombInfo("Mute", "\"Position\": [12, 5], \"BombType\": \"TimedNoPhys\", \"SFXExplode\": \"None\"")),
+              nullptr);
+    EXPECT_EQ(Bomb("Loud")->GetExplodeSound(), "BombExplode") << "the class's default sound";
+    // The headless game starts without an audio session; the null device plays.
+    gpSoundMgr->Resume();
+    ASSERT_TRUE(gpSoundMgr->IsActive());
+    const size_t sounds = gpSoundMgr->GetEffectCount();
+    Bomb("Mute")->Explode(nullptr);
+    EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds);
+    Bomb("Loud")->Explode(nullptr);
+    EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 1);
+}
+
+TEST_F(OZBombActorTest, ACheckpointSetsOffTheBombsItHoldsThroughTheInstalledHook)
+{
+    ASSERT_NE(Play(BombInfo("Held", "\"Position\": [4, 5], \"BombType\": \"TimedNoPhys\"")), nullptr);
+    const OZCheckpointActor::Hooks& hooks = OZCheckpointActor::GetHooks();
+    ASSERT_NE(hooks.mSetBombFuse, nullptr) << "installed with the game's classes";
+    BlastRecorder blasts;
+    OZActor plain;
+    hooks.mSetBombFuse(plain, OZCheckpointActor::kBombFuse);
+    hooks.mSetBombFuse(*Bomb("Held"), OZCheckpointActor::kBombFuse);
+    Frames(2);
+    EXPECT_EQ(blasts.mBlasts.size(), 1u) << "the bomb explodes at its next update";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Game/Actors/OZBombActor.h"
+#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Core/OZGameNames.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
@@ -305,6 +306,24 @@ TEST_F(OZObstacleActorTest, BodiesAreTakenOutOfTheWorldAndPutBackWhereTheActorSt
     EXPECT_NEAR(body->GetBody()->GetPosition().y, 7.0f, 1e-4f);
     EXPECT_NEAR(body->GetBody()->GetAngle(), -1.5707963f, 1e-4f) << "Box2D turns the other way";
     OZSyncBodyTransform(nullptr);
+}
+
+TEST_F(OZObstacleActorTest, AKnockedOffLidLivesOnForTheCheckpointsTimeOrUntilTheRespawn)
+{
+    ASSERT_NE(Play(Piece("Lid", "OZAdvObstacleActor", "\"Position\": [4, 4], \"FadeTime\": 0") + "," +
+                   Piece("Other", "OZAdvObstacleActor", "\"Position\": [8, 4], \"FadeTime\": 0")),
+              nullptr);
+    const OZCheckpointActor::Hooks& hooks = OZCheckpointActor::GetHooks();
+    ASSERT_NE(hooks.mSetLidLifetime, nullptr) << "installed with the game's classes";
+    hooks.mSetLidLifetime(*Adv("Lid"), 0.5f);
+    hooks.mSetLidLifetime(*Adv("Other"), 30.0f);
+    EXPECT_FLOAT_EQ(Adv("Lid")->GetLifeTimer(), 0.5f);
+    Frames(33);
+    EXPECT_EQ(Find("Lid"), nullptr) << "gone when its time ran out";
+    ASSERT_NE(Find("Other"), nullptr);
+    gpMessageMgr->PostMessage(OZGameMsg::ZubbleRespawn(), nullptr, OZMessageMgr::Immediate);
+    Frames(1);
+    EXPECT_EQ(Find("Other"), nullptr) << "a limited life ends at the respawn";
 }
 
 } // namespace
