@@ -31,6 +31,7 @@ protected:
                     "  \"PhysicsShape\": \"Circle\", \"GravityScale\": 0, \"PhysicsMask\": 0 },"
                     "\"Box\": { \"Class\": \"OZBreakableActor\", \"Size\": [0.5, 0.5], \"BodyType\": \"Dynamic\","
                     "  \"GravityScale\": 0, \"PhysicsMask\": 0 },"
+                    "\"Beam\": { \"Class\": \"OZLaserActor\", \"FadeTime\": 1 },"
                     "\"W1L1PickupA\": { \"Class\": \"OZLevelActor\", \"Size\": [0.5, 0.5] },"
                     "\"WoodBlockPieces\": { \"Class\": \"OZLevelActor\", \"Size\": [0.25, 0.25] },"
                     "\"WoodBlockPiecesBurned\": { \"Class\": \"OZLevelActor\", \"Size\": [0.25, 0.25] },");
@@ -210,6 +211,28 @@ TEST_F(OZSpawnerActorTest, ABrokenBlockReleasesItsPiecesAndAGunsSpawnerTakesItsS
                     : 0;
     }
     EXPECT_EQ(left, 0u) << "its shots went with it";
+}
+
+TEST_F(OZSpawnerActorTest, ASpawnedLaserIsTurnedAgainstTheDirectionAndOtherActorsAlongIt)
+{
+    ASSERT_NE(Play(), nullptr);
+    OZSpawnerActor* keys = Spawner("Keys");
+    ASSERT_NE(keys, nullptr);
+    const struct {
+        const char* mInfo;
+        bool mBackwards;
+        float mDegrees;
+    } cases[] = {{"Beam", false, -30.0f}, {"Beam", true, -30.0f}, {"Rubble", false, 30.0f}, {"Rubble", true, -30.0f}};
+    for (const auto& c : cases) {
+        // The list holds only counted entries: empty it, then list the one info.
+        while (keys->GetSpawnInfos().Size() != 0) {
+            keys->PickSpawnInfo();
+        }
+        keys->SetSpawnCount(c.mInfo, 1);
+        OZActor* actor = keys->SpawnActor(OZAngle(30.0f, OZAngle::Degrees), c.mBackwards);
+        ASSERT_NE(actor, nullptr) << c.mInfo;
+        EXPECT_NEAR(actor->GetRotation().GetDegrees(), c.mDegrees, 1e-3f) << c.mInfo << " " << c.mBackwards;
+    }
 }
 
 /// Asks a spawner to spawn from inside the physics step, when a contact begins.
