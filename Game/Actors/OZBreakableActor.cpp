@@ -83,6 +83,11 @@ void OZBreakableActor::SetBlastReader(BlastReader reader)
     sBlastReader = reader;
 }
 
+OZBreakableActor::PieceRelease OZBreakableActor::GetPieceRelease()
+{
+    return sPieceRelease;
+}
+
 OZBreakableActor::BlastReader OZBreakableActor::GetBlastReader()
 {
     return sBlastReader;

@@ -47,6 +47,7 @@ public:
     static void SetRopeBurn(RopeBurn burn);
     static void SetBlastReader(BlastReader reader);
     static BlastReader GetBlastReader();
+    static PieceRelease GetPieceRelease();
 
     /// Interaction cooldown 1 s.
     OZBreakableActor();

@@ -145,6 +145,7 @@ public:
     bool IsSpawned() const { return mSpawned; }
     void SetSpawned(bool spawned) { mSpawned = spawned; }
     bool GetResetOnRespawn() const { return mResetOnRespawn; }
+    void SetResetOnRespawn(bool reset) { mResetOnRespawn = reset; }
     bool IsExemptFromReset() const { return mExemptFromReset; }
     void SetExemptFromReset(bool exempt) { mExemptFromReset = exempt; }
     bool IsShadowFrozen() const { return mFreezeShadow; }

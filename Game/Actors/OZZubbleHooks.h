@@ -25,6 +25,18 @@ struct OZZubbleHooks {
     inline static void (*sExitBlockerZone)(OZZubbleActor* zubble) = nullptr;
     /// The zubble's count of crusher contacts (0 when unset).
     inline static int (*sGetCrusherContacts)(const OZZubbleActor* zubble) = nullptr;
+    /// Starts a timed power-up (OZZubbleActor::PowerUp) at a world position
+    /// for `seconds` (jump pads).
+    inline static void (*sStartPowerUp)(OZZubbleActor* zubble, int powerUp, const OZVector2& position,
+                                        float seconds) = nullptr;
+    /// Sets the re-touch lock: seconds during which the zubble ignores new
+    /// touches (springs).
+    inline static void (*sSetRetouchLock)(OZZubbleActor* zubble, float seconds) = nullptr;
+    /// The rail the zubble rides, or null (always null when unset).
+    inline static OZActor* (*sGetRiddenRail)(const OZZubbleActor* zubble) = nullptr;
+    /// The zubble's own blocking flag, which keeps springs from catching it.
+    inline static bool (*sIsSpringBlocked)(const OZZubbleActor* zubble) = nullptr;
+
     /// Whether the zubble would take a hit now (alive, not giant, not
     /// hit-locked, not hidden, not ignoring hits). Unset, CanTakeHit answers
     /// from what the zubble shows: alive, not giant and not hidden.

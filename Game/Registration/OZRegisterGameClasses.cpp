@@ -17,7 +17,10 @@
 #include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
+#include "Game/Actors/OZGunActor.h"
+#include "Game/Actors/OZHideActor.h"
 #include "Game/Actors/OZHomingActor.h"
+#include "Game/Actors/OZJumpActor.h"
 #include "Game/Actors/OZLaserActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
@@ -28,12 +31,17 @@
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZPrismaticActor.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
+#include "Game/Actors/OZSpawnerActor.h"
+#include "Game/Actors/OZSpringActor.h"
 #include "Game/Actors/OZSwitchActor.h"
 #include "Game/Actors/OZTeleportActor.h"
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Actors/OZWaterActor.h"
+#include "Game/Actors/OZWeldActor.h"
+#include "Game/Actors/OZWheelActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZEnemyActor.h"
@@ -103,6 +111,18 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZMoveNode>();
     factory.RegisterClass<OZShadeActor>();
     factory.RegisterClass<OZShadowReceiveActor>();
+    factory.RegisterClass<OZSpringActor>();
+    factory.RegisterClass<OZJumpActor>();
+    factory.RegisterClass<OZWheelActor>();
+    factory.RegisterClass<OZWeldActor>();
+    factory.RegisterClass<OZPrismaticActor>();
+    factory.RegisterClass<OZSpawnerActor>();
+    factory.RegisterClass<OZGunActor>();
+    factory.RegisterClass<OZHideActor>();
+    // Broken blocks release their pieces through their spawner children.
+    if (OZBreakableActor::GetPieceRelease() == nullptr) {
+        OZBreakableActor::SetPieceRelease(&OZSpawnerActor::ReleasePiece);
+    }
     factory.RegisterClass<OZBombActor>();
     factory.RegisterClass<OZObstacleActor>();
     factory.RegisterClass<OZAdvObstacleActor>();
