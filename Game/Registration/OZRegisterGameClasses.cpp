@@ -21,7 +21,10 @@
 #include "Game/Actors/OZMoveNode.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
+#include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZRailActor.h"
+#include "Game/Actors/OZRailNode.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
 #include "Game/Actors/OZSwitchActor.h"
@@ -74,6 +77,9 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZZoneActor>();
     factory.RegisterClass<OZTeleportActor>();
+    factory.RegisterClass<OZRailNode>();
+    factory.RegisterClass<OZPathActor>();
+    factory.RegisterClass<OZRailActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();
