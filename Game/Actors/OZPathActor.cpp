@@ -2,6 +2,8 @@
 
 #include "Code/App/OZGame.h"
 #include "Code/Data/OZClassKey.h"
+#include "Code/Scene/OZActorInfo.h"
+#include "Code/Scene/OZActorMgr.h"
 #include "Game/Actors/OZRailNode.h"
 #include "Game/Characters/OZZubbleActor.h"
 
@@ -24,6 +26,19 @@ bool PathPoint(OZActor* actor, float distance, OZVector2* point)
 }
 
 } // namespace
+
+OZActor* OZCreateActorNamed(const OZString& name)
+{
+    OZActorInfo* info = gpActorMgr != nullptr && !name.empty() ? gpActorMgr->FindInfo(name) : nullptr;
+    OZActor* actor = info != nullptr ? OZActorInfo::CreateActor(info) : nullptr;
+    if (actor == nullptr) {
+        return nullptr;
+    }
+    actor->ClearInfoKeys();
+    actor->MarkInherited();
+    actor->SetPosition(OZVector2());
+    return actor;
+}
 
 OZPathActor::OZPathActor()
 {

@@ -7,6 +7,12 @@
 #include "Game/Actors/OZLevelActor.h"
 
 class OZRailNode;
+class OZString;
+
+/// The actor tree of the actor info of that name in the global actor manager,
+/// its info keys cleared and marked inherited (never saved with the scene),
+/// placed at (0, 0); null when no actor info has that name. Owned by the caller.
+OZActor* OZCreateActorNamed(const OZString& name);
 
 /// A polyline through the rail nodes placed below it (in child order, depth
 /// first, a node before its own children). It is measured when it enters the

@@ -23,6 +23,7 @@
 #include "Game/Actors/OZPhysicsSpriteActor.h"
 #include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZPipeActor.h"
 #include "Game/Actors/OZRailActor.h"
 #include "Game/Actors/OZRailNode.h"
 #include "Game/Actors/OZShadeActor.h"
@@ -80,6 +81,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZRailNode>();
     factory.RegisterClass<OZPathActor>();
     factory.RegisterClass<OZRailActor>();
+    factory.RegisterClass<OZPipeActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();
