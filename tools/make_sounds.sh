@@ -93,6 +93,9 @@ make_data() {
     effect "$sounds/BoneRattle.caf" $r 1 synth 0.25 whitenoise tremolo 25 90 bandpass 2000 800 vol 0.6
     effect "$sounds/BrainSplatSquishy.caf" $r 1 synth 0.3 brownnoise bandpass 500 300 tremolo 20 70 vol 0.7
     effect "$sounds/CircuitHit.caf" $r 1 synth 0.2 square 880:440 fade t 0 0.2 0.15 vol 0.3
+    effect "$sounds/CircuitCharge.caf" $r 1 synth 1 sawtooth 220 tremolo 30 40 lowpass 1500 vol 0.3
+    effect "$sounds/CircuitChargeOff.caf" $r 1 synth 0.25 sawtooth 220:55 fade t 0 0.25 0.2 vol 0.3
+    effect "$sounds/HelpingHand.caf" $r 1 synth 0.2 sine 260:520 fade t 0.01 0.2 0.1 vol 0.4
     effect "$sounds/Magic.caf" $r 1 synth 0.5 sine 660:1320 tremolo 9 60 fade t 0.02 0.5 0.3 vol 0.4
     effect "$sounds/Loading.caf" $r 1 synth 0.3 sine 440 fade t 0.02 0.3 0.2 vol 0.4
 

@@ -8,6 +8,7 @@
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
+#include "Game/Actors/OZCircuitActor.h"
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZEdgedSpriteActor.h"
 #include "Game/Actors/OZFlickerSprite.h"
@@ -82,6 +83,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZPathActor>();
     factory.RegisterClass<OZRailActor>();
     factory.RegisterClass<OZPipeActor>();
+    factory.RegisterClass<OZCircuitNode>();
+    factory.RegisterClass<OZCircuitActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();

@@ -7,6 +7,7 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
@@ -25,9 +26,27 @@ public:
     std::vector<void*> mSubjects;
 };
 
+/// The player's zubble as the level makes it; the test can start a power-up.
+class PlayerZubble : public OZZubbleActor {
+public:
+    using OZZubbleActor::OZZubbleActor;
+    void SetPowerUpTime(int powerUp, float seconds) { mPowerUpTimers[powerUp] = seconds; }
+};
+
+/// Notes the codes of "SwitchTriggered" in the order they arrive.
+class CodeLog {
+public:
+    void OnCode(const OZCallbackData* data)
+    {
+        const OZString* code = OZSwitchCode::CodeOf(data);
+        mCodes.push_back(code != nullptr ? std::string(*code) : std::string("<none>"));
+    }
+    std::vector<std::string> mCodes;
+};
+
 class RealZubbleLevelTest : public LevelGameTestEnv {
 protected:
-    static OZZubbleActor* MakeZubble(int playerIndex) { return new OZZubbleActor(playerIndex); }
+    static OZZubbleActor* MakeZubble(int playerIndex) { return new PlayerZubble(playerIndex); }
 
     /// Starts the game, writes the scene with the given root children and plays
     /// it; the level scene, or null.
@@ -37,6 +56,7 @@ protected:
         Listen(OZGameMsg::BeginRail(), mBegins);
         Listen(OZGameMsg::EndRail(), mEnds);
         Listen(OZGameMsg::ReportToPosition(), mReports);
+        gpMessageMgr->AddListener(OZGameMsg::SwitchTriggered(), OZMakeCallback(&mCodes, &CodeLog::OnCode));
         WriteScene("Rails", "\"Children\": [" + children + "]");
         OZLevelScene* scene = PlayScene("Rails");
         if (scene != nullptr) {
@@ -49,7 +69,10 @@ protected:
     {
         return Scene() != nullptr ? dynamic_cast<T*>(Scene()->FindActorByPath(path)) : nullptr;
     }
-    OZZubbleActor* Zubble(size_t index = 0) const { return Scene() != nullptr ? Scene()->GetZubble(index) : nullptr; }
+    PlayerZubble* Zubble(size_t index = 0) const
+    {
+        return Scene() != nullptr ? static_cast<PlayerZubble*>(Scene()->GetZubble(index)) : nullptr;
+    }
     /// Puts the zubble and its body at the point, flying with the velocity.
     static void Throw(OZZubbleActor* zubble, const OZVector2& point, const OZVector2& velocity)
     {
@@ -85,6 +108,7 @@ protected:
     SubjectLog mBegins;
     SubjectLog mEnds;
     SubjectLog mReports;
+    CodeLog mCodes;
 };
 
 inline void ExpectNear(const OZVector2& actual, const OZVector2& expected, float tolerance, const char* what)
