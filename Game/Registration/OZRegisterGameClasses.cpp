@@ -14,6 +14,7 @@
 #include "Game/Actors/OZFlickerSprite.h"
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
+#include "Game/Actors/OZHandActor.h"
 #include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZLightActor.h"
@@ -85,6 +86,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZPipeActor>();
     factory.RegisterClass<OZCircuitNode>();
     factory.RegisterClass<OZCircuitActor>();
+    factory.RegisterClass<OZHandActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();
