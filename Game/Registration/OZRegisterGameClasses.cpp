@@ -7,6 +7,7 @@
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
+#include "Game/Actors/OZChaseActor.h"
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZCircuitActor.h"
 #include "Game/Actors/OZCoinsActor.h"
@@ -87,6 +88,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZCircuitNode>();
     factory.RegisterClass<OZCircuitActor>();
     factory.RegisterClass<OZHandActor>();
+    factory.RegisterClass<OZChaseActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();

@@ -57,6 +57,9 @@ protected:
         Listen(OZGameMsg::EndRail(), mEnds);
         Listen(OZGameMsg::ReportToPosition(), mReports);
         gpMessageMgr->AddListener(OZGameMsg::SwitchTriggered(), OZMakeCallback(&mCodes, &CodeLog::OnCode));
+        if (mDifficulty >= 0) {
+            gpZubblePlayer->SetDifficulty(mDifficulty);
+        }
         WriteScene("Rails", "\"Children\": [" + children + "]");
         OZLevelScene* scene = PlayScene("Rails");
         if (scene != nullptr) {
@@ -109,6 +112,8 @@ protected:
     SubjectLog mEnds;
     SubjectLog mReports;
     CodeLog mCodes;
+    /// The player's difficulty for the scene, when set.
+    int mDifficulty = -1;
 };
 
 inline void ExpectNear(const OZVector2& actual, const OZVector2& expected, float tolerance, const char* what)
