@@ -29,6 +29,7 @@
 #include "Game/Actors/OZPipeActor.h"
 #include "Game/Actors/OZRailActor.h"
 #include "Game/Actors/OZRailNode.h"
+#include "Game/Actors/OZRopeActor.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
 #include "Game/Actors/OZSwitchActor.h"
@@ -89,6 +90,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZCircuitActor>();
     factory.RegisterClass<OZHandActor>();
     factory.RegisterClass<OZChaseActor>();
+    factory.RegisterClass<OZRopeActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();
