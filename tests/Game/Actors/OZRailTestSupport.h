@@ -48,9 +48,10 @@ class RealZubbleLevelTest : public LevelGameTestEnv {
 protected:
     static OZZubbleActor* MakeZubble(int playerIndex) { return new PlayerZubble(playerIndex); }
 
-    /// Starts the game, writes the scene with the given root children and plays
-    /// it; the level scene, or null.
-    OZLevelScene* Play(const std::string& children)
+    /// Starts the game, writes the scene with the given root children (and
+    /// further root keys, each followed by a comma) and plays it; the level
+    /// scene, or null.
+    OZLevelScene* Play(const std::string& children, const std::string& rootKeys = "")
     {
         Start();
         Listen(OZGameMsg::BeginRail(), mBegins);
@@ -60,7 +61,7 @@ protected:
         if (mDifficulty >= 0) {
             gpZubblePlayer->SetDifficulty(mDifficulty);
         }
-        WriteScene("Rails", "\"Children\": [" + children + "]");
+        WriteScene("Rails", rootKeys + "\"Children\": [" + children + "]");
         OZLevelScene* scene = PlayScene("Rails");
         if (scene != nullptr) {
             BeginPlay();
