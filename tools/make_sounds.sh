@@ -98,6 +98,9 @@ make_data() {
     effect "$sounds/SkeletonCrack01.caf" $r 1 synth 0.1 whitenoise bandpass 1500 400 fade t 0 0.1 0.09 vol 0.7
     effect "$sounds/BoneNudge.caf" $r 1 synth 0.06 square 600:300 fade t 0 0.06 0.05 vol 0.3
     effect "$sounds/CircuitHit.caf" $r 1 synth 0.2 square 880:440 fade t 0 0.2 0.15 vol 0.3
+    effect "$sounds/CircuitCharge.caf" $r 1 synth 1 sawtooth 220 tremolo 30 40 lowpass 1500 vol 0.3
+    effect "$sounds/CircuitChargeOff.caf" $r 1 synth 0.25 sawtooth 220:55 fade t 0 0.25 0.2 vol 0.3
+    effect "$sounds/HelpingHand.caf" $r 1 synth 0.2 sine 260:520 fade t 0.01 0.2 0.1 vol 0.4
     effect "$sounds/Magic.caf" $r 1 synth 0.5 sine 660:1320 tremolo 9 60 fade t 0.02 0.5 0.3 vol 0.4
     effect "$sounds/Loading.caf" $r 1 synth 0.3 sine 440 fade t 0.02 0.3 0.2 vol 0.4
 

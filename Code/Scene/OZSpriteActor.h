@@ -81,6 +81,8 @@ public:
     void SetTextureOffset(const OZVector2& offset);
     void SetFlipX(bool flip);
     void SetFlipY(bool flip);
+    bool GetFlipX() const { return mFlipX; }
+    bool GetFlipY() const { return mFlipY; }
     /// The draw-layer keys become this one.
     void SetDrawLayerKey(const OZHashKey& key);
     void AddDrawLayerKey(const OZHashKey& key);

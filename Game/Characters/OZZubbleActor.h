@@ -329,6 +329,8 @@ public:
     bool IsTouchBlocked() const { return mTouchBlocked; }
     float GetAimPower() const { return mAimPower; }
     float GetRetouchLock() const { return mRetouchLock; }
+    /// Seconds during which touches are ignored (a rail's exit delay).
+    void SetRetouchLock(float seconds) { mRetouchLock = seconds; }
     bool IsSnapDone() const { return mSnapEase.IsFinished(); }
     const OZAngle& GetMeshRotation() const { return mMeshRotation; }
     bool IsFlipped() const { return mFlipped; }

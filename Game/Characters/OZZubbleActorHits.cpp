@@ -22,6 +22,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZRailActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
@@ -145,6 +146,15 @@ void OZZubbleActor::InstallHooks()
     OZZubbleHooks::sExitBlockerZone = &HookExitBlocker;
     OZZubbleHooks::sGetCrusherContacts = &HookCrusherContacts;
     OZZubbleHooks::sCanTakeHit = [](const OZZubbleActor* zubble) { return zubble != nullptr && zubble->CanBeHurt(); };
+    OZZubbleHooks::sStartPowerUp = [](OZZubbleActor* zubble, int powerUp, const OZVector2& position, float seconds) {
+        zubble->StartPowerUp(powerUp, position, seconds);
+    };
+    OZZubbleHooks::sSetRetouchLock = [](OZZubbleActor* zubble, float seconds) { zubble->SetRetouchLock(seconds); };
+    // A zubble rides a rail while the rail is the actor it uses.
+    OZZubbleHooks::sGetRiddenRail = [](const OZZubbleActor* zubble) -> OZActor* {
+        OZActor* used = zubble->GetUsedActor();
+        return dynamic_cast<OZRailActor*>(used) != nullptr ? used : nullptr;
+    };
     OZPickupActor::ZubbleHealth health;
     health.mGetHitPoints = &HookHitPoints;
     health.mHeal = &HookHeal;

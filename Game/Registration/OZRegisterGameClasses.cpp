@@ -9,7 +9,9 @@
 #include "Game/Actors/OZClothingActor.h"
 #include "Game/Actors/OZCameraMoveActor.h"
 #include "Game/Actors/OZCameraNode.h"
+#include "Game/Actors/OZChaseActor.h"
 #include "Game/Actors/OZCheckpointActor.h"
+#include "Game/Actors/OZCircuitActor.h"
 #include "Game/Actors/OZCoinsActor.h"
 #include "Game/Actors/OZDamageActor.h"
 #include "Game/Actors/OZDoorActor.h"
@@ -18,6 +20,7 @@
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZGearActor.h"
 #include "Game/Actors/OZGunActor.h"
+#include "Game/Actors/OZHandActor.h"
 #include "Game/Actors/OZHideActor.h"
 #include "Game/Actors/OZHomingActor.h"
 #include "Game/Actors/OZJumpActor.h"
@@ -30,8 +33,13 @@
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZParallaxSpriteActor.h"
 #include "Game/Actors/OZPhysicsSpriteActor.h"
+#include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZPipeActor.h"
 #include "Game/Actors/OZPrismaticActor.h"
+#include "Game/Actors/OZRailActor.h"
+#include "Game/Actors/OZRailNode.h"
+#include "Game/Actors/OZRopeActor.h"
 #include "Game/Actors/OZShadeActor.h"
 #include "Game/Actors/OZShadowReceiveActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
@@ -95,6 +103,15 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZZubbleSceneActor>();
     factory.RegisterClass<OZZoneActor>();
     factory.RegisterClass<OZTeleportActor>();
+    factory.RegisterClass<OZRailNode>();
+    factory.RegisterClass<OZPathActor>();
+    factory.RegisterClass<OZRailActor>();
+    factory.RegisterClass<OZPipeActor>();
+    factory.RegisterClass<OZCircuitNode>();
+    factory.RegisterClass<OZCircuitActor>();
+    factory.RegisterClass<OZHandActor>();
+    factory.RegisterClass<OZChaseActor>();
+    factory.RegisterClass<OZRopeActor>();
     factory.RegisterClass<OZForceActor>();
     factory.RegisterClass<OZCoinsActor>();
     factory.RegisterClass<OZTrailActor>();

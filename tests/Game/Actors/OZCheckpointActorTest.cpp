@@ -261,7 +261,8 @@ TEST_F(OZCheckpointActorTest, RailOwnersBombsAndPipesAreHandledThroughTheirKinds
         const char* mParentClass;
         bool mOwnedByParent;
         bool mPipe;
-    } cases[] = {{"OZRailActor", true, false}, {"OZPipeActor", false, true}, {"OZActor", false, false}};
+    } cases[] = {{"OZRailActor", true, false}, {"OZPipeActor", true, true}, {"OZActor", false, false}};
+    // A pipe is a rail (its class record says so): the pipe owns its checkpoint.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mParentClass);
         HookLog::sCalls.clear();

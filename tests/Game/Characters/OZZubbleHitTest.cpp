@@ -585,4 +585,18 @@ TEST_F(OZZubbleHitTest, ABombsExplosionHurtsTheZubbleThroughTheInstalledReaderAn
     EXPECT_FALSE(OZZubbleHooks::CanTakeHit(zubble)) << "the hit lock keeps lasers and damage volumes off";
 }
 
+TEST_F(OZZubbleHitTest, TheHooksOfSpringsAndPadsReachTheZubble)
+{
+    OZZubbleActor* zubble = Play();
+    ASSERT_NE(zubble, nullptr);
+    ASSERT_NE(OZZubbleHooks::sStartPowerUp, nullptr);
+    OZZubbleHooks::sStartPowerUp(zubble, OZZubbleActor::Magnet, zubble->GetWorldPosition(), 2.0f);
+    EXPECT_FLOAT_EQ(zubble->GetPowerUpTime(OZZubbleActor::Magnet), 2.0f) << "a pad's timed power-up";
+    ASSERT_NE(OZZubbleHooks::sSetRetouchLock, nullptr);
+    OZZubbleHooks::sSetRetouchLock(zubble, 0.5f);
+    EXPECT_FLOAT_EQ(zubble->GetRetouchLock(), 0.5f);
+    ASSERT_NE(OZZubbleHooks::sGetRiddenRail, nullptr);
+    EXPECT_EQ(OZZubbleHooks::sGetRiddenRail(zubble), nullptr) << "hanging at its start, it rides no rail";
+}
+
 } // namespace
