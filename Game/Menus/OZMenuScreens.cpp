@@ -8,13 +8,36 @@
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZInfo.h"
+#include "Code/UI/OZControl.h"
 #include "Code/UI/OZViewAnimation.h"
+#include "Game/Menus/OZDifficultyScreen.h"
+
+namespace {
+
+template <typename T> OZIScreen* MakeScreen()
+{
+    return new T();
+}
+
+/// The screens opened by class name. The achievements and collection screens
+/// join here as they are built.
+const struct {
+    const char* className;
+    OZIScreen* (*make)();
+} kMenuScreens[] = {
+    {"OZDifficultyScreen", &MakeScreen<OZDifficultyScreen>},
+    {"OZQualityScreen", &MakeScreen<OZQualityScreen>},
+};
+
+} // namespace
 
 OZIScreen* OZCreateMenuScreen(const OZString& className)
 {
-    // The difficulty, head-to-head, options, achievements, information,
-    // collection and character select screens join here as they are built.
-    (void)className;
+    for (const auto& entry : kMenuScreens) {
+        if (className == entry.className) {
+            return entry.make();
+        }
+    }
     return nullptr;
 }
 
@@ -74,5 +97,31 @@ void OZOpenMenuSettingURL(const char* setting)
     }
     if (gpPlatformServices != nullptr) {
         gpPlatformServices->OpenURL(url);
+    }
+}
+
+OZControl* OZWireMenuClick(OZView* root, const char* name, OZCallback* callback)
+{
+    OZControl* control = OZFindMenuView<OZControl>(root, name);
+    if (control == nullptr) {
+        delete callback;
+        return nullptr;
+    }
+    control->AddEventCallback(callback, OZControlEvent::TouchUpInside);
+    return control;
+}
+
+void OZRelabel(OZView* label, const OZString& text)
+{
+    if (label == nullptr) {
+        return;
+    }
+    OZView* holder = label->GetParent();
+    if (holder != nullptr) {
+        label->RemoveFromParent();
+    }
+    label->SetProperty(OZViewKey::Text(), text);
+    if (holder != nullptr) {
+        holder->AddChild(label);
     }
 }

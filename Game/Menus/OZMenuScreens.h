@@ -3,6 +3,8 @@
 #include "Code/Core/OZString.h"
 #include "Code/UI/OZView.h"
 
+class OZCallback;
+class OZControl;
 class OZIScreen;
 
 // What the front end's screens share. Screens opened from other screens are
@@ -31,6 +33,14 @@ void OZOpenMenuSettingURL(const char* setting);
 void OZPlaySpotlightSweep(OZView* spotlight);
 /// Sets a button's "ButtonSound" (nothing for null).
 void OZSetButtonSound(OZView* button, const char* sound);
+
+/// Wires the click (control event 1, touch up inside) of the named control
+/// under `root` to the callback, which the control takes; without such a
+/// control the callback is deleted. The control, or null.
+OZControl* OZWireMenuClick(OZView* root, const char* name, OZCallback* callback);
+/// Sets a label's "Text" with the label taken out of its parent and added back,
+/// so that it is laid out and drawn again (nothing for null).
+void OZRelabel(OZView* label, const OZString& text);
 
 /// The named descendant of a view as T; null when absent or of another class.
 template <typename T> T* OZFindMenuView(OZView* root, const char* name)

@@ -275,14 +275,13 @@ TEST_F(OZFrontEndFlowTest, TheWorldOfTheProfileIsTheCurrentPageAndTheSocialPageC
 TEST_F(OZFrontEndFlowTest, ButtonsOfScreensNotBuiltYetLeadNowhereAndSaySoOnce)
 {
     Start();
-    // A fresh profile has no difficulty: Play asks for the difficulty screen.
-    EXPECT_EQ(gpZubblePlayer->GetDifficulty(), 0);
     const struct {
         const char* button;
         const char* screen;
     } cases[] = {
-        {"PlayButton", "OZDifficultyScreen"}, {"MultiplayButton", "OZHeadToHeadScreen"},
-        {"OptionsButton", "OZOptionsScreen"}, {"AchievementsButton", "OZAchievementsScreen"},
+        {"MultiplayButton", "OZHeadToHeadScreen"},
+        {"OptionsButton", "OZOptionsScreen"},
+        {"AchievementsButton", "OZAchievementsScreen"},
         {"InfoButton", "OZInfoScreen"},
     };
     for (const auto& entry : cases) {
