@@ -10,7 +10,10 @@
 #include "Code/Data/OZInfo.h"
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZViewAnimation.h"
+#include "Game/Menus/OZCreditsMenu.h"
 #include "Game/Menus/OZDifficultyScreen.h"
+#include "Game/Menus/OZInfoScreen.h"
+#include "Game/Menus/OZLangScreen.h"
 
 namespace {
 
@@ -27,6 +30,9 @@ const struct {
 } kMenuScreens[] = {
     {"OZDifficultyScreen", &MakeScreen<OZDifficultyScreen>},
     {"OZQualityScreen", &MakeScreen<OZQualityScreen>},
+    {"OZInfoScreen", &MakeScreen<OZInfoScreen>},
+    {"OZCreditsMenu", &MakeScreen<OZCreditsMenu>},
+    {"OZLangScreen", &MakeScreen<OZLangScreen>},
 };
 
 } // namespace

@@ -282,7 +282,6 @@ TEST_F(OZFrontEndFlowTest, ButtonsOfScreensNotBuiltYetLeadNowhereAndSaySoOnce)
         {"MultiplayButton", "OZHeadToHeadScreen"},
         {"OptionsButton", "OZOptionsScreen"},
         {"AchievementsButton", "OZAchievementsScreen"},
-        {"InfoButton", "OZInfoScreen"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.button);

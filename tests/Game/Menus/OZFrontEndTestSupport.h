@@ -9,6 +9,7 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZInputEvent.h"
 #include "Code/App/OZInputMgr.h"
+#include "Code/App/OZIURLOpener.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
@@ -31,6 +32,17 @@
 #include <vector>
 
 namespace oztest {
+
+/// Keeps the URLs the game asks the desktop to open, opening none.
+class URLRecorder : public OZIURLOpener {
+public:
+    bool Open(const OZString& url) override
+    {
+        mURLs.push_back(url);
+        return true;
+    }
+    std::vector<std::string> mURLs;
+};
 
 class FrontEndTest : public GameTestEnv {
 protected:

@@ -2,7 +2,6 @@
 // the game's review rule, its texts per language, and what its two buttons
 // record and open.
 
-#include "Code/App/OZIURLOpener.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Data/OZGameStats.h"
 #include "Code/UI/OZLabel.h"
@@ -11,16 +10,6 @@
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
 
 namespace {
-
-class RecordingOpener : public OZIURLOpener {
-public:
-    bool Open(const OZString& url) override
-    {
-        mURLs.push_back(url);
-        return true;
-    }
-    std::vector<std::string> mURLs;
-};
 
 class OZZubbleReviewDialogTest : public oztest::FrontEndTest {
 protected:
@@ -45,7 +34,7 @@ protected:
         Frames(30);
     }
 
-    RecordingOpener mOpener;
+    oztest::URLRecorder mOpener;
 };
 
 TEST_F(OZZubbleReviewDialogTest, ClosingRecordsNothingAndThePromptIsNotDueAgain)
