@@ -14,6 +14,7 @@
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZInfoScreen.h"
 #include "Game/Menus/OZLangScreen.h"
+#include "Game/Menus/OZOptionsScreen.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const struct {
     {"OZInfoScreen", &MakeScreen<OZInfoScreen>},
     {"OZCreditsMenu", &MakeScreen<OZCreditsMenu>},
     {"OZLangScreen", &MakeScreen<OZLangScreen>},
+    {"OZOptionsScreen", &MakeScreen<OZOptionsScreen>},
 };
 
 } // namespace

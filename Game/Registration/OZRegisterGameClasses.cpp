@@ -35,6 +35,7 @@
 #include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 #include "Game/Menus/OZLevelCell.h"
+#include "Game/Menus/OZPlayerCell.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -102,4 +103,5 @@ void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZLevelCell>();
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
+    factory.RegisterClass<OZPlayerCell>();
 }

@@ -280,7 +280,6 @@ TEST_F(OZFrontEndFlowTest, ButtonsOfScreensNotBuiltYetLeadNowhereAndSaySoOnce)
         const char* screen;
     } cases[] = {
         {"MultiplayButton", "OZHeadToHeadScreen"},
-        {"OptionsButton", "OZOptionsScreen"},
         {"AchievementsButton", "OZAchievementsScreen"},
     };
     for (const auto& entry : cases) {
