@@ -329,6 +329,18 @@ int main(int argc, char** argv)
     for (const auto& zubble : zubbles) {
         ok = WriteImage(folder + "ZubbleIcons/" + zubble.name + ".png", ZubbleIcon(zubble.color)) && ok;
     }
+    // The chest game's chest, shut, open and its front half, and the bones a lost chest spills.
+    ok =
+        WriteImage(folder + "Chest.png", Panel(128, 112, {0.55f, 0.33f, 0.15f, 1}, {0.85f, 0.70f, 0.20f, 1}, 10)) && ok;
+    ok =
+        WriteImage(folder + "ChestOpen.png", Panel(128, 112, {0.20f, 0.12f, 0.06f, 1}, {0.85f, 0.70f, 0.20f, 1}, 10)) &&
+        ok;
+    ok = WriteImage(folder + "ChestFront.png",
+                    Panel(128, 112, {0.60f, 0.36f, 0.16f, 1}, {0.85f, 0.70f, 0.20f, 1}, 10)) &&
+         ok;
+    for (const char* piece : {"MummyArm", "MummyForearm", "MummyHand", "SkeletonArm", "SkeletonForearm"}) {
+        ok = WriteImage(folder + "EnemyDecals/" + piece + ".png", Bone()) && ok;
+    }
     // The language screen's flags ("Flags/<code>"), simple bands of colour.
     const Color red{0.85f, 0.15f, 0.15f, 1}, white{0.97f, 0.97f, 0.97f, 1}, blue{0.15f, 0.25f, 0.70f, 1},
         green{0.10f, 0.60f, 0.30f, 1}, yellow{0.98f, 0.80f, 0.10f, 1}, black{0.12f, 0.12f, 0.12f, 1};

@@ -10,6 +10,9 @@
 #include "Code/Data/OZInfo.h"
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZViewAnimation.h"
+#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Menus/OZCreditsMenu.h"
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZInfoScreen.h"
@@ -132,4 +135,16 @@ void OZRelabel(OZView* label, const OZString& text)
     if (holder != nullptr) {
         holder->AddChild(label);
     }
+}
+
+OZZubbleInfo* OZGetPlayerZubbleInfo(unsigned player)
+{
+    const OZLevelPlayerData* data = gpLevelMode != nullptr ? gpLevelMode->GetPlayerData(player) : nullptr;
+    if (data == nullptr || gpZubbleInfoMgr == nullptr) {
+        return nullptr;
+    }
+    if (OZZubbleInfo* zubble = static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(data->mZubbleIndex))) {
+        return zubble;
+    }
+    return static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(0));
 }
