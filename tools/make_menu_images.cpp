@@ -341,6 +341,9 @@ int main(int argc, char** argv)
     for (const char* piece : {"MummyArm", "MummyForearm", "MummyHand", "SkeletonArm", "SkeletonForearm"}) {
         ok = WriteImage(folder + "EnemyDecals/" + piece + ".png", Bone()) && ok;
     }
+    ok =
+        WriteImage(folder + "UI/LockedZubble.png", Panel(64, 64, {0.25f, 0.25f, 0.30f, 1}, {0.9f, 0.9f, 0.9f, 1}, 8)) &&
+        ok;
     // The language screen's flags ("Flags/<code>"), simple bands of colour.
     const Color red{0.85f, 0.15f, 0.15f, 1}, white{0.97f, 0.97f, 0.97f, 1}, blue{0.15f, 0.25f, 0.70f, 1},
         green{0.10f, 0.60f, 0.30f, 1}, yellow{0.98f, 0.80f, 0.10f, 1}, black{0.12f, 0.12f, 0.12f, 1};

@@ -18,6 +18,7 @@
 #include "Game/Menus/OZInfoScreen.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZOptionsScreen.h"
+#include "Game/Menus/OZZubbleSelectScreen.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ const struct {
     {"OZCreditsMenu", &MakeScreen<OZCreditsMenu>},
     {"OZLangScreen", &MakeScreen<OZLangScreen>},
     {"OZOptionsScreen", &MakeScreen<OZOptionsScreen>},
+    {"OZZubbleSelectScreen", &MakeScreen<OZZubbleSelectScreen>},
 };
 
 } // namespace
