@@ -310,8 +310,9 @@ int main(int argc, char** argv)
         const char* name;
         int world;
     } levels[] = {
-        {"W1Level1", 0}, {"W1Level2", 0}, {"W1Level3", 0}, {"W1Speed", 0}, {"W2Level1", 1}, {"W2Level2", 1},
-        {"W2Speed", 1},  {"W2Level3", 1}, {"W3Level1", 2}, {"W3Bash", 2},  {"W4Level1", 3}, {"W5Level1", 4},
+        {"W1Level1", 0}, {"W1Level2", 0}, {"W1Level3", 0}, {"W1Speed", 0},  {"W2Level1", 1},
+        {"W2Level2", 1}, {"W2Speed", 1},  {"W2Level3", 1}, {"W3Level1", 2}, {"W3Bash", 2},
+        {"W4Level1", 3}, {"W5Level1", 4}, {"MPMeadow", 0}, {"MPCaves", 1},
     };
     for (const auto& level : levels) {
         const auto& w = worlds[level.world];

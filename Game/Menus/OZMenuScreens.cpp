@@ -15,6 +15,7 @@
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Menus/OZCreditsMenu.h"
 #include "Game/Menus/OZDifficultyScreen.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZInfoScreen.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZOptionsScreen.h"
@@ -40,6 +41,8 @@ const struct {
     {"OZLangScreen", &MakeScreen<OZLangScreen>},
     {"OZOptionsScreen", &MakeScreen<OZOptionsScreen>},
     {"OZZubbleSelectScreen", &MakeScreen<OZZubbleSelectScreen>},
+    {"OZHeadToHeadScreen", &MakeScreen<OZHeadToHeadScreen>},
+    {"OZMPLevelScreen", &MakeScreen<OZMPLevelScreen>},
 };
 
 } // namespace

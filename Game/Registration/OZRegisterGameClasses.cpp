@@ -34,6 +34,7 @@
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZPlayerCell.h"
 
@@ -104,4 +105,5 @@ void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
     factory.RegisterClass<OZPlayerCell>();
+    factory.RegisterClass<OZMPLevelButton>();
 }

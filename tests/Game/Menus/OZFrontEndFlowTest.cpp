@@ -12,6 +12,7 @@
 #include "Code/UI/OZTextButton.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZWorldPage.h"
@@ -279,7 +280,6 @@ TEST_F(OZFrontEndFlowTest, ButtonsOfScreensNotBuiltYetLeadNowhereAndSaySoOnce)
         const char* button;
         const char* screen;
     } cases[] = {
-        {"MultiplayButton", "OZHeadToHeadScreen"},
         {"AchievementsButton", "OZAchievementsScreen"},
     };
     for (const auto& entry : cases) {
@@ -366,7 +366,7 @@ TEST_F(OZFrontEndFlowTest, AHeadToHeadRequestIsActedOnAtTheNextTitleOnly)
     ASSERT_TRUE(FramesUntil([] { return TitleScreen()->IsPresented(); }));
     Frames(2);
     EXPECT_FALSE(OZTitleMode::GetInstance()->IsHeadToHeadRequested());
-    EXPECT_TRUE(mLog.Contains("the screen OZHeadToHeadScreen is not built yet"));
+    EXPECT_NE(Shown<OZHeadToHeadScreen>(), nullptr) << "the set-up is open again";
 }
 
 TEST_F(OZFrontEndFlowTest, TheChestGameReturnsToTheChildThatWasCurrentBefore)
