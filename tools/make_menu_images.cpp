@@ -1,7 +1,8 @@
 // Writes the front end's images into the sample bundle's "Images/" folder: the
 // title and world select backgrounds and spotlight, the world folder and the
 // worlds' photos, the level select's form and cells, the small bone medal and
-// the completed stamp, the level previews and the zubbles' icons. Every image is
+// the completed stamp, the level previews, the zubbles' icons and the language
+// flags. Every image is
 // drawn here from simple shapes; no outside picture is used.
 //   make_menu_images [folder]   (default: the repository's Data/Images/)
 
@@ -232,6 +233,23 @@ Image ZubbleIcon(const Color& color)
     return image;
 }
 
+/// A language's flag: three bands of colour (across, or side by side), with a
+/// thin dark frame.
+Image Flag(const Color (&bands)[3], bool vertical)
+{
+    const unsigned w = 64;
+    const unsigned h = 44;
+    Image image(w, h);
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const unsigned band = vertical ? x * 3 / w : y * 3 / h;
+            const bool frame = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            image.Set(x, y, frame ? Color{0.1f, 0.1f, 0.1f, 1} : bands[band]);
+        }
+    }
+    return image;
+}
+
 bool WriteImage(const std::string& path, const Image& image)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -292,8 +310,9 @@ int main(int argc, char** argv)
         const char* name;
         int world;
     } levels[] = {
-        {"W1Level1", 0}, {"W1Level2", 0}, {"W1Level3", 0}, {"W1Speed", 0}, {"W2Level1", 1}, {"W2Level2", 1},
-        {"W2Speed", 1},  {"W2Level3", 1}, {"W3Level1", 2}, {"W3Bash", 2},  {"W4Level1", 3}, {"W5Level1", 4},
+        {"W1Level1", 0}, {"W1Level2", 0}, {"W1Level3", 0}, {"W1Speed", 0},  {"W2Level1", 1},
+        {"W2Level2", 1}, {"W2Speed", 1},  {"W2Level3", 1}, {"W3Level1", 2}, {"W3Bash", 2},
+        {"W4Level1", 3}, {"W5Level1", 4}, {"MPMeadow", 0}, {"MPCaves", 1},
     };
     for (const auto& level : levels) {
         const auto& w = worlds[level.world];
@@ -310,6 +329,37 @@ int main(int argc, char** argv)
     };
     for (const auto& zubble : zubbles) {
         ok = WriteImage(folder + "ZubbleIcons/" + zubble.name + ".png", ZubbleIcon(zubble.color)) && ok;
+    }
+    // The chest game's chest, shut, open and its front half, and the bones a lost chest spills.
+    ok =
+        WriteImage(folder + "Chest.png", Panel(128, 112, {0.55f, 0.33f, 0.15f, 1}, {0.85f, 0.70f, 0.20f, 1}, 10)) && ok;
+    ok =
+        WriteImage(folder + "ChestOpen.png", Panel(128, 112, {0.20f, 0.12f, 0.06f, 1}, {0.85f, 0.70f, 0.20f, 1}, 10)) &&
+        ok;
+    ok = WriteImage(folder + "ChestFront.png",
+                    Panel(128, 112, {0.60f, 0.36f, 0.16f, 1}, {0.85f, 0.70f, 0.20f, 1}, 10)) &&
+         ok;
+    for (const char* piece : {"MummyArm", "MummyForearm", "MummyHand", "SkeletonArm", "SkeletonForearm"}) {
+        ok = WriteImage(folder + "EnemyDecals/" + piece + ".png", Bone()) && ok;
+    }
+    ok =
+        WriteImage(folder + "UI/LockedZubble.png", Panel(64, 64, {0.25f, 0.25f, 0.30f, 1}, {0.9f, 0.9f, 0.9f, 1}, 8)) &&
+        ok;
+    // The language screen's flags ("Flags/<code>"), simple bands of colour.
+    const Color red{0.85f, 0.15f, 0.15f, 1}, white{0.97f, 0.97f, 0.97f, 1}, blue{0.15f, 0.25f, 0.70f, 1},
+        green{0.10f, 0.60f, 0.30f, 1}, yellow{0.98f, 0.80f, 0.10f, 1}, black{0.12f, 0.12f, 0.12f, 1};
+    const struct {
+        const char* code;
+        Color bands[3];
+        bool vertical;
+    } flags[] = {
+        {"en", {blue, white, red}, false},   {"es", {red, yellow, red}, false}, {"it", {green, white, red}, true},
+        {"fr", {blue, white, red}, true},    {"pt", {green, green, red}, true}, {"zh", {red, red, yellow}, false},
+        {"de", {black, red, yellow}, false}, {"ko", {white, red, blue}, false}, {"ja", {white, red, white}, true},
+        {"ru", {white, blue, red}, false},
+    };
+    for (const auto& flag : flags) {
+        ok = WriteImage(folder + "Flags/" + flag.code + ".png", Flag(flag.bands, flag.vertical)) && ok;
     }
     printf("menu images written to %s\n", folder.c_str());
     return ok ? 0 : 1;

@@ -42,6 +42,7 @@
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZZubbleUIStyle.h"
+#include "Game/Menus/OZZubbleReviewDialog.h"
 #include "Game/Registration/OZRegisterGameClasses.h"
 #include "Game/Registration/OZRegisterGameEnums.h"
 
@@ -466,6 +467,11 @@ void OZZubbleGame::ShowReviewPrompt()
     // Noted first: the prompt is offered once per player, whatever the answer.
     gpZubblePlayer->SetReviewDialogShown();
     ShowDialog(CreateReviewDialog(), "review dialog");
+}
+
+OZIScreen* OZZubbleGame::CreateReviewDialog()
+{
+    return new OZZubbleReviewDialog();
 }
 
 OZIScreen* OZZubbleGame::CreateLevelSkipDialog()

@@ -145,7 +145,7 @@ protected:
     /// The game's dialogs, made by the menus and level play; null until they
     /// exist (the callers then log that nothing is shown). Not owned: the UI
     /// deletes a dialog after its dismissal.
-    virtual OZIScreen* CreateReviewDialog() { return nullptr; }
+    virtual OZIScreen* CreateReviewDialog();
     virtual OZIScreen* CreateLevelSkipDialog();
     virtual OZIScreen* CreateTooHardDialog();
 

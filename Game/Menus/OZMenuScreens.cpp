@@ -8,13 +8,52 @@
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZInfo.h"
+#include "Code/UI/OZControl.h"
 #include "Code/UI/OZViewAnimation.h"
+#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelPlayerData.h"
+#include "Game/Menus/OZCreditsMenu.h"
+#include "Game/Menus/OZDifficultyScreen.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
+#include "Game/Menus/OZInfoScreen.h"
+#include "Game/Menus/OZLangScreen.h"
+#include "Game/Menus/OZOptionsScreen.h"
+#include "Game/Menus/OZZubbleSelectScreen.h"
+
+namespace {
+
+template <typename T> OZIScreen* MakeScreen()
+{
+    return new T();
+}
+
+/// The screens opened by class name. The achievements and collection screens
+/// join here as they are built.
+const struct {
+    const char* className;
+    OZIScreen* (*make)();
+} kMenuScreens[] = {
+    {"OZDifficultyScreen", &MakeScreen<OZDifficultyScreen>},
+    {"OZQualityScreen", &MakeScreen<OZQualityScreen>},
+    {"OZInfoScreen", &MakeScreen<OZInfoScreen>},
+    {"OZCreditsMenu", &MakeScreen<OZCreditsMenu>},
+    {"OZLangScreen", &MakeScreen<OZLangScreen>},
+    {"OZOptionsScreen", &MakeScreen<OZOptionsScreen>},
+    {"OZZubbleSelectScreen", &MakeScreen<OZZubbleSelectScreen>},
+    {"OZHeadToHeadScreen", &MakeScreen<OZHeadToHeadScreen>},
+    {"OZMPLevelScreen", &MakeScreen<OZMPLevelScreen>},
+};
+
+} // namespace
 
 OZIScreen* OZCreateMenuScreen(const OZString& className)
 {
-    // The difficulty, head-to-head, options, achievements, information,
-    // collection and character select screens join here as they are built.
-    (void)className;
+    for (const auto& entry : kMenuScreens) {
+        if (className == entry.className) {
+            return entry.make();
+        }
+    }
     return nullptr;
 }
 
@@ -75,4 +114,42 @@ void OZOpenMenuSettingURL(const char* setting)
     if (gpPlatformServices != nullptr) {
         gpPlatformServices->OpenURL(url);
     }
+}
+
+OZControl* OZWireMenuClick(OZView* root, const char* name, OZCallback* callback)
+{
+    OZControl* control = OZFindMenuView<OZControl>(root, name);
+    if (control == nullptr) {
+        delete callback;
+        return nullptr;
+    }
+    control->AddEventCallback(callback, OZControlEvent::TouchUpInside);
+    return control;
+}
+
+void OZRelabel(OZView* label, const OZString& text)
+{
+    if (label == nullptr) {
+        return;
+    }
+    OZView* holder = label->GetParent();
+    if (holder != nullptr) {
+        label->RemoveFromParent();
+    }
+    label->SetProperty(OZViewKey::Text(), text);
+    if (holder != nullptr) {
+        holder->AddChild(label);
+    }
+}
+
+OZZubbleInfo* OZGetPlayerZubbleInfo(unsigned player)
+{
+    const OZLevelPlayerData* data = gpLevelMode != nullptr ? gpLevelMode->GetPlayerData(player) : nullptr;
+    if (data == nullptr || gpZubbleInfoMgr == nullptr) {
+        return nullptr;
+    }
+    if (OZZubbleInfo* zubble = static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(data->mZubbleIndex))) {
+        return zubble;
+    }
+    return static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(0));
 }

@@ -3,7 +3,10 @@
 #include "Code/Core/OZString.h"
 #include "Code/UI/OZView.h"
 
+class OZCallback;
+class OZControl;
 class OZIScreen;
+class OZZubbleInfo;
 
 // What the front end's screens share. Screens opened from other screens are
 // made by class name ("OZDifficultyScreen", "OZOptionsScreen" ...), new on each
@@ -31,6 +34,19 @@ void OZOpenMenuSettingURL(const char* setting);
 void OZPlaySpotlightSweep(OZView* spotlight);
 /// Sets a button's "ButtonSound" (nothing for null).
 void OZSetButtonSound(OZView* button, const char* sound);
+
+/// Wires the click (control event 1, touch up inside) of the named control
+/// under `root` to the callback, which the control takes; without such a
+/// control the callback is deleted. The control, or null.
+OZControl* OZWireMenuClick(OZView* root, const char* name, OZCallback* callback);
+/// Sets a label's "Text" with the label taken out of its parent and added back,
+/// so that it is laid out and drawn again (nothing for null).
+void OZRelabel(OZView* label, const OZString& text);
+
+/// The zubble record a player plays with in the level mode's current
+/// statistics (player 0 or 1); the first record (id 0) for an id that names
+/// none; null without a level mode or zubble records.
+OZZubbleInfo* OZGetPlayerZubbleInfo(unsigned player);
 
 /// The named descendant of a view as T; null when absent or of another class.
 template <typename T> T* OZFindMenuView(OZView* root, const char* name)

@@ -1,12 +1,15 @@
 #include "Game/Menus/OZWinZubblesMode.h"
 
-#include "Code/Core/OZLog.h"
+#include "Game/Menus/OZSpinScreen.h"
 
 void OZWinZubblesMode::Enter()
 {
-    if (GetScreen() == nullptr) {
-        OZLogOnce(OZLogLevel::Warning, "Menus:OZWinZubblesMode",
-                  "Menus: the chest game (menu child mode 4) has no screen yet");
-    }
+    SetScreen(new OZSpinScreen());
     OZGameMode::Enter();
+}
+
+void OZWinZubblesMode::OnExited()
+{
+    OZGameMode::OnExited();
+    SetScreen(nullptr);
 }

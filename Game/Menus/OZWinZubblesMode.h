@@ -2,12 +2,15 @@
 
 #include "Code/App/OZGameMode.h"
 
-/// Menu child mode 4: the chest game. Until its chest-game screen is built the mode enters and
-/// leaves without a screen, saying so once in the log. Main thread.
+/// Menu child mode 4: the chest game. Each entry makes a new chest-game screen
+/// (OZSpinScreen), shown by the mode's entry; the screen is deleted once the
+/// mode has exited. Main thread.
 class OZWinZubblesMode : public OZGameMode {
 public:
     OZWinZubblesMode() = default;
 
-    /// The mode's entry, with one log line (once per run) that the chest game has no screen yet.
+    /// A new chest-game screen, then the mode's entry.
     void Enter() override;
+    /// The mode's end of the exit, then the screen is deleted.
+    void OnExited() override;
 };

@@ -60,7 +60,9 @@
 #include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZTouchView.h"
 #include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
+#include "Game/Menus/OZPlayerCell.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -196,4 +198,6 @@ void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
     factory.RegisterClass<OZTouchView>();
+    factory.RegisterClass<OZPlayerCell>();
+    factory.RegisterClass<OZMPLevelButton>();
 }

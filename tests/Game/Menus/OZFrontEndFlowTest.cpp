@@ -12,6 +12,7 @@
 #include "Code/UI/OZTextButton.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZWorldPage.h"
@@ -275,15 +276,11 @@ TEST_F(OZFrontEndFlowTest, TheWorldOfTheProfileIsTheCurrentPageAndTheSocialPageC
 TEST_F(OZFrontEndFlowTest, ButtonsOfScreensNotBuiltYetLeadNowhereAndSaySoOnce)
 {
     Start();
-    // A fresh profile has no difficulty: Play asks for the difficulty screen.
-    EXPECT_EQ(gpZubblePlayer->GetDifficulty(), 0);
     const struct {
         const char* button;
         const char* screen;
     } cases[] = {
-        {"PlayButton", "OZDifficultyScreen"}, {"MultiplayButton", "OZHeadToHeadScreen"},
-        {"OptionsButton", "OZOptionsScreen"}, {"AchievementsButton", "OZAchievementsScreen"},
-        {"InfoButton", "OZInfoScreen"},
+        {"AchievementsButton", "OZAchievementsScreen"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.button);
@@ -369,7 +366,7 @@ TEST_F(OZFrontEndFlowTest, AHeadToHeadRequestIsActedOnAtTheNextTitleOnly)
     ASSERT_TRUE(FramesUntil([] { return TitleScreen()->IsPresented(); }));
     Frames(2);
     EXPECT_FALSE(OZTitleMode::GetInstance()->IsHeadToHeadRequested());
-    EXPECT_TRUE(mLog.Contains("the screen OZHeadToHeadScreen is not built yet"));
+    EXPECT_NE(Shown<OZHeadToHeadScreen>(), nullptr) << "the set-up is open again";
 }
 
 TEST_F(OZFrontEndFlowTest, TheChestGameReturnsToTheChildThatWasCurrentBefore)

@@ -9,7 +9,10 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZInputEvent.h"
 #include "Code/App/OZInputMgr.h"
+#include "Code/App/OZIURLOpener.h"
+#include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
+#include "Code/Core/OZMessageMgr.h"
 #include "Code/Platform/OZWindowHost.h"
 #include "Code/UI/OZScreenWipe.h"
 #include "Code/UI/OZView.h"
@@ -29,6 +32,17 @@
 #include <vector>
 
 namespace oztest {
+
+/// Keeps the URLs the game asks the desktop to open, opening none.
+class URLRecorder : public OZIURLOpener {
+public:
+    bool Open(const OZString& url) override
+    {
+        mURLs.push_back(url);
+        return true;
+    }
+    std::vector<std::string> mURLs;
+};
 
 class FrontEndTest : public GameTestEnv {
 protected:
@@ -176,6 +190,47 @@ protected:
             mOrder.push_back(now);
         }
     }
+
+    /// The topmost presented screen of class T in the game's screen layer, or null.
+    template <typename T> T* Shown() const
+    {
+        const OZArray<OZView*>& views = mpGame->GetScreenLayerView()->GetChildren();
+        for (size_t i = views.Size(); i > 0; --i) {
+            if (T* screen = dynamic_cast<T*>(views[i - 1]->GetController())) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+    /// The named view of a shown screen of class T, or null.
+    template <typename T> OZView* ShownView(const char* name) const
+    {
+        T* screen = Shown<T>();
+        return screen != nullptr && screen->GetRootView() != nullptr ? screen->GetRootView()->FindChildByName(name)
+                                                                     : nullptr;
+    }
+    /// Counts the messages of one name posted while it lives.
+    class MessageCount {
+    public:
+        explicit MessageCount(const OZHashKey& key) : mKey(key)
+        {
+            gpMessageMgr->AddListener(key, OZMakeCallback(this, &MessageCount::OnMessage));
+        }
+        ~MessageCount()
+        {
+            if (gpMessageMgr != nullptr) {
+                gpMessageMgr->RemoveListener(mKey, this);
+            }
+        }
+        MessageCount(const MessageCount&) = delete;
+        MessageCount& operator=(const MessageCount&) = delete;
+        int Count() const { return mCount; }
+
+    private:
+        void OnMessage(const OZCallbackData* /*data*/) { ++mCount; }
+        OZHashKey mKey;
+        int mCount = 0;
+    };
 
     /// Every view of class T in the tree, depth first.
     template <typename T> static void Collect(OZView* view, std::vector<T*>& out)
