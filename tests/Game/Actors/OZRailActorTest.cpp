@@ -121,6 +121,9 @@ TEST_F(OZRailActorTest, TheTouchedCircleDecidesWhetherAndWhichWayTheZubbleRides)
               nullptr);
     OZZubbleActor* zubble = Zubble();
     ASSERT_NE(zubble, nullptr);
+    // Between throws the zubble waits in the air: falling to the level's
+    // bottom would kill it.
+    zubble->GetPhysicsObject()->SetGravityScale(0.0f);
     OZRailActor* oneWay = RailAt("OneWay");
     ASSERT_NE(oneWay, nullptr);
     EXPECT_FLOAT_EQ(oneWay->GetMaxSpeed(), 18.0f) << "30 is capped at 18";
@@ -182,6 +185,9 @@ TEST_F(OZRailActorTest, ACheckpointChildAddsAnUncountedCircleNearTheEnd)
               nullptr);
     OZZubbleActor* zubble = Zubble();
     ASSERT_NE(zubble, nullptr);
+    // Between throws the zubble waits in the air: falling to the level's
+    // bottom would kill it.
+    zubble->GetPhysicsObject()->SetGravityScale(0.0f);
     const struct {
         const char* mRail;
         int mDirection;
