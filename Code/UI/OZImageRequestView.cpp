@@ -74,8 +74,11 @@ void OZImageRequestView::CancelRequest()
 {
     if (mpRequest != nullptr) {
         // The worker owns the job: marked, it is never completed, so its
-        // callback never reaches this view.
-        mpRequest->Cancel();
+        // callback never reaches this view. At shutdown the worker goes first
+        // and deletes its queued jobs with it: nothing is left to mark.
+        if (gpWorkerThread != nullptr) {
+            mpRequest->Cancel();
+        }
         mpRequest = nullptr;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Data/OZClassKey.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZPhysicsObject.h"
@@ -11,6 +12,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZInfoValues.h"
 #include "Game/Actors/OZMoveNode.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZZubbleGame.h"
@@ -71,8 +73,11 @@ void OZChaseActor::OnAddedToScene(OZScene* scene)
             continue;
         }
         // Only obstacles (and move nodes) belong under a chase actor.
-        if (OZLevelActor* mover = dynamic_cast<OZLevelActor*>(child)) {
+        if (OZObstacleActor* mover = dynamic_cast<OZObstacleActor*>(child)) {
             mpMover = mover;
+        } else {
+            OZLogOnce(OZLogLevel::Warning, "Chase:mover:" + GetInfoKey(),
+                      "Chase: %s has a child that is not an obstacle; it does not move", GetInfoKey().c_str());
         }
     }
     mMoverBound = false;

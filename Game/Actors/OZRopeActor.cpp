@@ -16,6 +16,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZInfoValues.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZZubbleActor.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegreesToRadians = kPi / 180.0f;
-
-OZ_NAME_KEY(ObstacleClass, "OZObstacleActor")
 
 b2Vec2 B2(const OZVector2& v)
 {
@@ -616,8 +615,8 @@ bool OZRopeActor::OnPreSolve(const OZPreSolveInfo& info)
     bool fiery = false;
     if (OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other)) {
         fiery = zubble->GetPowerUpTime(OZZubbleActor::Flame) > 0.0f;
-    } else if (other->IsKindOf(ObstacleClass()) && other->GetInfo() != nullptr) {
-        other->GetInfo()->GetValue(fiery, "Burning");
+    } else if (const OZObstacleActor* obstacle = dynamic_cast<const OZObstacleActor*>(other)) {
+        fiery = obstacle->IsBurning();
     }
     if (!fiery) {
         return false;

@@ -109,12 +109,6 @@ void PlaySound(const OZString& name)
     }
 }
 
-/// The head's tolerance of a zubble's "cannot be hurt now" state.
-bool CannotBeHurt(const OZZubbleActor* zubble)
-{
-    return !zubble->IsAlive() || zubble->IsGiant() || zubble->IsHidden() || zubble->GetPullTarget() != nullptr;
-}
-
 float DeltaTime()
 {
     return gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime() : 0.0f;
@@ -787,7 +781,9 @@ bool OZEnemyActor::OnBodyContact(OZActor* other)
         return false;
     }
     const float d = GetBodyPoint().x - zubble->GetWorldPosition().x;
-    if (CannotBeHurt(zubble)) {
+    // A zubble that cannot be hurt now (no hit points, giant, hit-locked,
+    // hidden or pulled to a rail) is not struck back.
+    if (!zubble->CanBeHurt()) {
         if (zubble->IsGiant()) {
             OZBreakableActor* head = mHead.Get();
             if (head != nullptr && !head->IsBreaking() && !head->IsDestroyed()) {

@@ -21,6 +21,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "Game/Actors/OZHandActor.h"
 #include "Game/Characters/OZZubbleBhvDead.h"
 #include "Game/Characters/OZZubbleBhvFly.h"
 #include "Game/Characters/OZZubbleBhvUse.h"
@@ -556,8 +557,11 @@ bool OZZubbleActor::OnTouchEnded(OZInputEvent* event)
         if (mpMesh != nullptr) {
             mpMesh->SetPosition(OZVector2());
         }
-        // The hand swings again once the finger lets go.
-        if (hand->GetPhysicsObject() != nullptr) {
+        // The hand swings again once the finger lets go: a placed hand wakes
+        // its springy arm's end, any other hand its own body.
+        if (OZHandActor* placed = dynamic_cast<OZHandActor*>(hand)) {
+            placed->WakeBody();
+        } else if (hand->GetPhysicsObject() != nullptr) {
             hand->GetPhysicsObject()->SetAwake(true);
         }
     }

@@ -40,10 +40,8 @@ const OZHashKey kStampKey("WinnerStamp");
 
 const OZZubbleInfo* PlayerZubble(int player)
 {
-    const OZLevelPlayerData* data = gpLevelMode != nullptr ? gpLevelMode->GetPlayerData(player) : nullptr;
-    return data != nullptr && gpZubbleInfoMgr != nullptr
-               ? dynamic_cast<const OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(data->mZubbleIndex))
-               : nullptr;
+    return gpLevelMode != nullptr && player >= 0 ? gpLevelMode->GetPlayerZubbleInfo(static_cast<unsigned>(player))
+                                                 : nullptr;
 }
 
 OZString ZubbleName(int player)

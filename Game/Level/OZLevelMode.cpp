@@ -338,6 +338,15 @@ void OZLevelMode::CollectPickup(unsigned player, OZActor* pickup, int specialInd
     }
 }
 
+OZZubbleInfo* OZLevelMode::GetPlayerZubbleInfo(unsigned player) const
+{
+    const OZLevelPlayerData* data = GetPlayerData(player);
+    if (data == nullptr || gpZubbleInfoMgr == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(data->mZubbleIndex));
+}
+
 void OZLevelMode::SetPlayerZubble(unsigned player, const OZZubbleInfo* zubble)
 {
     OZLevelPlayerData* data = GetPlayerData(player);

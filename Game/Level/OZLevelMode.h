@@ -128,6 +128,10 @@ public:
     /// A player's current and checkpoint statistics; null beyond player 1.
     OZLevelPlayerData* GetPlayerData(unsigned player) const;
     OZLevelPlayerData* GetCheckpointPlayerData(unsigned player) const;
+    /// The zubble record chosen for a player (0 or 1) in the current
+    /// statistics; null beyond player 1, without zubble records, or for an id
+    /// that names no record.
+    OZZubbleInfo* GetPlayerZubbleInfo(unsigned player) const;
     /// The scene-info manager of the current run (null before the first Enter).
     OZSceneMgr* GetSceneInfoMgr() const { return mpSceneInfoMgr.get(); }
     /// The level's "Music"; without one, by the first rule that holds: a

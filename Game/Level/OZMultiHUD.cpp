@@ -132,10 +132,8 @@ OZString IdleImage(OZActor* actor)
 
 const OZZubbleInfo* PlayerZubble(int player)
 {
-    const OZLevelPlayerData* data = gpLevelMode != nullptr ? gpLevelMode->GetPlayerData(player) : nullptr;
-    return data != nullptr && gpZubbleInfoMgr != nullptr
-               ? dynamic_cast<const OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(data->mZubbleIndex))
-               : nullptr;
+    return gpLevelMode != nullptr && player >= 0 ? gpLevelMode->GetPlayerZubbleInfo(static_cast<unsigned>(player))
+                                                 : nullptr;
 }
 
 } // namespace

@@ -144,12 +144,11 @@ void OZRelabel(OZView* label, const OZString& text)
 
 OZZubbleInfo* OZGetPlayerZubbleInfo(unsigned player)
 {
-    const OZLevelPlayerData* data = gpLevelMode != nullptr ? gpLevelMode->GetPlayerData(player) : nullptr;
-    if (data == nullptr || gpZubbleInfoMgr == nullptr) {
+    if (gpLevelMode == nullptr || gpLevelMode->GetPlayerData(player) == nullptr) {
         return nullptr;
     }
-    if (OZZubbleInfo* zubble = static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(data->mZubbleIndex))) {
+    if (OZZubbleInfo* zubble = gpLevelMode->GetPlayerZubbleInfo(player)) {
         return zubble;
     }
-    return static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(0));
+    return gpZubbleInfoMgr != nullptr ? dynamic_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(0)) : nullptr;
 }

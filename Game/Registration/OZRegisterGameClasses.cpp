@@ -185,6 +185,31 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
         return true;
     });
     factory.RegisterClass<OZBoneActor>();
+    // The characters release through spawners: the coins a hit throws out of
+    // its "ZubbleSpawner", a head shot's drop, a broken head's drop toward the
+    // breaker and a caster's projectile. Anything but a spawner is left alone.
+    OZZubbleActor::SetCoinRelease([](OZActor* spawner, const OZString& infoName, int count) {
+        if (OZSpawnerActor* typed = dynamic_cast<OZSpawnerActor*>(spawner); typed != nullptr && count > 0) {
+            typed->SetSpawnCount(infoName, count);
+            typed->RequestSpawn(nullptr);
+        }
+    });
+    OZBoneActor::SetDropRelease([](OZActor* drop) {
+        if (OZSpawnerActor* typed = dynamic_cast<OZSpawnerActor*>(drop)) {
+            typed->RequestSpawn(nullptr);
+        }
+    });
+    OZEnemyActor::SetDropRequest([](OZActor* spawner, OZActor* target) {
+        if (OZSpawnerActor* typed = dynamic_cast<OZSpawnerActor*>(spawner)) {
+            typed->RequestSpawn(target);
+        }
+    });
+    OZEnemyActor::SetWeaponSpawn([](OZActor* spawner, const OZAngle& angle) {
+        OZSpawnerActor* typed = dynamic_cast<OZSpawnerActor*>(spawner);
+        if (typed != nullptr && !typed->IsDestroyed()) {
+            typed->SpawnActor(angle, false);
+        }
+    });
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)

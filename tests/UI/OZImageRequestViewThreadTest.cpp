@@ -114,4 +114,18 @@ TEST_F(OZImageRequestViewThreadTest, AViewDeletedWithARequestInFlightIsNeverReac
     EXPECT_TRUE(mpRoot->GetChildren().IsEmpty());
 }
 
+TEST_F(OZImageRequestViewThreadTest, AViewLeftAfterTheWorkerHasGoneTouchesNoDeletedRequest)
+{
+    // The game's shutdown: the worker goes first and deletes its jobs, the
+    // views with requests in flight are detached afterwards.
+    OZImageRequestView* view = new OZImageRequestView(OZRect(0, 0, 16, 8), "Photo");
+    mpRoot->AddChild(view);
+    ASSERT_TRUE(view->IsPending());
+    gpWorkerThread = nullptr;
+    mpWorker.reset();
+    view->Detach();
+    EXPECT_FALSE(view->IsPending());
+    delete view;
+}
+
 } // namespace

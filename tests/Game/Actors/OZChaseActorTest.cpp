@@ -24,7 +24,7 @@ std::string Chase(const char* key, float x, float y, const std::string& keys, co
 {
     return "{ \"Key\": \"" + std::string(key) + "\", \"Class\": \"OZChaseActor\", \"Position\": [" + std::to_string(x) +
            ", " + std::to_string(y) + "], " + keys +
-           ", \"Children\": [ { \"Key\": \"Mover\", \"Class\": \"OZLevelActor\", \"BodyType\": \"" + body +
+           ", \"Children\": [ { \"Key\": \"Mover\", \"Class\": \"OZObstacleActor\", \"BodyType\": \"" + body +
            "\", \"GravityScale\": 0, \"FixedRotation\": true, \"PhysicsShape\": \"Box\", \"Size\": [1, 1], "
            "\"TexName\": \"white\" } ] }";
 }
@@ -80,6 +80,22 @@ TEST_F(OZChaseActorTest, TheMoverOutrunsItsTopSpeedUntilItIsNearTheZubbleAndHalt
     Code("Go");
     Frames(2);
     EXPECT_GT(body->GetLinearVelocity().x, 0.0f) << "a later start chases again";
+}
+
+TEST_F(OZChaseActorTest, OnlyAnObstacleChildIsTheMover)
+{
+    ASSERT_NE(Play(std::string(kStart) + "," +
+                   "{ \"Key\": \"Odd\", \"Class\": \"OZChaseActor\", \"Position\": [4, 2], \"Destination\": [16, "
+                   "0], \"CodeOn\": \"Go\", \"MaxSpeed\": 1, \"Children\": [ { \"Key\": \"Mover\", \"Class\": "
+                   "\"OZLevelActor\", \"BodyType\": \"Kinematic\", \"PhysicsShape\": \"Box\", \"Size\": [1, 1] } ] }"),
+              nullptr);
+    OZChaseActor* chase = Chaser("Odd");
+    ASSERT_NE(chase, nullptr);
+    EXPECT_EQ(chase->GetMover(), nullptr) << "a plain level actor is not driven";
+    EXPECT_TRUE(mLog.Contains("not an obstacle"));
+    Code("Go");
+    Frames(4);
+    ExpectNear(Find<OZLevelActor>("Odd/Mover")->GetWorldPosition(), OZVector2(4.0f, 2.0f), 1e-4f, "it stays put");
 }
 
 TEST_F(OZChaseActorTest, TheMoverStopsForGoodAtItsDestinationOrBehindItsStart)

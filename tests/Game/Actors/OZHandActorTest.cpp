@@ -1,3 +1,4 @@
+#include "Code/App/OZInputEvent.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Actors/OZHandActor.h"
@@ -89,6 +90,30 @@ TEST_F(OZHandActorTest, AFlyingZubbleIsCaughtHeldAtTheSwingingGripAndThrownAgain
     EXPECT_FALSE(mpZubble->IsHeldByHand()) << "not caught again within 0.3 s";
     Frames(4);
     EXPECT_TRUE(IsUsing(mpZubble, mpHand)) << "caught once the delay is over";
+}
+
+TEST_F(OZHandActorTest, LiftingTheFingerOffTheHeldZubbleWakesTheArm)
+{
+    Throw(mpZubble, mpHand->GetWorldPosition(), OZVector2(5.0f, 0.0f));
+    Frames(8);
+    ASSERT_TRUE(mpZubble->IsHeldByHand());
+    OZPhysicsObject* node = mpHand->GetNodeBody();
+    ASSERT_NE(node, nullptr);
+    node->SetAwake(false);
+
+    OZInputEvent down;
+    down.mType = OZInputEvent::TouchBegan;
+    down.mTouchId = 3;
+    down.mX = 32;
+    down.mY = 32;
+    ASSERT_TRUE(mpZubble->OnTouchBegan(&down));
+    EXPECT_FALSE(node->IsAwake()) << "the touch alone leaves the arm asleep";
+    OZInputEvent up = down;
+    up.mType = OZInputEvent::TouchEnded;
+    ASSERT_TRUE(mpZubble->OnTouchEnded(&up));
+    EXPECT_TRUE(node->IsAwake()) << "the arm springs back once the finger lets go";
+    Frames(1);
+    EXPECT_TRUE(mpZubble->IsHeldByHand()) << "a lift without a drag keeps the zubble in the hand";
 }
 
 TEST_F(OZHandActorTest, AnIdleHandGesturesOnceEveryThreeToSevenSeconds)

@@ -1,7 +1,9 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZRopeActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "tests/Game/Actors/OZRailTestSupport.h"
@@ -137,6 +139,48 @@ TEST_F(OZRopeActorTest, HangingItemsTheSavedPoseAndTheSpringyRopesOwnRules)
     EXPECT_EQ(spring->GetRopeJoint(), nullptr) << "and IncludeRopeJoint";
     ExpectNear(spring->GetSegment(0)->GetWorldPosition(), OZVector2(10.0f, 9.5f), 1e-3f, "and the saved pose");
     Frames(10);
+}
+
+TEST_F(OZRopeActorTest, OnlyABurningObstacleSetsABurnableRopeOnFire)
+{
+    const auto obstacle = [](const char* key, float x, bool burning) {
+        return "{ \"Key\": \"" + std::string(key) + "\", \"Class\": \"OZObstacleActor\", \"Position\": [" +
+               std::to_string(x) +
+               ", 3], \"BodyType\": \"Static\", \"PhysicsShape\": \"Box\", \"Size\": [0.5, "
+               "0.5], \"Burning\": " +
+               (burning ? "true" : "false") + ", \"TexName\": \"white\" }";
+    };
+    ASSERT_NE(
+        Play(std::string(kStart) + "," +
+             Hanger("Hot", 8, 11, Block("A", 0, 0) + "," + Rope("\"Length\": 4, \"Segments\": 4, \"Burnable\": true")) +
+             "," +
+             Hanger("Cold", 16, 11,
+                    Block("A", 0, 0) + "," + Rope("\"Length\": 4, \"Segments\": 4, \"Burnable\": true")) +
+             "," + obstacle("Fire", 4, true) + "," + obstacle("Stone", 20, false)),
+        nullptr);
+    LetBuild();
+    const struct {
+        const char* mRope;
+        const char* mObstacle;
+        bool mBurns;
+    } cases[] = {{"Cold", "Stone", false}, {"Hot", "Fire", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mObstacle);
+        OZRopeActor* rope = RopeOf(c.mRope);
+        OZObstacleActor* piece = Find<OZObstacleActor>(c.mObstacle);
+        ASSERT_NE(rope, nullptr);
+        ASSERT_NE(piece, nullptr);
+        ASSERT_NE(piece->GetPhysicsObject(), nullptr);
+        ASSERT_EQ(piece->IsBurning(), c.mBurns);
+        OZPreSolveInfo contact;
+        contact.mpSelf = rope->GetSegment(2)->GetPhysicsObject();
+        contact.mpOther = piece->GetPhysicsObject();
+        rope->OnPreSolve(contact);
+        EXPECT_EQ(rope->IsBurning(), c.mBurns);
+    }
+    Frames(4);
+    EXPECT_LT(RopeOf("Hot")->CountSegments(), 4u) << "the burning rope loses its segments";
+    EXPECT_EQ(RopeOf("Cold")->CountSegments(), 4u);
 }
 
 TEST_F(OZRopeActorTest, AFlamingZubbleBurnsTheRopeOutwardsAndTheFireReachesTheAnchor)

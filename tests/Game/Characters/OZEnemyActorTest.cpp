@@ -6,7 +6,10 @@
 #include "Game/Characters/OZBoneActor.h"
 
 #include <algorithm>
+#include "Code/Scene/OZActorInfo.h"
+#include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZMeshActor.h"
+#include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZPhysicsObjectDef.h"
 
 #include <cmath>
@@ -242,6 +245,41 @@ TEST_F(OZEnemyActorTest, TheBodyStrikesBackOnceWithinItsCooldownAndFastSlamsKill
     EXPECT_EQ(Enemy(), nullptr) << "the broken enemy is gone";
 }
 
+TEST_F(OZEnemyActorTest, AHitLockedZubbleIsNotStruckBackOnlyTurnedTowards)
+{
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"Hitpoints\": 1, \"AttackType\": \"None\", "
+                             "\"Facing\": \"Right\"")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    TestZubble* zubble = Zubble();
+    PlaceZubble(OZVector2(5.0f, 1.5f));
+    Frames(1);
+    OZPhysicsObject* body = zubble->GetPhysicsObject();
+    ASSERT_NE(body, nullptr);
+
+    // A real hit (of no damage) starts the zubble's hit lock.
+    zubble->OZZubbleActor::TakeHit(OZVector2(), 0);
+    Frames(1);
+    ASSERT_GT(zubble->GetHitLock(), 0.0f);
+    ASSERT_FALSE(zubble->CanBeHurt());
+    PlaceZubble(OZVector2(5.0f, 1.5f));
+    body->SetLinearVelocity(OZVector2(6.0f, 0.0f));
+    EXPECT_FALSE(enemy->OnBodyContact(zubble)) << "an ordinary contact";
+    EXPECT_FALSE(enemy->IsDead()) << "a hit-locked zubble's fast slam does not kill";
+    EXPECT_EQ(enemy->GetStrikeCooldown(), 0.0f) << "nor is it struck back";
+    EXPECT_FLOAT_EQ(body->GetLinearVelocity().x, 6.0f) << "its flight is left alone";
+    EXPECT_EQ(enemy->GetWantedFacing(), OZEnemyActor::Left) << "the enemy turns towards the zubble behind it";
+
+    // Once the lock has run out the same contact is a slam again.
+    Seconds(0.5f);
+    ASSERT_TRUE(zubble->CanBeHurt());
+    PlaceZubble(OZVector2(5.0f, 1.5f));
+    body->SetLinearVelocity(OZVector2(6.0f, 0.0f));
+    EXPECT_TRUE(enemy->OnBodyContact(zubble));
+    EXPECT_TRUE(enemy->IsDead());
+}
+
 TEST_F(OZEnemyActorTest, AGiantZubbleBreaksTheHeadAndTheDeathIsAHeadShot)
 {
     ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"Hitpoints\": 100, \"Clothing\": [\"EnemyHelmet\", "
@@ -270,6 +308,94 @@ TEST_F(OZEnemyActorTest, AGiantZubbleBreaksTheHeadAndTheDeathIsAHeadShot)
     EXPECT_EQ(helmet->GetParent(), gpLevelMode->GetScene()->GetRootActor());
     ASSERT_NE(helmet->GetPiece()->GetPhysicsObject(), nullptr);
     EXPECT_NE(helmet->GetPiece()->GetPhysicsObject()->GetWorld(), nullptr) << "a loose body in the world";
+}
+
+TEST_F(OZEnemyActorTest, TheSpawnerChildrenFireTheWeaponDropAtTheBrokenHeadAndAtTheHeadShot)
+{
+    const std::string spawners =
+        "\"Children\": [ { \"Key\": \"Drop\", \"Class\": \"OZSpawnerActor\", \"SpawnKeys\": [\"Marker\"], "
+        "\"SpawnCounts\": [2] }, { \"Key\": \"Weapon\", \"Class\": \"OZSpawnerActor\", \"IsWeapon\": true, "
+        "\"SpawnKeys\": [\"Marker\"], \"SpawnCounts\": [-1] } ]";
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"Hitpoints\": 1, \"AttackType\": \"None\", " + spawners)),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(enemy->GetDropSpawner(), nullptr);
+    ASSERT_NE(enemy->GetWeaponSpawner(), nullptr);
+    ASSERT_NE(enemy->GetDropSpawner(), enemy->GetWeaponSpawner());
+    OZActorInfo* marker = gpActorMgr->FindInfo("Marker");
+    ASSERT_NE(marker, nullptr);
+    const auto markers = [&] {
+        std::vector<OZActor*> found;
+        for (OZActor* child : gpLevelMode->GetScene()->GetRootActor()->GetChildren()) {
+            if (child->GetInfo() == marker && !child->IsDestroyed()) {
+                found.push_back(child);
+            }
+        }
+        return found;
+    };
+
+    // The weapon fires one actor at the point, however often it is asked.
+    for (int shot = 1; shot <= 2; ++shot) {
+        enemy->SpawnFromWeapon(OZAngle(30.0f, OZAngle::Degrees), OZVector2(4.0f, 2.0f));
+        ASSERT_EQ(markers().size(), static_cast<size_t>(shot));
+        EXPECT_NEAR(markers().back()->GetWorldPosition().x, 4.0f, 1e-4f);
+        EXPECT_NEAR(markers().back()->GetWorldPosition().y, 2.0f, 1e-4f);
+    }
+
+    // A fast slam kills the weak enemy; its head pops off as a bone that
+    // carries the drop; a head shot on that bone releases the drop.
+    TestZubble* zubble = Zubble();
+    PlaceZubble(OZVector2(7.0f, 1.5f));
+    Frames(1);
+    zubble->GetPhysicsObject()->SetLinearVelocity(OZVector2(-6.0f, 0.0f));
+    ASSERT_TRUE(enemy->OnBodyContact(zubble));
+    OZBoneActor* head = nullptr;
+    for (int i = 0; i < 8 && head == nullptr; ++i) {
+        Frames(1);
+        for (OZActor* child : gpLevelMode->GetScene()->GetRootActor()->GetChildren()) {
+            auto* bone = dynamic_cast<OZBoneActor*>(child);
+            if (bone != nullptr && bone->GetNode() == 14 && !bone->IsDestroyed()) {
+                head = bone;
+            }
+        }
+    }
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(head->GetDropInfo(), nullptr) << "the head bone carries the drop spawner";
+    EXPECT_EQ(markers().size(), 2u) << "the slam itself drops nothing";
+    OZPreSolveInfo info;
+    info.mpSelf = head->GetPhysicsObject();
+    info.mpOther = zubble->GetPhysicsObject();
+    head->OnPreSolve(info);
+    Frames(2);
+    EXPECT_EQ(markers().size(), 4u) << "the head shot releases the drop's two";
+}
+
+TEST_F(OZEnemyActorTest, ABrokenHeadDropsTowardTheBreaker)
+{
+    const std::string spawners = "\"Children\": [ { \"Key\": \"Drop\", \"Class\": \"OZSpawnerActor\", "
+                                 "\"SpawnKeys\": [\"Marker\"], \"SpawnCounts\": [3] } ]";
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"Hitpoints\": 100, " + spawners)), nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(enemy->GetDropSpawner(), nullptr);
+    EXPECT_EQ(enemy->GetWeaponSpawner(), nullptr);
+    TestZubble* zubble = Zubble();
+    PlaceZubble(OZVector2(7.0f, 1.5f));
+    zubble->SetPowerUpTime(OZZubbleActor::Giant, 5.0f);
+    Frames(1);
+    const OZVector2 headAt = enemy->GetHead()->GetWorldPosition();
+    EXPECT_TRUE(enemy->OnBodyContact(zubble)) << "a giant breaks the head";
+    Frames(3);
+    OZActorInfo* marker = gpActorMgr->FindInfo("Marker");
+    int dropped = 0;
+    for (OZActor* child : gpLevelMode->GetScene()->GetRootActor()->GetChildren()) {
+        if (child->GetInfo() == marker && !child->IsDestroyed()) {
+            ++dropped;
+            EXPECT_NEAR((child->GetWorldPosition() - headAt).Length(), 0.0f, 0.5f) << "released at the head";
+        }
+    }
+    EXPECT_EQ(dropped, 3);
 }
 
 /// An actor of a kind the enemy tells apart by class key (a wrecking ball, a wheel).

@@ -7,12 +7,15 @@
 #include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZSprite.h"
+#include "Code/Scene/OZActorInfo.h"
+#include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZZubbleActor.h"
@@ -300,6 +303,44 @@ TEST_F(OZZubbleHitTest, AHitCostsAtMostTenCoinsAndNeverMoreThanHeld)
         EXPECT_EQ(Coins(), c.mLeft);
         Frames(20); // the lock runs out
     }
+}
+
+TEST_F(OZZubbleHitTest, TheLostCoinsAreThrownOutOfASpawnerThatGoesAfterASecond)
+{
+    OZZubbleActor* zubble = Play();
+    ASSERT_NE(zubble, nullptr);
+    OZActorInfo* coinInfo = gpActorMgr->FindInfo("PhysicsCoinZubbleHit");
+    ASSERT_NE(coinInfo, nullptr) << "the bundle names the thrown coin";
+    const auto thrown = [&] {
+        std::vector<OZPickupActor*> coins;
+        for (OZActor* child : mpScene->GetRootActor()->GetChildren()) {
+            auto* coin = dynamic_cast<OZPickupActor*>(child);
+            if (coin != nullptr && !coin->IsDestroyed() && coin->GetInfo() == coinInfo) {
+                coins.push_back(coin);
+            }
+        }
+        return coins;
+    };
+    const auto spawners = [&] {
+        int count = 0;
+        for (OZActor* child : mpScene->GetRootActor()->GetChildren()) {
+            count += dynamic_cast<OZSpawnerActor*>(child) != nullptr && !child->IsDestroyed() ? 1 : 0;
+        }
+        return count;
+    };
+    gpLevelMode->AddCoins(0, 25 - Coins());
+    zubble->TakeHit(OZVector2(), 0);
+    Frames(1);
+    EXPECT_EQ(Coins(), 15);
+    const std::vector<OZPickupActor*> coins = thrown();
+    ASSERT_EQ(coins.size(), 10u) << "one coin thrown out per coin lost";
+    for (OZPickupActor* coin : coins) {
+        ASSERT_NE(coin->GetPhysicsObject(), nullptr);
+        EXPECT_GT(coin->GetPhysicsObject()->GetLinearVelocity().Length(), 0.0f) << "thrown, not dropped";
+    }
+    EXPECT_EQ(spawners(), 1);
+    Frames(66);
+    EXPECT_EQ(spawners(), 0) << "the spawner goes after a second";
 }
 
 TEST_F(OZZubbleHitTest, TwoHitsBeforeTheTimerApplyTheLaterDamageOnce)

@@ -11,9 +11,12 @@
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
+#include "Game/Level/OZZubblePlayer.h"
+#include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZWorldPage.h"
+#include "Game/Menus/OZZubbleSelectScreen.h"
 #include "tests/Game/Level/OZLevelFlowTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
@@ -84,6 +87,47 @@ TEST_F(OZLevelPreviewFlowTest, ATapOnTheCardStartsPlayToo)
     Frames(4);
     Tap(CurrentPreview()->GetReport());
     EXPECT_TRUE(FramesUntil([] { return LevelChild() == OZLevelMode::Play; }));
+}
+
+TEST_F(OZLevelPreviewFlowTest, TheDifficultyButtonOpensTheDifficultyScreenWhoseChoiceReloadsThePreview)
+{
+    Start();
+    StartFirstLevel();
+    ASSERT_TRUE(FramesUntil([] { return CurrentPreview() != nullptr && CurrentPreview()->IsPresented(); }));
+    ASSERT_TRUE(FramesUntil([] { return !OZScreenWipe::IsActive(); }));
+    Frames(4);
+    OZLevelPreview* first = CurrentPreview();
+    Tap(first->GetDifficultyButton());
+    ASSERT_TRUE(FramesUntil([&] { return Shown<OZDifficultyScreen>() != nullptr; }));
+    Frames(30);
+    EXPECT_EQ(LevelChild(), OZLevelMode::Preview) << "opened over the preview";
+    Tap(ShownView<OZDifficultyScreen>("CasualButton"));
+    EXPECT_EQ(Shown<OZDifficultyScreen>()->GetChosen(), 1);
+    Tap(ShownView<OZDifficultyScreen>("SetButton"));
+    EXPECT_EQ(gpZubblePlayer->GetDifficulty(), 1);
+    ASSERT_TRUE(FramesUntil([&] {
+        return CurrentPreview() != nullptr && CurrentPreview() != first && CurrentPreview()->IsPresented() &&
+               !OZScreenWipe::IsActive();
+    })) << "the level reloads and shows its preview again";
+    EXPECT_EQ(Shown<OZDifficultyScreen>(), nullptr);
+    EXPECT_EQ(LevelChild(), OZLevelMode::Preview);
+    EXPECT_EQ(Text(CurrentPreview()->GetDifficultyButton()->FindChildByName("Title")), OZLocalize("CASUAL").c_str());
+}
+
+TEST_F(OZLevelPreviewFlowTest, TheZubbleButtonOpensTheSinglePlayerCharacterSelect)
+{
+    Start();
+    StartFirstLevel();
+    ASSERT_TRUE(FramesUntil([] { return CurrentPreview() != nullptr && CurrentPreview()->IsPresented(); }));
+    ASSERT_TRUE(FramesUntil([] { return !OZScreenWipe::IsActive(); }));
+    Frames(4);
+    Tap(CurrentPreview()->GetRootView()->FindChildByName("ZubbleButton"));
+    ASSERT_TRUE(FramesUntil([&] { return Shown<OZZubbleSelectScreen>() != nullptr; }));
+    OZZubbleSelectScreen* select = Shown<OZZubbleSelectScreen>();
+    EXPECT_TRUE(select->IsSinglePlayer());
+    EXPECT_EQ(select->GetPlayerIndex(), 0);
+    EXPECT_EQ(LevelChild(), OZLevelMode::Preview) << "the level keeps waiting behind it";
+    EXPECT_TRUE(gpLevelMode->IsPaused());
 }
 
 class OZLevelPreviewTest : public oztest::LevelGameTestEnv {

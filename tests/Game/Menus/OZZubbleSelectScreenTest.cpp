@@ -12,6 +12,7 @@
 #include "Game/Core/OZZubbleInfo.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Menus/OZMenuScreens.h"
 #include "Game/Menus/OZZubbleSelectScreen.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
@@ -178,3 +179,23 @@ TEST_F(OZZubbleSelectScreenTest, OpeningUnlocksTheZubblesThatNeedNothing)
 }
 
 } // namespace
+
+TEST_F(OZZubbleSelectScreenTest, TheLevelModeGivesEachPlayersChosenZubble)
+{
+    Start();
+    ASSERT_NE(gpLevelMode, nullptr);
+    gpLevelMode->SetPlayerZubble(0, static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(3)));
+    gpLevelMode->SetPlayerZubble(1, static_cast<OZZubbleInfo*>(gpZubbleInfoMgr->FindInfoById(1)));
+    ASSERT_NE(gpLevelMode->GetPlayerZubbleInfo(0), nullptr);
+    EXPECT_EQ(gpLevelMode->GetPlayerZubbleInfo(0)->GetId(), 3);
+    EXPECT_EQ(gpLevelMode->GetPlayerZubbleInfo(1)->GetId(), 1);
+    EXPECT_EQ(OZGetPlayerZubbleInfo(0), gpLevelMode->GetPlayerZubbleInfo(0)) << "the menus ask the level mode";
+    EXPECT_EQ(gpLevelMode->GetPlayerZubbleInfo(2), nullptr) << "two players at most";
+    EXPECT_EQ(OZGetPlayerZubbleInfo(2), nullptr);
+
+    // An id that names no record (a save from a larger collection).
+    gpLevelMode->GetPlayerData(1)->mZubbleIndex = 77;
+    EXPECT_EQ(gpLevelMode->GetPlayerZubbleInfo(1), nullptr);
+    ASSERT_NE(OZGetPlayerZubbleInfo(1), nullptr) << "the menus show the first zubble instead";
+    EXPECT_EQ(OZGetPlayerZubbleInfo(1)->GetId(), 0);
+}
