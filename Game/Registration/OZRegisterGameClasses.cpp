@@ -60,6 +60,8 @@
 #include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZTouchView.h"
 #include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Menus/OZAnimCell.h"
+#include "Game/Menus/OZAssetIcon.h"
 #include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZPlayerCell.h"
@@ -195,6 +197,8 @@ void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
 void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
 {
     factory.RegisterClass<OZLevelCell>();
+    factory.RegisterClass<OZAnimCell>();
+    factory.RegisterClass<OZAssetIcon>();
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
     factory.RegisterClass<OZTouchView>();
