@@ -379,6 +379,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i) {
         ok = WriteImage(folder + "UI/AssetScreen/Asset" + std::to_string(i + 1) + ".png", ZubbleIcon(assets[i])) && ok;
     }
+    // The achievements' badges ("IconName" of the achievement records).
+    for (const char* badge : {"World1", "World2", "World3", "Collect1", "Collect5", "Collect10"}) {
+        ok = WriteImage(folder + "Achievements/" + badge + ".png", Stamp()) && ok;
+    }
     printf("menu images written to %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
+#include "Game/Menus/OZAchievementsScreen.h"
 #include "Game/Menus/OZAssetScreen.h"
 #include "Game/Menus/OZBonesScreen.h"
 #include "Game/Menus/OZCreditsMenu.h"
@@ -31,8 +32,7 @@ template <typename T> OZIScreen* MakeScreen()
     return new T();
 }
 
-/// The screens opened by class name. The achievements screen joins here once
-/// it is built.
+/// The screens opened by class name.
 const struct {
     const char* className;
     OZIScreen* (*make)();
@@ -46,6 +46,7 @@ const struct {
     {"OZZubbleSelectScreen", &MakeScreen<OZZubbleSelectScreen>},
     {"OZHeadToHeadScreen", &MakeScreen<OZHeadToHeadScreen>},
     {"OZMPLevelScreen", &MakeScreen<OZMPLevelScreen>},
+    {"OZAchievementsScreen", &MakeScreen<OZAchievementsScreen>},
     {"OZAssetScreen", &MakeScreen<OZAssetScreen>},
     {"OZStampScreen", &MakeScreen<OZStampScreen>},
     {"OZBonesScreen", &MakeScreen<OZBonesScreen>},
