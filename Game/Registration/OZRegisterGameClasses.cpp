@@ -65,6 +65,7 @@
 #include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZPlayerCell.h"
+#include "Game/Menus/OZZubbleButton.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -204,4 +205,5 @@ void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZTouchView>();
     factory.RegisterClass<OZPlayerCell>();
     factory.RegisterClass<OZMPLevelButton>();
+    factory.RegisterClass<OZZubbleButton>();
 }
