@@ -22,7 +22,7 @@ OZZubbleButton::OZZubbleButton() : OZButtonControl(OZRect(0.0f, 0.0f, 1.0f, 1.0f
     AddEventCallback(OZMakeCallback(this, &OZZubbleButton::OnStateChanged), OZControlEvent::StateChanged);
 }
 
-OZZubbleButton::OZZubbleButton(const OZZubbleButton& other) : OZButtonControl(other)
+OZZubbleButton::OZZubbleButton(const OZZubbleButton& other) : OZButtonControl(other), mWobbleTimer(other.mWobbleTimer)
 {
     AddEventCallback(OZMakeCallback(this, &OZZubbleButton::OnStateChanged), OZControlEvent::StateChanged);
 }

@@ -18,7 +18,8 @@ public:
 
     /// Style "Default", the relative unit frame.
     OZZubbleButton();
-    /// The button's copy with its own state listener; not listening, the wobble timer anew.
+    /// The button's copy with its own state listener and the same wobble timer;
+    /// it listens to nothing until it is attached.
     OZZubbleButton(const OZZubbleButton& other);
     ~OZZubbleButton() override;
 
