@@ -361,6 +361,28 @@ int main(int argc, char** argv)
     for (const auto& flag : flags) {
         ok = WriteImage(folder + "Flags/" + flag.code + ".png", Flag(flag.bands, flag.vertical)) && ok;
     }
+    // The asset screen: the shelf board, a lamp and its beam, three dirt smears
+    // and the three special pickups of a level.
+    ok = WriteImage(folder + "UI/AssetScreen/Shelf.png",
+                    Panel(256, 16, {0.55f, 0.36f, 0.20f, 1}, {0.35f, 0.22f, 0.12f, 1}, 3)) &&
+         ok;
+    ok = WriteImage(folder + "UI/AssetScreen/Light.png",
+                    Panel(32, 12, {1.00f, 0.95f, 0.70f, 1}, {0.50f, 0.45f, 0.30f, 1}, 4)) &&
+         ok;
+    ok = WriteImage(folder + "UI/AssetScreen/Beam.png", Spotlight()) && ok;
+    for (int i = 1; i <= 3; ++i) {
+        ok = WriteImage(folder + "UI/AssetScreen/Grime" + std::to_string(i) + ".png",
+                        Panel(32 + 8 * i, 12, {0.25f, 0.20f, 0.12f, 0.6f}, {0.25f, 0.20f, 0.12f, 0.3f}, 5)) &&
+             ok;
+    }
+    const Color assets[] = {{0.85f, 0.70f, 0.20f, 1}, {0.30f, 0.60f, 0.85f, 1}, {0.75f, 0.25f, 0.35f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        ok = WriteImage(folder + "UI/AssetScreen/Asset" + std::to_string(i + 1) + ".png", ZubbleIcon(assets[i])) && ok;
+    }
+    // The achievements' badges ("IconName" of the achievement records).
+    for (const char* badge : {"World1", "World2", "World3", "Collect1", "Collect5", "Collect10"}) {
+        ok = WriteImage(folder + "Achievements/" + badge + ".png", Stamp()) && ok;
+    }
     printf("menu images written to %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

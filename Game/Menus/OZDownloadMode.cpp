@@ -1,12 +1,28 @@
 #include "Game/Menus/OZDownloadMode.h"
 
-#include "Code/Core/OZLog.h"
+#include "Game/Menus/OZDownloadScreen.h"
 
-void OZDownloadMode::Enter()
+namespace {
+
+OZDownloadMode* gpDownloadMode = nullptr;
+
+} // namespace
+
+OZDownloadMode::OZDownloadMode()
 {
-    if (GetScreen() == nullptr) {
-        OZLogOnce(OZLogLevel::Warning, "Menus:OZDownloadMode",
-                  "Menus: the content download (menu child mode 3) has no screen yet");
+    gpDownloadMode = this;
+    mpDownloadScreen = new OZDownloadScreen();
+    SetScreen(mpDownloadScreen);
+}
+
+OZDownloadMode::~OZDownloadMode()
+{
+    if (gpDownloadMode == this) {
+        gpDownloadMode = nullptr;
     }
-    OZGameMode::Enter();
+}
+
+OZDownloadMode* OZDownloadMode::GetInstance()
+{
+    return gpDownloadMode;
 }

@@ -2,12 +2,20 @@
 
 #include "Code/App/OZGameMode.h"
 
-/// Menu child mode 3: the content download. Until its download screen is built the mode enters and
-/// leaves without a screen, saying so once in the log. Main thread.
+class OZDownloadScreen;
+
+/// Menu child mode 3: the content download, showing its download screen (made
+/// once with the mode). Entry, update and exit are the base ones. Main thread.
 class OZDownloadMode : public OZGameMode {
 public:
-    OZDownloadMode() = default;
+    OZDownloadMode();
+    ~OZDownloadMode() override;
 
-    /// The mode's entry, with one log line (once per run) that the content download has no screen yet.
-    void Enter() override;
+    /// The mode while it exists, else null.
+    static OZDownloadMode* GetInstance();
+    /// The mode's screen (owned by the mode).
+    OZDownloadScreen* GetDownloadScreen() const { return mpDownloadScreen; }
+
+private:
+    OZDownloadScreen* mpDownloadScreen = nullptr;
 };

@@ -1,11 +1,20 @@
 #include "Game/Menus/OZMapMode.h"
 
-#include "Code/Core/OZLog.h"
+#include "Game/Menus/OZMapScreen.h"
 
 void OZMapMode::Enter()
 {
-    if (GetScreen() == nullptr) {
-        OZLogOnce(OZLogLevel::Warning, "Menus:OZMapMode", "Menus: the test map (menu child mode 1) has no screen yet");
-    }
+    SetScreen(new OZMapScreen());
     OZGameMode::Enter();
+}
+
+void OZMapMode::OnExited()
+{
+    OZGameMode::OnExited();
+    SetScreen(nullptr);
+}
+
+OZMapScreen* OZMapMode::GetMapScreen() const
+{
+    return dynamic_cast<OZMapScreen*>(GetScreen());
 }

@@ -2,12 +2,19 @@
 
 #include "Code/App/OZGameMode.h"
 
-/// Menu child mode 1: the test map. Until its map screen is built the mode enters and
-/// leaves without a screen, saying so once in the log. Main thread.
+class OZMapScreen;
+
+/// Menu child mode 1: the test map. Each entry makes a new map screen as the
+/// mode's screen; it is deleted once the mode has exited. Main thread.
 class OZMapMode : public OZGameMode {
 public:
     OZMapMode() = default;
 
-    /// The mode's entry, with one log line (once per run) that the test map has no screen yet.
+    /// A new map screen, then the mode's entry (which presents it).
     void Enter() override;
+    /// Deletes the map screen.
+    void OnExited() override;
+
+    /// The screen of the current entry, or null.
+    OZMapScreen* GetMapScreen() const;
 };

@@ -13,12 +13,16 @@
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
+#include "Game/Menus/OZAchievementsScreen.h"
+#include "Game/Menus/OZAssetScreen.h"
+#include "Game/Menus/OZBonesScreen.h"
 #include "Game/Menus/OZCreditsMenu.h"
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZInfoScreen.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZOptionsScreen.h"
+#include "Game/Menus/OZStampScreen.h"
 #include "Game/Menus/OZZubbleSelectScreen.h"
 
 namespace {
@@ -28,8 +32,7 @@ template <typename T> OZIScreen* MakeScreen()
     return new T();
 }
 
-/// The screens opened by class name. The achievements and collection screens
-/// join here as they are built.
+/// The screens opened by class name.
 const struct {
     const char* className;
     OZIScreen* (*make)();
@@ -43,6 +46,10 @@ const struct {
     {"OZZubbleSelectScreen", &MakeScreen<OZZubbleSelectScreen>},
     {"OZHeadToHeadScreen", &MakeScreen<OZHeadToHeadScreen>},
     {"OZMPLevelScreen", &MakeScreen<OZMPLevelScreen>},
+    {"OZAchievementsScreen", &MakeScreen<OZAchievementsScreen>},
+    {"OZAssetScreen", &MakeScreen<OZAssetScreen>},
+    {"OZStampScreen", &MakeScreen<OZStampScreen>},
+    {"OZBonesScreen", &MakeScreen<OZBonesScreen>},
 };
 
 } // namespace

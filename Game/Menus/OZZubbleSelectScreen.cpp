@@ -1,6 +1,8 @@
 #include "Game/Menus/OZZubbleSelectScreen.h"
 
 #include "Code/App/OZAnalytics.h"
+#include "Code/App/OZGame.h"
+#include "Code/UI/OZScreenWipe.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZLocalize.h"
@@ -21,7 +23,11 @@
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZZubblePlayer.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
+#include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZMenuScreens.h"
+#include "Game/Menus/OZSpinScreen.h"
+#include "Game/Menus/OZZubbleUnlockDialog.h"
 
 const OZColor OZZubbleSelectScreen::kWhite(255, 255, 255, 255);
 const OZColor OZZubbleSelectScreen::kGold(183, 166, 100, 255);
@@ -29,6 +35,8 @@ const OZColor OZZubbleSelectScreen::kBlue(33, 66, 255, 255);
 const OZColor OZZubbleSelectScreen::kRed(255, 33, 36, 255);
 
 namespace {
+
+constexpr int kIrisWipe = 2;
 
 int DisplayIndex(const OZZubbleInfo* zubble)
 {
@@ -206,7 +214,9 @@ void OZZubbleSelectScreen::ViewDidLoad()
     }
     OZSetButtonSound(OZWireMenuClick(mpRootView, "CloseButton", OZMakeCallback(this, &OZZubbleSelectScreen::OnClose)),
                      "DrawerClose");
-    if (OZView* spin = mpRootView->FindChildByName("SpinButton")) {
+    // Wired before it is hidden: nothing shows it, but the flow is there.
+    if (OZControl* spin =
+            OZWireMenuClick(mpRootView, "SpinButton", OZMakeCallback(this, &OZZubbleSelectScreen::OnSpin))) {
         spin->SetHidden(true);
     }
 }
@@ -260,7 +270,12 @@ void OZZubbleSelectScreen::CellSelected(OZTableCell* cell, const OZInputEvent* /
 {
     const OZZubbleSelectCell* zubbleCell = dynamic_cast<OZZubbleSelectCell*>(cell);
     const OZZubbleInfo* zubble = zubbleCell != nullptr ? zubbleCell->GetZubble() : nullptr;
-    if (zubble == nullptr || zubble->IsLocked()) {
+    if (zubble == nullptr) {
+        return;
+    }
+    if (zubble->IsLocked()) {
+        // Locked cells are disabled; should one be selected, it tells what unlocks it.
+        (new OZZubbleUnlockDialog(zubble, this))->Show();
         return;
     }
     if (gpZubblePlayer != nullptr) {
@@ -284,4 +299,40 @@ void OZZubbleSelectScreen::CellSelected(OZTableCell* cell, const OZInputEvent* /
 void OZZubbleSelectScreen::OnClose(const OZCallbackData* /*data*/)
 {
     Dismiss(nullptr);
+}
+
+void OZZubbleSelectScreen::OnSpin(const OZCallbackData* /*data*/)
+{
+    StartChestGame();
+}
+
+void OZZubbleSelectScreen::StartChestGame()
+{
+    if (mpHeadToHeadScreen != nullptr) {
+        OZHeadToHeadScreen* headToHead = mpHeadToHeadScreen;
+        mpHeadToHeadScreen = nullptr;
+        headToHead->Dismiss(nullptr);
+    }
+    OZScreenWipe::ResetFocusPoint();
+    OZMenuMode* menu = OZMenuMode::GetInstance();
+    if (menu != nullptr && menu->GetState() == OZGameMode::Active) {
+        if (!mSinglePlayer) {
+            OZSpinScreen::sApplyWonZubble = false;
+        }
+        Dismiss(nullptr);
+        menu->SetChildMode(OZMenuMode::ChestGame);
+        return;
+    }
+    PlayWipe(kIrisWipe, OZColor(0, 0, 0, 255), OZMakeCallback(this, &OZZubbleSelectScreen::OnChestWipeCovered));
+}
+
+void OZZubbleSelectScreen::OnChestWipeCovered(const OZCallbackData* /*data*/)
+{
+    Dismiss(nullptr);
+    if (OZMenuMode* menu = OZMenuMode::GetInstance()) {
+        menu->SetChildModeToEnter(OZMenuMode::ChestGame);
+    }
+    if (gpGame != nullptr) {
+        gpGame->SetGameMode(OZMenuMode::kModeId);
+    }
 }

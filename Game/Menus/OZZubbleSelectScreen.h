@@ -67,8 +67,18 @@ public:
     int GetPlayerIndex() const { return mPlayerIndex; }
     bool IsSinglePlayer() const { return mSinglePlayer; }
 
+    /// The way to the chest game (the hidden "SpinButton" and the unlock
+    /// dialog): closes the head-to-head screen when it opened this one and
+    /// centres the wipe's focus; in the menus, closes this screen and switches
+    /// to the chest game (in head-to-head use without making a won zubble the
+    /// single-player choice); from a level, an iris wipe in black, then this
+    /// screen closes and the game returns to the menus' chest game.
+    void StartChestGame();
+
 private:
     void OnClose(const OZCallbackData* data);
+    void OnSpin(const OZCallbackData* data);
+    void OnChestWipeCovered(const OZCallbackData* data);
 
     int mPlayerIndex;
     bool mSinglePlayer;

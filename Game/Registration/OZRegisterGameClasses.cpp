@@ -60,9 +60,12 @@
 #include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZTouchView.h"
 #include "Game/Level/OZZubbleSceneActor.h"
+#include "Game/Menus/OZAnimCell.h"
+#include "Game/Menus/OZAssetIcon.h"
 #include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZPlayerCell.h"
+#include "Game/Menus/OZZubbleButton.h"
 
 // Each family's classes join its list here, one line per class, as they are
 // built. The full lists, in order:
@@ -220,9 +223,12 @@ void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
 void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
 {
     factory.RegisterClass<OZLevelCell>();
+    factory.RegisterClass<OZAnimCell>();
+    factory.RegisterClass<OZAssetIcon>();
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
     factory.RegisterClass<OZTouchView>();
     factory.RegisterClass<OZPlayerCell>();
     factory.RegisterClass<OZMPLevelButton>();
+    factory.RegisterClass<OZZubbleButton>();
 }

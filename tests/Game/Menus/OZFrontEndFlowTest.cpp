@@ -15,6 +15,7 @@
 #include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZLevelScreen.h"
+#include "Game/Menus/OZMenuScreens.h"
 #include "Game/Menus/OZWorldPage.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
 
@@ -276,17 +277,18 @@ TEST_F(OZFrontEndFlowTest, TheWorldOfTheProfileIsTheCurrentPageAndTheSocialPageC
 TEST_F(OZFrontEndFlowTest, ButtonsOfScreensNotBuiltYetLeadNowhereAndSaySoOnce)
 {
     Start();
+    // Every screen of the title's buttons exists now; a class the program lacks
+    // still leads nowhere.
     const struct {
-        const char* button;
         const char* screen;
     } cases[] = {
-        {"AchievementsButton", "OZAchievementsScreen"},
+        {"OZNoSuchScreen"},
     };
     for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.button);
+        SCOPED_TRACE(entry.screen);
         mLog.Clear();
-        Tap(TitleView(entry.button));
-        Tap(TitleView(entry.button));
+        EXPECT_FALSE(OZShowMenuScreen(entry.screen));
+        EXPECT_FALSE(OZShowMenuScreen(entry.screen));
         Frames(4);
         int lines = 0;
         for (const std::string& line : mLog.Lines()) {

@@ -48,16 +48,14 @@ TEST_F(OZMenuModeTest, TheFiveChildrenAreFiledUnderTheirIds)
     Frames(4);
     EXPECT_EQ(MenuChild(), OZMenuMode::Title) << "no previous child: nothing";
 
-    // The children without screens yet enter and leave all the same, saying so once.
+    // The test map and the content download enter with their screens up.
     for (int child : {OZMenuMode::TestMap, OZMenuMode::Download, OZMenuMode::TestMap}) {
         gpMenuMode->SetChildMode(child);
-        ASSERT_TRUE(FramesUntil([&] { return MenuChild() == child; }));
+        ASSERT_TRUE(FramesUntil([&] {
+            OZGameMode* mode = children->FindMode(child);
+            return MenuChild() == child && mode->GetScreen() != nullptr && mode->GetScreen()->IsPresented();
+        }));
     }
-    int lines = 0;
-    for (const std::string& line : mLog.Lines()) {
-        lines += line.find("the test map (menu child mode 1) has no screen yet") != std::string::npos;
-    }
-    EXPECT_EQ(lines, 1);
     gpMenuMode->SetChildMode(OZMenuMode::Title);
     ASSERT_TRUE(FramesUntil([] { return TitleScreen()->IsPresented(); }));
 }
