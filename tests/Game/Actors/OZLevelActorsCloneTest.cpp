@@ -1,5 +1,7 @@
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZActorInfo.h"
+#include "Game/Actors/OZLightShaft.h"
 #include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZRailActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
@@ -43,7 +45,7 @@ const char kChildren[] =
     "{ \"Key\": \"Gate\", \"Class\": \"OZTeleportActor\", \"Position\": [21, 4] },"
     "{ \"Key\": \"Box\", \"Class\": \"OZBreakableActor\", \"Position\": [3, 6], \"Hitpoints\": 2 },"
     "{ \"Key\": \"Block\", \"Class\": \"OZObstacleActor\", \"Position\": [12, 1], \"Size\": [1, 1] },"
-    "{ \"Key\": \"Shaft\", \"Class\": \"OZLightShaft\", \"Position\": [1, 8] },"
+    "{ \"Key\": \"Shaft\", \"Class\": \"OZLightShaft\", \"Position\": [1, 8], \"Factor\": 0.1 },"
     "{ \"Key\": \"Mover\", \"Class\": \"OZMoveActor\", \"Position\": [15, 9], \"Children\": ["
     "  { \"Key\": \"M\", \"Class\": \"OZMoveNode\", \"Position\": [1, 0] } ] },"
     "{ \"Key\": \"Trail\", \"Class\": \"OZTrailActor\" },"
@@ -181,6 +183,18 @@ TEST_F(OZLevelActorsCloneTest, ACopyKeepsTheSettingsAndHasListsOfItsOwn)
     EXPECT_TRUE(static_cast<OZRailActor*>(rail.get())->GetNodes().IsEmpty())
         << "the source's nodes are its children, not the copy's";
     EXPECT_FALSE(static_cast<OZRailActor*>(scene->FindActorByPath("Rail"))->GetNodes().IsEmpty());
+
+    // A light shaft's copy listens for the camera once it is in the scene,
+    // though its source was listening when it was copied.
+    OZActor* shaftSource = scene->FindActorByPath("Shaft");
+    ASSERT_NE(shaftSource, nullptr);
+    OZActor* shaft = factory->FindCreator(shaftSource->GetClassKey())->Clone(shaftSource);
+    ASSERT_NE(dynamic_cast<OZLightShaft*>(shaft), nullptr);
+    shaft->SetPosition(OZVector2(3, 8));
+    scene->GetRootActor()->AddChild(shaft);
+    scene->GetCamera()->SetPosition(OZVector2(13, 2));
+    EXPECT_NEAR(shaft->GetRotation().GetRadians(), (13.0f - 3.0f) * 0.1f, 1e-5f);
+    EXPECT_NEAR(shaftSource->GetRotation().GetRadians(), (13.0f - 1.0f) * 0.1f, 1e-5f);
 
     // The copy's delegate is never the source's own part.
     std::unique_ptr<OZActor> wire = copyOf("Wire");
