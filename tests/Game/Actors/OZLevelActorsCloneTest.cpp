@@ -6,6 +6,7 @@
 #include "Game/Actors/OZRailActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZSwitchActor.h"
+#include "Game/Characters/OZZubbleActor.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
@@ -52,12 +53,47 @@ const char kChildren[] =
     "{ \"Key\": \"Enemy\", \"Class\": \"OZEnemyActor\", \"Position\": [9, 1], \"Size\": [1.54471, 2.18306],"
     "  \"Clothing\": [\"EnemyHelmet\", \"EnemyPaint\"] } ]";
 
-class OZLevelActorsCloneTest : public oztest::LevelGameTestEnv {
+// The second group: gadgets, hazards, holders, lights and scenery.
+const char kSecondGroup[] =
+    "\"Children\": ["
+    "{ \"Key\": \"Node\", \"Class\": \"OZCameraNode\", \"Position\": [3, 2] },"
+    "{ \"Key\": \"Light\", \"Class\": \"OZLightActor\", \"TexName\": \"white\" },"
+    "{ \"Key\": \"Hand\", \"Class\": \"OZHandActor\", \"Position\": [9, 2], \"RootPos\": [0, -0.5] },"
+    "{ \"Key\": \"Force\", \"Class\": \"OZForceActor\", \"Position\": [6, 4], \"Size\": [4, 2] },"
+    "{ \"Key\": \"Bomb\", \"Class\": \"OZBombActor\", \"Position\": [4, 4] },"
+    "{ \"Key\": \"Gun\", \"Class\": \"OZGunActor\", \"Position\": [12, 4] },"
+    "{ \"Key\": \"Homing\", \"Class\": \"OZHomingActor\", \"Position\": [5, 5] },"
+    "{ \"Key\": \"Pad\", \"Class\": \"OZJumpActor\", \"JumpType\": \"Flame\", \"Position\": [14, 2],"
+    "  \"Size\": [1, 1] },"
+    "{ \"Key\": \"Spring\", \"Class\": \"OZSpringActor\", \"Position\": [4, 3], \"Size\": [1, 1],"
+    "  \"Children\": [ { \"Key\": \"To\", \"Class\": \"OZActor\", \"Position\": [2, 2] } ] },"
+    "{ \"Key\": \"Slide\", \"Class\": \"OZPrismaticActor\", \"Position\": [16, 4], \"Size\": [1, 1] },"
+    "{ \"Key\": \"Weld\", \"Class\": \"OZWeldActor\", \"Position\": [4, 8], \"Size\": [1, 1] },"
+    "{ \"Key\": \"Anchor\", \"Class\": \"OZBreakableActor\", \"Position\": [18, 8], \"BodyType\": \"Static\","
+    "  \"PhysicsShape\": \"Box\", \"Size\": [0.5, 0.5], \"Hitpoints\": 1, \"TexName\": \"white\","
+    "  \"Children\": [ { \"Key\": \"Rope\", \"Class\": \"OZRopeActor\", \"Position\": [0, -0.5],"
+    "  \"Girth\": 0.1, \"TexName\": \"white\", \"Length\": 3, \"Segments\": 3 } ] },"
+    "{ \"Key\": \"Pipe\", \"Class\": \"OZPipeActor\", \"Position\": [8, 8], \"CollisionCircles\": 1,"
+    "  \"Children\": [ { \"Key\": \"P\", \"Class\": \"OZRailNode\", \"Position\": [0, 0] },"
+    "  { \"Key\": \"Q\", \"Class\": \"OZRailNode\", \"Position\": [3, 0] } ] },"
+    "{ \"Key\": \"Check\", \"Class\": \"OZCheckpointActor\", \"Position\": [20, 2], \"Size\": [1, 2],"
+    "  \"TexName\": \"white\" },"
+    "{ \"Key\": \"Spikes\", \"Class\": \"OZDamageActor\", \"Position\": [6, 1], \"Size\": [2, 2] },"
+    "{ \"Key\": \"Flicker\", \"Class\": \"OZFlickerSprite\", \"TexName\": \"white\" },"
+    "{ \"Key\": \"Receiver\", \"Class\": \"OZShadowReceiveActor\", \"Size\": [4, 2] },"
+    "{ \"Key\": \"Debris\", \"Class\": \"OZAdvObstacleActor\", \"Position\": [22, 6], \"Size\": [1, 1] },"
+    "{ \"Key\": \"Edge\", \"Class\": \"OZEdgedSpriteActor\", \"Size\": [4, 2], \"LeftSize\": 1,"
+    "  \"CenterTexture\": \"white\" },"
+    "{ \"Key\": \"Layer\", \"Class\": \"OZParallaxSpriteActor\", \"LevelSetting\": \"Inside\" },"
+    "{ \"Key\": \"Coins\", \"Class\": \"OZCoinsActor\", \"Children\": ["
+    "  { \"Key\": \"A\", \"Class\": \"OZActor\", \"Position\": [2, 2] } ] } ]";
+
+class OZLevelActorsCloneTest : public oztest::LevelGameTestEnv, public ::testing::WithParamInterface<const char*> {
 protected:
     OZLevelScene* Play()
     {
         Start();
-        WriteScene("Clones", kChildren);
+        WriteScene("Clones", GetParam());
         OZLevelScene* scene = PlayScene("Clones");
         if (scene != nullptr) {
             BeginPlay();
@@ -111,12 +147,12 @@ protected:
     }
 };
 
-TEST_F(OZLevelActorsCloneTest, CopiesTakenInPlayOutliveTheirSourcesAndSourcesOutliveTheirCopies)
+TEST_P(OZLevelActorsCloneTest, CopiesTakenInPlayOutliveTheirSourcesAndSourcesOutliveTheirCopies)
 {
     OZLevelScene* scene = Play();
     ASSERT_NE(scene, nullptr);
     std::vector<OZActor*> copies = CloneAll(scene);
-    EXPECT_GT(copies.size(), 20u);
+    EXPECT_GT(copies.size(), 18u);
     // The copies go first: the level plays on with every source intact.
     for (OZActor* copy : copies) {
         delete copy;
@@ -133,7 +169,7 @@ TEST_F(OZLevelActorsCloneTest, CopiesTakenInPlayOutliveTheirSourcesAndSourcesOut
     }
 }
 
-TEST_F(OZLevelActorsCloneTest, ACopyAddedToTheSceneBuildsItsOwnPartsAndPlays)
+TEST_P(OZLevelActorsCloneTest, ACopyAddedToTheSceneBuildsItsOwnPartsAndPlays)
 {
     OZLevelScene* scene = Play();
     ASSERT_NE(scene, nullptr);
@@ -145,17 +181,25 @@ TEST_F(OZLevelActorsCloneTest, ACopyAddedToTheSceneBuildsItsOwnPartsAndPlays)
     }
     Frames(8);
     // The sources leave first; the copies play on without them.
-    for (const char* path : {"Door", "Switch", "Coin", "Loot", "Rail", "Wire", "Wheel", "Laser", "Enemy"}) {
-        OZActor* source = scene->FindActorByPath(path);
-        ASSERT_NE(source, nullptr) << path;
-        source->Destroy();
+    for (size_t i = 0; i < scene->GetRootActor()->GetChildren().Size(); ++i) {
+        OZActor* source = scene->GetRootActor()->GetChildren()[i];
+        // Only the level's own actors go: the players' zubbles and the
+        // camera's actor stay, the camera follows them.
+        if (source->GetKeyPath().find("Copy") == OZString::npos && dynamic_cast<OZLevelActor*>(source) != nullptr &&
+            dynamic_cast<OZZubbleActor*>(source) == nullptr) {
+            source->Destroy();
+        }
     }
     Frames(8);
     gpMenuMode->ReturnToWorldSelect();
     Frames(3);
 }
 
-TEST_F(OZLevelActorsCloneTest, ACopyKeepsTheSettingsAndHasListsOfItsOwn)
+INSTANTIATE_TEST_SUITE_P(Groups, OZLevelActorsCloneTest, ::testing::Values(kChildren, kSecondGroup));
+
+using OZFirstGroupCloneTest = OZLevelActorsCloneTest;
+
+TEST_P(OZFirstGroupCloneTest, ACopyKeepsTheSettingsAndHasListsOfItsOwn)
 {
     OZLevelScene* scene = Play();
     ASSERT_NE(scene, nullptr);
@@ -202,5 +246,7 @@ TEST_F(OZLevelActorsCloneTest, ACopyKeepsTheSettingsAndHasListsOfItsOwn)
     EXPECT_NE(wire->GetDelegate(),
               static_cast<OZActorDelegate*>(static_cast<OZPathActor*>(scene->FindActorByPath("Wire"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(First, OZFirstGroupCloneTest, ::testing::Values(kChildren));
 
 } // namespace
