@@ -1,6 +1,8 @@
 #include "Code/Data/OZJsonUtils.h"
 
 #include "Code/Core/OZLog.h"
+#include "Code/Core/OZSize.h"
+#include "Code/Core/OZVector2.h"
 #include "Code/Data/OZEnumRegistry.h"
 
 #include <cmath>
@@ -270,5 +272,49 @@ void OZJsonUtils::GetIntDictionary(const Json::Value& value, const OZString& nam
         if (it->isNumeric() && ToInt(*it, number)) {
             items.Set(OZString(it.name()), number);
         }
+    }
+}
+
+void OZJsonUtils::SetPointArray(Json::Value& value, const OZString& name, const OZArray<OZVector2>& points)
+{
+    Json::Value made(Json::arrayValue);
+    for (const OZVector2& point : points) {
+        Json::Value element;
+        point.WriteJson(element);
+        made.append(element);
+    }
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = std::move(made);
+    }
+}
+
+void OZJsonUtils::GetPointArray(const Json::Value& value, const OZString& name, OZArray<OZVector2>& points)
+{
+    const Json::Value* member = FindMemberOrSelf(value, name);
+    if (member == nullptr || !member->isArray()) {
+        return;
+    }
+    for (const Json::Value& element : *member) {
+        OZVector2 point;
+        if (!point.ReadJson(element)) {
+            point = OZVector2();
+        }
+        points.Append(point);
+    }
+}
+
+void OZJsonUtils::SetSize(Json::Value& value, const OZString& name, const OZSize& size)
+{
+    Json::Value made;
+    size.WriteJson(made);
+    if (Json::Value* target = MemberToSet(value, name, true)) {
+        *target = std::move(made);
+    }
+}
+
+void OZJsonUtils::GetSize(const Json::Value& value, const OZString& name, OZSize& size)
+{
+    if (const Json::Value* member = FindMember(value, name)) {
+        size.ReadJson(*member);
     }
 }

@@ -5,6 +5,9 @@
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector3.h"
 
+class OZSize;
+class OZVector2;
+
 #include <json/value.h>
 
 /// Typed getters (with defaults) and setters of the members of JSON objects. No
@@ -52,6 +55,18 @@ public:
     static void SetFloat(Json::Value& value, const OZString& name, float number);
     static void SetDouble(Json::Value& value, const OZString& name, double number);
     static void SetBool(Json::Value& value, const OZString& name, bool flag);
+
+    /// Points as a JSON array of [x, y] pairs under the member (empty name: the
+    /// value itself); no points give an empty array.
+    static void SetPointArray(Json::Value& value, const OZString& name, const OZArray<OZVector2>& points);
+    /// Appends the points of the member (empty name: the value itself) in
+    /// order; absent, null or not an array adds nothing, and an element that is
+    /// not an [x, y] point appends (0, 0).
+    static void GetPointArray(const Json::Value& value, const OZString& name, OZArray<OZVector2>& points);
+    /// The size as [width, height] under the member (empty name: the value itself).
+    static void SetSize(Json::Value& value, const OZString& name, const OZSize& size);
+    /// Reads the member into the size only when it is present.
+    static void GetSize(const Json::Value& value, const OZString& name, OZSize& size);
 
     /// The member of that name, or null when absent (or the value is not an object).
     static const Json::Value* FindMember(const Json::Value& value, const OZString& name);
@@ -197,8 +212,7 @@ public:
     /// by the object's writer into a fresh value under its name; an empty
     /// dictionary stores null.
     template <typename T>
-    static void SetObjectDictionary(Json::Value& value, const OZString& name,
-                                    const OZDictionary<OZString, T*>& objects,
+    static void SetObjectDictionary(Json::Value& value, const OZString& name, const OZDictionary<OZString, T*>& objects,
                                     void (T::*writer)(Json::Value&) const = &T::WriteJson)
     {
         Json::Value* target = MemberToSet(value, name, false);

@@ -45,6 +45,15 @@ OZClothingActor::OZClothingActor()
     mClassKey = OZClassKeyOf<OZClothingActor>();
 }
 
+OZClothingActor::OZClothingActor(const OZClothingActor& source)
+    : OZLevelActor(source), OZEnemyActor::Delegate(source), mAttachedPosition(source.mAttachedPosition),
+      mMirroredPosition(source.mMirroredPosition), mClothingType(source.mClothingType), mNode(source.mNode),
+      mRemoveOnDeath(source.mRemoveOnDeath), mKnockOffScale(source.mKnockOffScale), mFadeTimer(source.mFadeTimer),
+      mBumpCooldown(source.mBumpCooldown), mKnockedOff(source.mKnockedOff), mFading(source.mFading),
+      mFacingRight(source.mFacingRight)
+{
+}
+
 OZClothingActor::~OZClothingActor()
 {
     StopListening();

@@ -25,7 +25,11 @@ public:
     static constexpr float kLooseDepth = 79.0f;
 
     OZClothingActor();
-    OZClothingActor(const OZClothingActor&) = delete;
+    /// A copy for the class creator's Clone: the level actor's copy and the
+    /// item's settings, offsets and state. The carried piece is a child of the
+    /// source: the copy has none until it is added to a scene with a child of
+    /// its own, and it listens for nothing.
+    OZClothingActor(const OZClothingActor& source);
     OZClothingActor& operator=(const OZClothingActor&) = delete;
     ~OZClothingActor() override;
 

@@ -13,6 +13,8 @@ OZLightShaft::OZLightShaft()
     mClassKey = OZClassKeyOf<OZLightShaft>();
 }
 
+OZLightShaft::OZLightShaft(const OZLightShaft& source) : OZLevelActor(source), mFactor(source.mFactor) {}
+
 OZLightShaft::~OZLightShaft()
 {
     if (mListening && gpMessageMgr != nullptr) {

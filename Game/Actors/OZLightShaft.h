@@ -8,7 +8,9 @@
 class OZLightShaft : public OZLevelActor {
 public:
     OZLightShaft();
-    OZLightShaft(const OZLightShaft& source) = default;
+    /// A copy for the class creator's Clone: the lean factor; it listens for
+    /// the camera only once it is added to a scene.
+    OZLightShaft(const OZLightShaft& source);
     ~OZLightShaft() override;
 
     /// The level actor's keys, then "Factor".

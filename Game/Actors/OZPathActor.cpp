@@ -45,7 +45,14 @@ OZPathActor::OZPathActor()
     mClassKey = OZClassKeyOf<OZPathActor>();
 }
 
-OZPathActor::OZPathActor(const OZPathActor& source) : OZLevelActor(source), OZActorDelegate() {}
+OZPathActor::OZPathActor(const OZPathActor& source) : OZLevelActor(source), OZActorDelegate()
+{
+    // In the editor a path is its own delegate: the copy is its own, never the
+    // source's, so a deleted source leaves the copy no dangling delegate.
+    if (source.GetDelegate() == &source) {
+        SetDelegate(this);
+    }
+}
 
 OZPathActor::~OZPathActor() = default;
 

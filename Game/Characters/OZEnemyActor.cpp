@@ -162,6 +162,41 @@ void OZEnemyActor::SetWeaponSpawn(WeaponSpawn spawn)
 OZEnemyActor::OZEnemyActor() : mDefaultBhvKey(OZEnemyBhvName::Patrol()), mAttackBhvKey(OZEnemyBhvName::Invalid())
 {
     mClassKey = OZClassKeyOf<OZEnemyActor>();
+    BuildBehaviors();
+    SetFlag(CanInteractFlag, true);
+    mRayGroups.Append(-1);
+    MakeSkinTarget();
+}
+
+OZEnemyActor::OZEnemyActor(const OZEnemyActor& source)
+    : OZLevelActor(source), OZBreakableActor::Delegate(source), mFacing(source.mFacing),
+      mWantedFacing(source.mWantedFacing), mEnemyType(source.mEnemyType), mSwapDirAfterIdle(source.mSwapDirAfterIdle),
+      mAlertTime(source.mAlertTime), mIdleTime(source.mIdleTime), mPatrolVertTolerance(source.mPatrolVertTolerance),
+      mResizeMesh(source.mResizeMesh), mAttackType(source.mAttackType), mHitpoints(source.mHitpoints),
+      mColor(source.mColor), mEnemyTexture(source.mEnemyTexture), mClothingNames(source.mClothingNames),
+      mIsDead(source.mIsDead), mReachOffset(source.mReachOffset), mHitCircleOffset(source.mHitCircleOffset),
+      mHeadOffset(source.mHeadOffset), mWeaponNodeName(source.mWeaponNodeName), mIsSwinging(source.mIsSwinging),
+      mStrikeCooldown(source.mStrikeCooldown), mDefaultBhvKey(source.mDefaultBhvKey),
+      mAttackBhvKey(source.mAttackBhvKey), mRayGroups(source.mRayGroups), mWalkAnchor(source.mWalkAnchor),
+      mWalkMotion(source.mWalkMotion)
+{
+    BuildBehaviors();
+    if (source.mpReachCircle != nullptr) {
+        mpReachCircle = new OZCircleArea(*source.mpReachCircle);
+    }
+    if (source.mpHitCircle != nullptr) {
+        mpHitCircle = new OZCircleArea(*source.mpHitCircle);
+    }
+    if (source.mpRushRect != nullptr) {
+        mpRushRect = new OZRectArea(*source.mpRushRect);
+    }
+    if (source.mpSkinTarget != nullptr) {
+        MakeSkinTarget();
+    }
+}
+
+void OZEnemyActor::BuildBehaviors()
+{
     mpIdle = new OZEnemyBhvIdle(this);
     mpPatrol = new OZEnemyBhvPatrol(this);
     mpAlert = new OZEnemyBhvAlert(this);
@@ -178,8 +213,10 @@ OZEnemyActor::OZEnemyActor() : mDefaultBhvKey(OZEnemyBhvName::Patrol()), mAttack
     AddBehavior(mpShooter, OZEnemyBhvName::Shooter());
     AddBehavior(mpStunned, OZEnemyBhvName::Stunned());
     AddBehavior(mpLaser, OZEnemyBhvName::Laser());
-    SetFlag(CanInteractFlag, true);
-    mRayGroups.Append(-1);
+}
+
+void OZEnemyActor::MakeSkinTarget()
+{
     if (gpRenderer != nullptr) {
         const unsigned side = static_cast<unsigned>(kSkinSide * gPlatformSettings.mContentScale);
         mpSkinTarget = new OZRenderTarget();

@@ -84,7 +84,13 @@ public:
 
     /// Patrol, facing Left, black tint; the eight behaviours filed; can interact.
     OZEnemyActor();
-    OZEnemyActor(const OZEnemyActor&) = delete;
+    /// A copy for the class creator's Clone: the level actor's copy, the
+    /// enemy's settings and state, its own eight behaviours (none current),
+    /// copies of the reach and hit circles and the rush rectangle, and a skin
+    /// target of its own. The skeleton, head, body, spawners and clothing are
+    /// parts of the source's tree: the copy has none until it is loaded again,
+    /// and it keeps no sound loop or pending hitter of the source's.
+    OZEnemyActor(const OZEnemyActor& source);
     OZEnemyActor& operator=(const OZEnemyActor&) = delete;
     /// Deletes the extra areas and the texture clothing items.
     ~OZEnemyActor() override;
@@ -250,6 +256,10 @@ public:
     bool IsInBehavior(const OZHashKey& key) const;
 
 private:
+    /// Makes and files the eight behaviours.
+    void BuildBehaviors();
+    /// A skin target of its own (none without a renderer).
+    void MakeSkinTarget();
     void BuildHeadAndBody();
     void BuildClothing();
     /// Places the reach and hit circles and the rush rectangle.

@@ -79,7 +79,14 @@ public:
     /// two bodies and areas, the aim dots, the three behaviours and the textures.
     explicit OZZubbleActor(int playerIndex);
     ~OZZubbleActor() override;
-    OZZubbleActor(const OZZubbleActor&) = delete;
+    /// A copy for the class creator's Clone: the level actor's copy, the
+    /// character, health, timers, aim and power-up state. A copy of a player's
+    /// zubble builds its own bodies, areas, aim dots and behaviours (the giant
+    /// pair current when the source's is) and holds its own reference to the
+    /// character's textures; the mesh, effects, highlight, sticky contacts and
+    /// sound loops stay the source's, and no behaviour is current: the copy
+    /// makes its own and starts flying once it is added to a scene.
+    OZZubbleActor(const OZZubbleActor& source);
     OZZubbleActor& operator=(const OZZubbleActor&) = delete;
 
     /// The zubble of a player made by the installed creator (the zubble's player

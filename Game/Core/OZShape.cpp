@@ -26,20 +26,8 @@ bool OZShape::operator==(const OZShape& other) const
 
 void OZShape::ReadJson(const Json::Value& json)
 {
-    const Json::Value* points = OZJsonUtils::FindMember(json, kPositions);
-    if (points != nullptr && points->isArray()) {
-        for (const Json::Value& element : *points) {
-            OZVector2 point;
-            if (!point.ReadJson(element)) {
-                point = OZVector2();
-            }
-            mPositions.Append(point);
-        }
-    }
-    const Json::Value* dimensions = OZJsonUtils::FindMember(json, kDimensions);
-    if (dimensions != nullptr) {
-        mDimensions.ReadJson(*dimensions);
-    }
+    OZJsonUtils::GetPointArray(json, kPositions, mPositions);
+    OZJsonUtils::GetSize(json, kDimensions, mDimensions);
 }
 
 void OZShape::WriteJson(Json::Value& json) const
@@ -47,12 +35,6 @@ void OZShape::WriteJson(Json::Value& json) const
     if (!json.isObject()) {
         json = Json::Value(Json::objectValue);
     }
-    Json::Value points(Json::arrayValue);
-    for (const OZVector2& point : mPositions) {
-        Json::Value element;
-        point.WriteJson(element);
-        points.append(element);
-    }
-    json[kPositions] = points;
-    mDimensions.WriteJson(json[kDimensions]);
+    OZJsonUtils::SetPointArray(json, kPositions, mPositions);
+    OZJsonUtils::SetSize(json, kDimensions, mDimensions);
 }

@@ -199,6 +199,33 @@ OZLevelScene::OZLevelScene()
 OZLevelScene::OZLevelScene(const OZLevelScene& source) : OZScene(source)
 {
     Build();
+    // The source's limits, setting and run-time values over what a new scene
+    // starts with.
+    mMaxParticleEffects = source.mMaxParticleEffects;
+    mMaxPhysicsSprites = source.mMaxPhysicsSprites;
+    mMaxPhysicsSpriteLifetime = source.mMaxPhysicsSpriteLifetime;
+    mLevelTime = source.mLevelTime;
+    mSetting = source.mSetting;
+    mCamBhv = source.mCamBhv;
+    mTimeScaleLocked = source.mTimeScaleLocked;
+    mLineOfSightGroups = source.mLineOfSightGroups;
+    mMagnetActive = source.mMagnetActive;
+    mMagnetBurst = source.mMagnetBurst;
+    mTimeScaleEase = source.mTimeScaleEase;
+    mUseShadowReceivers = source.mUseShadowReceivers;
+    mPickupInfos = source.mPickupInfos;
+    mDebugDrawFlags = source.mDebugDrawFlags;
+    // Coins keep their places and states; their sprites are the source's draw
+    // manager's, so the copy's coins have none until it draws them.
+    for (const CoinInfo* coin : source.mCoins) {
+        CoinInfo* copy = new CoinInfo();
+        copy->mPosition = coin->mPosition;
+        copy->mSpeed = coin->mSpeed;
+        copy->mCollected = coin->mCollected;
+        copy->mOwner = coin->mOwner;
+        copy->mDepth = coin->mDepth;
+        mCoins.Append(copy);
+    }
 }
 
 void OZLevelScene::Build()

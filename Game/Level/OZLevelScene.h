@@ -91,7 +91,10 @@ public:
     /// manager (the global one from now on, this scene its delegate).
     OZLevelScene();
     /// A copy for the class creator's Clone: the engine scene's copy, built as a
-    /// new level scene; no zubbles, coins or debris.
+    /// new level scene, with the source's limits, setting, camera choice, level
+    /// time, slow-motion state, line-of-sight groups and pickup infos, and its
+    /// coins' places and states (without sprites); no zubbles, checkpoint,
+    /// reset pairs or debris (debris sprites are the source's).
     OZLevelScene(const OZLevelScene& source);
     /// Leaves the scene if still active, then deletes the reset pairs, the
     /// debris (last first), the coins, the shadow manager (with every shadow
