@@ -8,6 +8,7 @@
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Game/Actors/OZObstacleActor.h"
+#include "Game/Actors/OZSwitchActor.h"
 #include "Game/Characters/OZBossNode.h"
 #include "Game/Characters/OZBossScheme.h"
 #include "Game/Characters/OZHeadMaster.h"
@@ -319,6 +320,27 @@ TEST_F(OZHeadMasterTest, MoveCodesWithoutANodeStillChaseFromWhereTheHeadIs)
     EXPECT_EQ(head->GetState(), OZHeadMaster::Fall);
     Code("Unknown");
     EXPECT_EQ(head->GetState(), OZHeadMaster::Fall) << "codes of no word are ignored";
+}
+
+TEST_F(OZHeadMasterTest, TheRollingHeadPressesBossSwitchesOnItsWayAndObeysTheirCodes)
+{
+    OZHeadMaster* head =
+        PlayHead(OZVector2(40.0f, 2.25f), "{ \"Key\": \"Plain\", \"Class\": \"OZSwitchActor\", \"Position\": [9, 1.5],"
+                                          "  \"Size\": [1, 1], \"CodeOn\": \"BossChase\" },"
+                                          "{ \"Key\": \"Trap\", \"Class\": \"OZSwitchActor\", \"Position\": [12, 1.5],"
+                                          "  \"Size\": [1, 1], \"BossSwitch\": true, \"CodeOn\": \"BossFall\" }");
+    ASSERT_NE(head, nullptr);
+    OZSwitchActor* plain = Find<OZSwitchActor>("Plain");
+    OZSwitchActor* trap = Find<OZSwitchActor>("Trap");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(trap, nullptr);
+    Code("BossChase");
+    for (int frame = 0; frame < 6 * 64 && head->GetState() != OZHeadMaster::Fall; ++frame) {
+        Frames(1);
+    }
+    EXPECT_TRUE(trap->IsOn()) << "the head rolled over the boss switch";
+    EXPECT_EQ(head->GetState(), OZHeadMaster::Fall) << "and heard its code";
+    EXPECT_FALSE(plain->IsOn()) << "a switch for the zubble ignores the head";
 }
 
 } // namespace
