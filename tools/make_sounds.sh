@@ -97,6 +97,8 @@ make_data() {
     effect "$sounds/BrainSplatSquishy.caf" $r 1 synth 0.3 brownnoise bandpass 500 300 tremolo 20 70 vol 0.7
     effect "$sounds/SkeletonCrack01.caf" $r 1 synth 0.1 whitenoise bandpass 1500 400 fade t 0 0.1 0.09 vol 0.7
     effect "$sounds/BoneNudge.caf" $r 1 synth 0.06 square 600:300 fade t 0 0.06 0.05 vol 0.3
+    effect "$sounds/Break.caf" $r 1 synth 0.2 whitenoise lowpass 1200 fade t 0 0.2 0.18 vol 0.8
+    effect "$sounds/BossHit.caf" $r 1 synth 0.25 square 120:60 fade t 0 0.25 0.2 vol 0.6
     effect "$sounds/CircuitHit.caf" $r 1 synth 0.2 square 880:440 fade t 0 0.2 0.15 vol 0.3
     effect "$sounds/CircuitCharge.caf" $r 1 synth 1 sawtooth 220 tremolo 30 40 lowpass 1500 vol 0.3
     effect "$sounds/CircuitChargeOff.caf" $r 1 synth 0.25 sawtooth 220:55 fade t 0 0.25 0.2 vol 0.3

@@ -52,6 +52,10 @@
 #include "Game/Actors/OZWheelActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Characters/OZBoneActor.h"
+#include "Game/Characters/OZBossNode.h"
+#include "Game/Characters/OZCleopatra.h"
+#include "Game/Characters/OZHeadMaster.h"
+#include "Game/Characters/OZHeadNode.h"
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -213,6 +217,10 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
             typed->SpawnActor(angle, false);
         }
     });
+    factory.RegisterClass<OZHeadMaster>();
+    factory.RegisterClass<OZCleopatra>();
+    factory.RegisterClass<OZBossNode>();
+    factory.RegisterClass<OZHeadNode>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
