@@ -6,28 +6,20 @@
 // alert mark under "Enemies/".
 //   make_bundle_images [folder]   (default: the repository's Data/Images/)
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool Write(const std::string& path, const std::vector<unsigned char>& pixels, unsigned w, unsigned h,
-           LodePNGColorType type)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const unsigned error = lodepng::encode(path, pixels, w, h, type, 8);
-    if (error != 0) {
-        fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
-        return false;
-    }
-    return true;
-}
+using imagetool::Disc;
+using imagetool::Image;
+using imagetool::WriteImage;
+using imagetool::WritePng;
 
 std::vector<unsigned char> Solid(unsigned w, unsigned h, std::vector<unsigned char> pixel)
 {
@@ -36,29 +28,6 @@ std::vector<unsigned char> Solid(unsigned w, unsigned h, std::vector<unsigned ch
         pixels.insert(pixels.end(), pixel.begin(), pixel.end());
     }
     return pixels;
-}
-
-/// An RGBA image drawn pixel by pixel.
-struct Image {
-    Image(unsigned width, unsigned height) : w(width), h(height), rgba(width * height * 4, 0) {}
-    void Set(unsigned x, unsigned y, float r, float g, float b, float a)
-    {
-        unsigned char* p = &rgba[(y * w + x) * 4];
-        const float values[4] = {r, g, b, a};
-        for (int c = 0; c < 4; ++c) {
-            p[c] = static_cast<unsigned char>(std::lround(std::clamp(values[c], 0.0f, 1.0f) * 255.0f));
-        }
-    }
-    unsigned w;
-    unsigned h;
-    std::vector<unsigned char> rgba;
-};
-
-/// 1 inside a disc of radius r around (cx, cy), 0 outside, with a one-pixel ramp.
-float Disc(float x, float y, float cx, float cy, float r)
-{
-    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
 }
 
 /// A bubble: a translucent blue disc with a dark rim and a white highlight.
@@ -183,22 +152,14 @@ Image EnemyAlert()
     return image;
 }
 
-bool WriteImage(const std::string& path, const Image& image)
-{
-    return Write(path, image.rgba, image.w, image.h, LCT_RGBA);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_BUNDLE_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
-    bool ok = Write(folder + "white.png", Solid(2, 2, {255, 255, 255, 255}), 2, 2, LCT_RGBA);
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_BUNDLE_IMAGES);
+    bool ok = WritePng(folder + "white.png", Solid(2, 2, {255, 255, 255, 255}), 2, 2, LCT_RGBA);
     // Opaque: decoded to RGB 565, which the decoded-pixel cache keeps.
-    ok = Write(folder + "missing.png", Solid(2, 2, {255, 0, 255}), 2, 2, LCT_RGB) && ok;
+    ok = WritePng(folder + "missing.png", Solid(2, 2, {255, 0, 255}), 2, 2, LCT_RGB) && ok;
     ok = WriteImage(folder + "UI/Logo.png", Logo()) && ok;
     ok = WriteImage(folder + "UI/IrisMask.png", IrisMask()) && ok;
     ok = WriteImage(folder + "UI/LoadingSpinner.png", Spinner()) && ok;

@@ -3,20 +3,15 @@
 // top and fades toward its bottom. Drawn pixel by pixel; no outside artwork.
 //   make_hud_images [folder]   (default: the repository's Data/Images/)
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_BUNDLE_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_BUNDLE_IMAGES);
     constexpr unsigned kSize = 32;
     std::vector<unsigned char> rgba(kSize * kSize * 4, 0);
     for (unsigned y = 0; y < kSize; ++y) {
@@ -27,12 +22,5 @@ int main(int argc, char** argv)
             rgba[(y * kSize + x) * 4 + 3] = alpha;
         }
     }
-    const std::string path = folder + "Tiles/BlackFade.png";
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const unsigned error = lodepng::encode(path, rgba, kSize, kSize, LCT_RGBA, 8);
-    if (error != 0) {
-        fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
-        return 1;
-    }
-    return 0;
+    return imagetool::WritePng(folder + "Tiles/BlackFade.png", rgba, kSize, kSize) ? 0 : 1;
 }

@@ -4,12 +4,11 @@
 // (a band along x, fading across y) and a point (a round glow at each end).
 //   make_laser_images [folder]   (default: the repository's Data/Images/)
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,7 @@ template <typename Alpha> bool WriteWhite(const std::string& path, Alpha alpha)
             rgba.insert(rgba.end(), {255, 255, 255, static_cast<unsigned char>(std::lround(a * 255.0f))});
         }
     }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const unsigned error = lodepng::encode(path, rgba, kSide, kSide, LCT_RGBA, 8);
-    if (error != 0) {
-        fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
-        return false;
-    }
-    return true;
+    return imagetool::WritePng(path, rgba, kSide, kSide);
 }
 
 /// 1 on the beam's axis falling to 0 at `half` of the height away from it.
@@ -48,10 +41,7 @@ float Across(float v, float half)
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_BUNDLE_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_BUNDLE_IMAGES);
     folder += "Laser/";
     // The edge's open side is at x = 1 (toward the beam); mirrored for the other end.
     bool ok = WriteWhite(folder + "OuterEdge.png", [](float u, float v) { return u * Across(v, 0.5f); });

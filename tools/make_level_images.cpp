@@ -4,7 +4,7 @@
 // images in distinct colours so that a drawn level shows which piece is which.
 // Deterministic: the same files on every run.
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,23 +49,14 @@ bool Write(const std::string& folder, const Image& image)
             p[3] = 255;
         }
     }
-    const std::string path = folder + image.mName + ".png";
-    const unsigned error = lodepng::encode(path, rgba, image.mWidth, image.mHeight, LCT_RGBA, 8);
-    if (error != 0) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
-        return false;
-    }
-    return true;
+    return imagetool::WritePng(folder + image.mName + ".png", rgba, image.mWidth, image.mHeight);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_LEVEL_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_LEVEL_IMAGES);
     for (const Image& image : kImages) {
         if (!Write(folder, image)) {
             return 1;

@@ -6,56 +6,22 @@
 // drawn here from simple shapes; no outside picture is used.
 //   make_menu_images [folder]   (default: the repository's Data/Images/)
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct Color {
-    float r, g, b, a;
-};
-
-Color Mix(const Color& x, const Color& y, float t)
-{
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-
-/// An RGBA image drawn pixel by pixel.
-struct Image {
-    Image(unsigned width, unsigned height) : w(width), h(height), rgba(width * height * 4, 0) {}
-    void Set(unsigned x, unsigned y, const Color& c)
-    {
-        unsigned char* p = &rgba[(y * w + x) * 4];
-        const float values[4] = {c.r, c.g, c.b, c.a};
-        for (int i = 0; i < 4; ++i) {
-            p[i] = static_cast<unsigned char>(std::lround(std::clamp(values[i], 0.0f, 1.0f) * 255.0f));
-        }
-    }
-    unsigned w;
-    unsigned h;
-    std::vector<unsigned char> rgba;
-};
-
-/// 1 inside the rounded rectangle (x0, y0)-(x1, y1) with corner radius r, with a one-pixel ramp.
-float RoundRect(float x, float y, float x0, float y0, float x1, float y1, float r)
-{
-    const float cx = std::clamp(x, x0 + r, x1 - r);
-    const float cy = std::clamp(y, y0 + r, y1 - r);
-    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
-}
-
-float Disc(float x, float y, float cx, float cy, float r)
-{
-    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
-}
+using imagetool::Color;
+using imagetool::Disc;
+using imagetool::Image;
+using imagetool::Mix;
+using imagetool::RoundRect;
+using imagetool::Segment;
+using imagetool::WriteImage;
 
 /// A vertical gradient from `top` to `bottom`, dithered (4 x 4 ordered) so that
 /// the 16-bit colour opaque images are stored in shows no bands.
@@ -196,15 +162,7 @@ Image Stamp()
             const float py = y + 0.5f;
             const float ring = Disc(px, py, c, c, 29.0f) - Disc(px, py, c, c, 24.0f);
             // The tick: two strokes.
-            auto stroke = [&](float ax, float ay, float bx, float by) {
-                const float vx = bx - ax;
-                const float vy = by - ay;
-                const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-                const float dx = px - (ax + vx * t);
-                const float dy = py - (ay + vy * t);
-                return std::clamp(4.0f - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            };
-            const float tick = std::max(stroke(19, 33, 28, 43), stroke(28, 43, 46, 21));
+            const float tick = std::max(Segment(px, py, 19, 33, 28, 43, 8), Segment(px, py, 28, 43, 46, 21, 8));
             image.Set(x, y, {0.8f, 0.1f, 0.1f, std::max(ring, tick) * 0.9f});
         }
     }
@@ -250,25 +208,11 @@ Image Flag(const Color (&bands)[3], bool vertical)
     return image;
 }
 
-bool WriteImage(const std::string& path, const Image& image)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const unsigned error = lodepng::encode(path, image.rgba, image.w, image.h, LCT_RGBA, 8);
-    if (error != 0) {
-        fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_BUNDLE_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_BUNDLE_IMAGES);
     bool ok = true;
     ok = WriteImage(folder + "UI/TitleBackground.png",
                     Gradient(64, 256, {0.16f, 0.12f, 0.35f, 1}, {0.45f, 0.22f, 0.42f, 1})) &&

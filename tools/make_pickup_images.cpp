@@ -3,7 +3,7 @@
 // darker rim on a transparent ground, the texture every coin of a level is
 // drawn with. Deterministic: the same file on every run.
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,10 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_PICKUP_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_PICKUP_IMAGES);
     const unsigned side = 32;
     std::vector<unsigned char> rgba(side * side * 4, 0);
     const double c = (side - 1) / 2.0;
@@ -33,10 +30,7 @@ int main(int argc, char** argv)
             p[3] = 255;
         }
     }
-    const std::string path = folder + "Coin.png";
-    const unsigned error = lodepng::encode(path, rgba, side, side, LCT_RGBA, 8);
-    if (error != 0) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
+    if (!imagetool::WritePng(folder + "Coin.png", rgba, side, side)) {
         return 1;
     }
     std::printf("pickup images written to %s\n", folder.c_str());

@@ -6,16 +6,18 @@
 // artwork is used.
 //   make_result_images [folder]   (default: the repository's Data/Images/)
 
-#include <lodepng.h>
+#include "image_tool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+using imagetool::Disc;
+using imagetool::Segment;
 
 struct Color {
     float r, g, b;
@@ -45,22 +47,9 @@ struct Image {
     std::vector<unsigned char> rgba;
 };
 
-/// 1 inside a disc of radius r around (cx, cy), 0 outside, with a one-pixel ramp.
-float Disc(float x, float y, float cx, float cy, float r)
+bool WriteImage(const std::string& path, const Image& image)
 {
-    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
-}
-
-/// 1 within half a width of the segment from (ax, ay) to (bx, by).
-float Segment(float x, float y, float ax, float ay, float bx, float by, float width)
-{
-    const float dx = bx - ax;
-    const float dy = by - ay;
-    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    const float px = ax + t * dx - x;
-    const float py = ay + t * dy - y;
-    return std::clamp(width * 0.5f - std::sqrt(px * px + py * py) + 0.5f, 0.0f, 1.0f);
+    return imagetool::WritePng(path, image.rgba, image.w, image.h);
 }
 
 template <typename F> void Paint(Image& image, const Color& color, F coverage)
@@ -106,25 +95,11 @@ Image Stamp(const Color& color, int mark)
     return image;
 }
 
-bool WriteImage(const std::string& path, const Image& image)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const unsigned error = lodepng::encode(path, image.rgba, image.w, image.h, LCT_RGBA, 8);
-    if (error != 0) {
-        fprintf(stderr, "%s: %s\n", path.c_str(), lodepng_error_text(error));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : OZ_BUNDLE_IMAGES;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    std::string folder = imagetool::OutputFolder(argc, argv, OZ_BUNDLE_IMAGES);
     const Color gold{0.95f, 0.75f, 0.15f};
     const Color darkGold{0.65f, 0.45f, 0.05f};
     const Color ivory{1.0f, 0.97f, 0.88f};

@@ -34,6 +34,7 @@
 #include "Game/Core/OZTipInfoMgr.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZCollectionReport.h"
+#include "Game/Level/OZHUDFlight.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
@@ -61,17 +62,6 @@ OZLevelHUD::TwoPlayerMaker* gTwoPlayerMaker = nullptr;
 
 const OZHashKey kFlightKey("HUDFlight");
 
-float ContentScale()
-{
-    return gPlatformSettings.mContentScale;
-}
-
-OZRect Scaled(float x, float y, float w, float h)
-{
-    const float cs = ContentScale();
-    return OZRect(x * cs, y * cs, w * cs, h * cs);
-}
-
 void PlayEffect(const char* name)
 {
     if (gpSoundMgr != nullptr) {
@@ -97,10 +87,7 @@ OZString Decimal(int value)
 
 OZViewAnimation* NewAnimation(OZView* view, int curve = kEaseSine, int type = kEaseInOut)
 {
-    view->GetOrCreateTransform();
-    OZViewAnimation* animation = new OZViewAnimation(view, kFlightKey);
-    animation->SetEase(curve, type);
-    return animation;
+    return OZHUDFlight::NewAnimation(view, kFlightKey, curve, type);
 }
 
 OZAngle Degrees(float degrees)
@@ -372,46 +359,22 @@ void OZLevelHUD::ViewControllerDidDismiss(OZViewController* controller)
 
 // Helpers.
 
-OZVector2 OZLevelHUD::ToScreen(float x, float y)
-{
-    OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
-    OZCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
-    if (camera == nullptr) {
-        return ScreenCentre();
-    }
-    const OZVector3 p = camera->WorldToScreen(OZVector3(x, y, 0.0f));
-    return OZVector2(p.x, p.y);
-}
-
 OZVector2 OZLevelHUD::ToScreen(OZActor* actor)
 {
     if (actor == nullptr) {
-        return ScreenCentre();
+        return OZHUDFlight::ScreenCentre();
     }
     const OZVector2 world = actor->GetWorldPosition();
-    return ToScreen(world.x, world.y);
-}
-
-OZVector2 OZLevelHUD::ScreenCentre()
-{
-    const OZSize size = OZView::GetScreenSize();
-    return OZVector2(size.width * 0.5f, size.height * 0.5f);
+    return OZHUDFlight::ToScreen(world.x, world.y);
 }
 
 OZVector2 OZLevelHUD::FrameCentre(OZView* view)
 {
     if (view == nullptr) {
-        return ScreenCentre();
+        return OZHUDFlight::ScreenCentre();
     }
     const OZRect frame = view->GetFrame();
     return OZVector2(frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f);
-}
-
-OZString OZLevelHUD::IdleImage(OZActor* actor)
-{
-    OZLevelActor* level = dynamic_cast<OZLevelActor*>(actor);
-    OZDisplayInfo* display = level != nullptr ? level->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Idle")) : nullptr;
-    return display != nullptr ? display->mName : OZString();
 }
 
 void OZLevelHUD::PlayCoinSound()
@@ -468,30 +431,11 @@ void OZLevelHUD::OnPickupCollected(const OZCallbackData* data)
         return;
     }
     const OZVector2 p = ToScreen(pickup);
-    const OZVector2 centre = ScreenCentre();
+    const OZVector2 centre = OZHUDFlight::ScreenCentre();
+    OZHUDFlight::AddPickupFlight(mpRootView, pickup, p, FrameCentre(slot), kFlightKey)->Play();
 
-    OZParticleEffectView* flight = new OZParticleEffectView(Scaled(-50, -50, 100, 100), "UI/AssetSeized", 0.3f);
-    OZImageView* image = new OZImageView(OZRect::Unit, IdleImage(pickup));
-    image->SetContentMode(kAspectFit);
-    flight->AddChild(image);
-    flight->GetOrCreateTransform();
-    flight->SetPosition(p);
-    mpRootView->AddChild(flight);
-    OZViewAnimation* animation = NewAnimation(flight);
-    const float scales[][2] = {{2.0f, 0.0f}, {0.9f, 0.2f}, {2.8f, 0.444f}, {2.6f, 0.777f}, {0.9f, 1.3f}, {1.0f, 1.4f}};
-    for (const auto& key : scales) {
-        animation->AddUniformScaleKey(key[0], key[1]);
-    }
-    animation->AddRotationKey(OZAngle(0.0f), 0.0f);
-    animation->AddRotationKey(OZAngle(kFullTurn), 0.444f);
-    animation->AddTranslationKey(p, 0.0f);
-    animation->AddTranslationKey(centre, 0.444f);
-    animation->AddTranslationKey(centre, 0.666f);
-    animation->AddTranslationKey(FrameCentre(slot), 1.4f);
-    animation->Play();
-
-    OZView* banner = AddBanner("AssetSeized", "AssetFlyup", Scaled(-180, -120, 360, 240), 18.0f, centre);
-    const float cs = ContentScale();
+    OZView* banner = AddBanner("AssetSeized", "AssetFlyup", OZHUDFlight::Scaled(-180, -120, 360, 240), 18.0f, centre);
+    const float cs = OZHUDFlight::ContentScale();
     OZViewAnimation* words = NewAnimation(banner);
     words->AddAlphaKey(0.0f, 0.0f);
     words->AddAlphaKey(0.0f, 0.222f);
@@ -517,7 +461,7 @@ void OZLevelHUD::OnBrainCollected(const OZCallbackData* data)
     OZActor* brain = data != nullptr ? static_cast<OZActor*>(data->mpSender) : nullptr;
     OZImageView* target = mHitPointViews[mShownHitPoints];
     const OZVector2 p = ToScreen(brain);
-    OZImageView* flight = new OZImageView(Scaled(-40, -40, 80, 80), IdleImage(brain));
+    OZImageView* flight = new OZImageView(OZHUDFlight::Scaled(-40, -40, 80, 80), OZHUDFlight::IdleImage(brain));
     flight->SetContentMode(kAspectFit);
     flight->GetOrCreateTransform();
     flight->SetPosition(p);
@@ -530,7 +474,7 @@ void OZLevelHUD::OnBrainCollected(const OZCallbackData* data)
     animation->AddRotationKey(OZAngle(0.0f), 0.0f);
     animation->AddRotationKey(OZAngle(kFullTurn), 0.4f);
     animation->AddTranslationKey(p, 0.0f);
-    animation->AddTranslationKey(ScreenCentre(), 0.4f);
+    animation->AddTranslationKey(OZHUDFlight::ScreenCentre(), 0.4f);
     animation->AddTranslationKey(FrameCentre(target), 1.4f);
     animation->SetFinishedCallback(OZMakeCallback(this, &OZLevelHUD::OnBrainFlightFinished));
     animation->PlayThenDeleteView();
@@ -623,7 +567,7 @@ void OZLevelHUD::OnGemCollected(const OZCallbackData* data)
         return;
     }
     OZPickupActor* gem = dynamic_cast<OZPickupActor*>(record->mpActor);
-    const OZVector2 p = gem != nullptr ? ToScreen(gem) : ToScreen(record->mX, record->mY);
+    const OZVector2 p = gem != nullptr ? ToScreen(gem) : OZHUDFlight::ToScreen(record->mX, record->mY);
     const OZVector2 world = gem != nullptr ? gem->GetWorldPosition() : OZVector2(record->mX, record->mY);
     const int value = gem != nullptr ? gem->GetCoinValue() : 0;
 
@@ -648,10 +592,12 @@ void OZLevelHUD::OnGemCollected(const OZCallbackData* data)
     OZView* flight = new OZView(OZRect(0.0f, 0.0f, 0.0f, 0.0f));
     flight->GetOrCreateTransform();
     flight->SetPosition(p);
-    OZImageView* image = new OZImageView(Scaled(-40, -40, 80, 80), gem != nullptr ? IdleImage(gem) : OZString());
+    OZImageView* image = new OZImageView(OZHUDFlight::Scaled(-40, -40, 80, 80),
+                                         gem != nullptr ? OZHUDFlight::IdleImage(gem) : OZString());
     image->SetContentMode(kAspectFit);
     flight->AddChild(image);
-    OZParticleEffectView* bones = new OZParticleEffectView(Scaled(-50, -50, 100, 100), "UI/GemBones", 0.0f);
+    OZParticleEffectView* bones =
+        new OZParticleEffectView(OZHUDFlight::Scaled(-50, -50, 100, 100), "UI/GemBones", 0.0f);
     OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
     if (OZCamera2D* camera = scene != nullptr ? dynamic_cast<OZCamera2D*>(scene->GetCamera()) : nullptr) {
         const float visible = camera->GetViewSize().width;
@@ -675,7 +621,7 @@ void OZLevelHUD::OnGemCollected(const OZCallbackData* data)
 void OZLevelHUD::OnCameraTransformModified(const OZCallbackData* /*data*/)
 {
     for (size_t i = 0; i < mGemMarkers.Size(); ++i) {
-        mGemMarkers[i]->SetPosition(ToScreen(mGemMarkerPositions[i].x, mGemMarkerPositions[i].y));
+        mGemMarkers[i]->SetPosition(OZHUDFlight::ToScreen(mGemMarkerPositions[i].x, mGemMarkerPositions[i].y));
     }
 }
 
@@ -715,7 +661,7 @@ OZView* OZLevelHUD::AddBanner(const char* textKey, const char* style, const OZRe
 
 void OZLevelHUD::PlayBanner(OZView* container, const OZVector2& at)
 {
-    const float cs = ContentScale();
+    const float cs = OZHUDFlight::ContentScale();
     OZViewAnimation* animation = NewAnimation(container);
     animation->AddAlphaKey(0.0f, 0.0f);
     animation->AddAlphaKey(1.0f, 0.111f);
@@ -738,7 +684,7 @@ void OZLevelHUD::OnHeadShotKill(const OZCallbackData* data)
         return;
     }
     const OZVector2 p = ToScreen(actor);
-    OZView* banner = AddBanner("HeadShot", "HeadshotFlyup", Scaled(-180, -120, 360, 240), 18.0f, p);
+    OZView* banner = AddBanner("HeadShot", "HeadshotFlyup", OZHUDFlight::Scaled(-180, -120, 360, 240), 18.0f, p);
     OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
     const OZZubbleActor* zubble = scene != nullptr ? scene->GetZubble(0) : nullptr;
     if (zubble != nullptr && zubble->IsGiant()) {
@@ -756,8 +702,8 @@ void OZLevelHUD::OnHiddenRoomDiscovered(const OZCallbackData* /*data*/)
     if (mpRootView == nullptr) {
         return;
     }
-    const OZVector2 c = ScreenCentre();
-    PlayBanner(AddBanner("HiddenRoom", "HeadshotFlyup", Scaled(-210, -120, 420, 240), 10.0f, c), c);
+    const OZVector2 c = OZHUDFlight::ScreenCentre();
+    PlayBanner(AddBanner("HiddenRoom", "HeadshotFlyup", OZHUDFlight::Scaled(-210, -120, 420, 240), 10.0f, c), c);
 }
 
 // Tips.

@@ -116,14 +116,11 @@ public:
     OZView* GetTipPanel() const { return mpTipPanel; }
 
 private:
-    /// The screen position of a world point by the level scene's camera.
-    static OZVector2 ToScreen(float x, float y);
+    /// The screen position of an actor by the level scene's camera; the
+    /// screen's centre for none.
     static OZVector2 ToScreen(OZActor* actor);
-    static OZVector2 ScreenCentre();
     /// The centre of a view's frame in the root's space.
     static OZVector2 FrameCentre(OZView* view);
-    /// The image name of an actor's "Idle" display; empty for none.
-    static OZString IdleImage(OZActor* actor);
     /// The looping squash of hit-point icon i.
     void StartWobble(int index);
     /// A banner label of a text key in a container (zero frame) at `at`, alpha

@@ -33,6 +33,7 @@
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
+#include "Game/Level/OZHUDFlight.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZPauseScreen.h"
 #include "Game/Level/OZTouchView.h"
@@ -71,45 +72,15 @@ const ListenerEntry kInstructionListeners[] = {
     {&OZMsg::UpdateUI, &OZMultiHUD::OnUpdateUI},
 };
 
-float ContentScale()
-{
-    return gPlatformSettings.mContentScale;
-}
-
-OZRect Scaled(float x, float y, float w, float h, float factor = 1.0f)
-{
-    const float s = ContentScale() * factor;
-    return OZRect(x * s, y * s, w * s, h * s);
-}
-
 OZViewAnimation* NewAnimation(OZView* view, int curve = kEaseSine, int type = kEaseInOut)
 {
-    view->GetOrCreateTransform();
-    OZViewAnimation* animation = new OZViewAnimation(view, kFlightKey);
-    animation->SetEase(curve, type);
-    return animation;
+    return OZHUDFlight::NewAnimation(view, kFlightKey, curve, type);
 }
 
 OZCamera* SceneCamera()
 {
     OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
     return scene != nullptr ? scene->GetCamera() : nullptr;
-}
-
-OZVector2 ScreenCentre()
-{
-    const OZSize size = OZView::GetScreenSize();
-    return OZVector2(size.width * 0.5f, size.height * 0.5f);
-}
-
-OZVector2 ToScreen(float x, float y)
-{
-    OZCamera* camera = SceneCamera();
-    if (camera == nullptr) {
-        return ScreenCentre();
-    }
-    const OZVector3 p = camera->WorldToScreen(OZVector3(x, y, 0.0f));
-    return OZVector2(p.x, p.y);
 }
 
 /// The camera's magnification: the view's own width over the width now visible.
@@ -121,13 +92,6 @@ float Magnification()
     }
     const float visible = camera->GetViewSize().width;
     return visible > 0.0f ? std::fabs(camera->GetBaseWidth()) / visible : 1.0f;
-}
-
-OZString IdleImage(OZActor* actor)
-{
-    OZLevelActor* level = dynamic_cast<OZLevelActor*>(actor);
-    OZDisplayInfo* display = level != nullptr ? level->FindDisplayInfo(OZLevelActor::DisplayKeyOf("Idle")) : nullptr;
-    return display != nullptr ? display->mName : OZString();
 }
 
 const OZZubbleInfo* PlayerZubble(int player)
@@ -314,7 +278,7 @@ OZVector2 OZMultiHUD::GetTargetPoint(int player) const
     const size_t index = static_cast<size_t>(PlayerOf(player));
     OZView* image = index < mPlayerViews.Size() ? mPlayerViews[index].mpCoinImage : nullptr;
     if (image == nullptr) {
-        return ScreenCentre();
+        return OZHUDFlight::ScreenCentre();
     }
     const OZRect frame = image->GetFrame();
     return image->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
@@ -347,8 +311,8 @@ void OZMultiHUD::OnCoinCollected(const OZCallbackData* data)
     if (record == nullptr || mpRootView == nullptr) {
         return;
     }
-    const OZVector2 p = ToScreen(record->mX, record->mY);
-    OZImageView* coin = new OZImageView(Scaled(-30, -30, 60, 60, Magnification()), "Coin");
+    const OZVector2 p = OZHUDFlight::ToScreen(record->mX, record->mY);
+    OZImageView* coin = new OZImageView(OZHUDFlight::Scaled(-30, -30, 60, 60, Magnification()), "Coin");
     coin->SetContentMode(kAspectFit);
     coin->SetColor(kCoinColor);
     coin->GetOrCreateTransform();
@@ -371,16 +335,17 @@ void OZMultiHUD::OnGemCollected(const OZCallbackData* data)
     if (record == nullptr || mpRootView == nullptr) {
         return;
     }
-    const OZVector2 p = ToScreen(record->mX, record->mY);
+    const OZVector2 p = OZHUDFlight::ToScreen(record->mX, record->mY);
     const float m = Magnification();
     OZPickupActor* gem = dynamic_cast<OZPickupActor*>(record->mpActor);
     OZView* flight = new OZView(OZRect(0.0f, 0.0f, 0.0f, 0.0f));
     flight->GetOrCreateTransform();
     flight->SetPosition(p);
-    OZImageView* image = new OZImageView(Scaled(-40, -40, 80, 80, m), IdleImage(gem));
+    OZImageView* image = new OZImageView(OZHUDFlight::Scaled(-40, -40, 80, 80, m), OZHUDFlight::IdleImage(gem));
     image->SetContentMode(kAspectFit);
     flight->AddChild(image);
-    OZParticleEffectView* bones = new OZParticleEffectView(Scaled(-50, -50, 100, 100), "UI/GemBones", 0.0f);
+    OZParticleEffectView* bones =
+        new OZParticleEffectView(OZHUDFlight::Scaled(-50, -50, 100, 100), "UI/GemBones", 0.0f);
     bones->SetUniformScale(m);
     flight->AddChild(bones);
     mpRootView->AddChild(flight);
@@ -405,32 +370,14 @@ void OZMultiHUD::OnPickupCollected(const OZCallbackData* data)
         return;
     }
     OZActor* pickup = record->mpActor;
-    OZVector2 p = ToScreen(record->mX, record->mY);
+    OZVector2 p = OZHUDFlight::ToScreen(record->mX, record->mY);
     if (pickup != nullptr && pickup->GetScene() != nullptr && pickup->GetScene()->GetCamera() != nullptr) {
         const OZVector2 world = pickup->GetWorldPosition();
         const OZVector3 s = pickup->GetScene()->GetCamera()->WorldToScreen(OZVector3(world.x, world.y, 0.0f));
         p = OZVector2(s.x, s.y);
     }
-    const OZVector2 centre = ScreenCentre();
-    OZParticleEffectView* flight = new OZParticleEffectView(Scaled(-50, -50, 100, 100), "UI/AssetSeized", 0.3f);
-    OZImageView* image = new OZImageView(OZRect::Unit, IdleImage(pickup));
-    image->SetContentMode(kAspectFit);
-    flight->AddChild(image);
-    flight->GetOrCreateTransform();
-    flight->SetPosition(p);
-    mpRootView->AddChild(flight);
-    OZViewAnimation* animation = NewAnimation(flight);
-    const float scales[][2] = {{2.0f, 0.0f}, {0.9f, 0.2f}, {2.8f, 0.444f}, {2.6f, 0.777f}, {0.9f, 1.3f}, {1.0f, 1.4f}};
-    for (const auto& key : scales) {
-        animation->AddUniformScaleKey(key[0], key[1]);
-    }
-    animation->AddRotationKey(OZAngle(0.0f), 0.0f);
-    animation->AddRotationKey(OZAngle(kFullTurn), 0.444f);
-    animation->AddTranslationKey(p, 0.0f);
-    animation->AddTranslationKey(centre, 0.444f);
-    animation->AddTranslationKey(centre, 0.666f);
-    animation->AddTranslationKey(GetTargetPoint(record->mPlayerIndex), 1.4f);
-    animation->PlayThenDeleteView();
+    OZHUDFlight::AddPickupFlight(mpRootView, pickup, p, GetTargetPoint(record->mPlayerIndex), kFlightKey)
+        ->PlayThenDeleteView();
     if (gpSoundMgr != nullptr) {
         gpSoundMgr->PlayEffect("AssetPickup");
     }

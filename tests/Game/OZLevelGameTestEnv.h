@@ -6,7 +6,10 @@
 // files written by the test and played through the level mode.
 
 #include "Code/App/OZGameModeMgr.h"
+#include "Code/Core/OZNames.h"
 #include "Code/Core/OZObject.h"
+#include "Code/Core/OZString.h"
+#include "Code/UI/OZView.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayMode.h"
@@ -23,6 +26,16 @@
 #include <string>
 
 namespace oztest {
+
+/// A view's "Text" property; empty for no view.
+inline std::string ViewText(const OZView* view)
+{
+    OZString text;
+    if (view != nullptr) {
+        view->GetStringProperty(OZViewKey::Text(), text);
+    }
+    return text.c_str();
+}
 
 class LevelGameTestEnv : public GameTestEnv {
 protected:

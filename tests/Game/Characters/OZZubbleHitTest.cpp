@@ -27,6 +27,7 @@
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "tests/Game/Characters/OZPieceRig.h"
+#include "tests/Game/Characters/OZZubbleLevelTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <box2d/b2_world_callbacks.h>
@@ -45,21 +46,7 @@
 
 namespace {
 
-OZZubbleActor* MakeRealZubble(int playerIndex)
-{
-    return new OZZubbleActor(playerIndex);
-}
-
-/// One listener per key, so that the count knows its key.
-class KeyedCounter {
-public:
-    explicit KeyedCounter(const OZHashKey& key) : mKey(key) {}
-    void OnMessage(const OZCallbackData* /*data*/) { ++mCount; }
-    OZHashKey mKey;
-    int mCount = 0;
-};
-
-class OZZubbleHitTest : public oztest::LevelGameTestEnv {
+class OZZubbleHitTest : public oztest::RealZubbleLevelTest {
 protected:
     OZZubbleHitTest()
     {
@@ -69,42 +56,21 @@ protected:
         EXPECT_TRUE(oztest::WritePieceRig(mDir / "Data", "Tobb"));
         OZZubbleActor::InstallHooks();
     }
-    void TearDown() override
-    {
-        for (auto& counter : mCounters) {
-            if (gpMessageMgr != nullptr) {
-                gpMessageMgr->RemoveListener(counter->mKey, counter.get());
-            }
-        }
-        LevelGameTestEnv::TearDown();
-    }
 
     /// A level of the bundle played from the scene "Test" (with a start node in
     /// its middle), in play; its zubble hangs still at the start node.
     OZZubbleActor* Play(const char* levelName = "W1Level2", int difficulty = OZDifficulty::Normal)
     {
         Start();
-        // The chosen difficulty moves the menus on; their screens settle before
-        // the level, so that no wipe stays over it.
-        gpZubblePlayer->SetDifficulty(difficulty);
-        EXPECT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
-        Frames(2);
-        WriteScene("Test", "\"AllowRespawn\": true, \"Children\": [ { \"Key\": \"StartNode\", \"Class\": "
-                           "\"OZActor\", \"Position\": [12, 6] }, { \"Key\": \"StartNode1\", \"Class\": \"OZActor\", "
-                           "\"Position\": [10, 6] }, { \"Key\": \"StartNode2\", \"Class\": \"OZActor\", "
-                           "\"Position\": [14, 6] } ]");
-        gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(levelName));
-        EXPECT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
-        Frames(1);
-        BeginPlay();
-        mpScene = gpLevelMode->GetScene();
-        if (mpScene == nullptr || mpScene->GetZubbleCount() == 0) {
+        const std::string scene =
+            "\"AllowRespawn\": true, \"Children\": [ { \"Key\": \"StartNode\", \"Class\": "
+            "\"OZActor\", \"Position\": [12, 6] }, { \"Key\": \"StartNode1\", \"Class\": \"OZActor\", "
+            "\"Position\": [10, 6] }, { \"Key\": \"StartNode2\", \"Class\": \"OZActor\", "
+            "\"Position\": [14, 6] } ]";
+        if (EnterTestLevel(scene, levelName, difficulty,
+                           {OZGameMsg::ZubbleHit(), OZGameMsg::ZubbleDamaged(), OZGameMsg::ZubbleHealed(),
+                            OZGameMsg::ZubbleDied(), OZGameMsg::ZubbleRespawn()}) == nullptr) {
             return nullptr;
-        }
-        for (const OZHashKey& key : {OZGameMsg::ZubbleHit(), OZGameMsg::ZubbleDamaged(), OZGameMsg::ZubbleHealed(),
-                                     OZGameMsg::ZubbleDied(), OZGameMsg::ZubbleRespawn()}) {
-            mCounters.push_back(std::make_unique<KeyedCounter>(key));
-            gpMessageMgr->AddListener(key, OZMakeCallback(mCounters.back().get(), &KeyedCounter::OnMessage));
         }
         for (size_t i = 0; i < mpScene->GetZubbleCount(); ++i) {
             Hang(mpScene->GetZubble(i));
@@ -112,22 +78,7 @@ protected:
         return mpScene->GetZubble(0);
     }
     /// Keeps the zubble from falling out of the level.
-    static void Hang(OZZubbleActor* zubble)
-    {
-        if (OZPhysicsObject* body = zubble->GetPhysicsObject()) {
-            body->SetGravityScale(0.0f);
-            body->SetLinearVelocity(OZVector2());
-        }
-    }
-    int Count(const OZHashKey& key) const
-    {
-        for (const auto& counter : mCounters) {
-            if (counter->mKey == key) {
-                return counter->mCount;
-            }
-        }
-        return -1;
-    }
+    static void Hang(OZZubbleActor* zubble) { oztest::HangZubble(zubble); }
     /// The live bone pieces in the scene.
     std::vector<OZBoneActor*> Pieces() const
     {
@@ -154,10 +105,6 @@ protected:
         Frames(64);
     }
     static int Coins(int player = 0) { return gpLevelMode->GetPlayerData(static_cast<unsigned>(player))->mCoins; }
-
-    oztest::ScopedZubbleCreator mRealZubble{&MakeRealZubble};
-    OZLevelScene* mpScene = nullptr;
-    std::vector<std::unique_ptr<KeyedCounter>> mCounters;
 };
 
 TEST_F(OZZubbleHitTest, HitPointsFollowTheDifficulty)

@@ -17,6 +17,7 @@
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubblePlayer.h"
+#include "tests/Game/Characters/OZZubbleLevelTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <box2d/box2d.h>
@@ -33,34 +34,12 @@
 
 namespace {
 
-OZZubbleActor* MakeRealZubble(int playerIndex)
-{
-    return new OZZubbleActor(playerIndex);
-}
-
-class KeyedCounter {
-public:
-    explicit KeyedCounter(const OZHashKey& key) : mKey(key) {}
-    void OnMessage(const OZCallbackData* /*data*/) { ++mCount; }
-    OZHashKey mKey;
-    int mCount = 0;
-};
-
-class OZZubblePowerUpTest : public oztest::LevelGameTestEnv {
+class OZZubblePowerUpTest : public oztest::RealZubbleLevelTest {
 protected:
     OZZubblePowerUpTest()
     {
         std::filesystem::copy(std::string(OZ_TEST_DATA) + "Audio", mDir / "Data/Audio",
                               std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        for (auto& counter : mCounters) {
-            if (gpMessageMgr != nullptr) {
-                gpMessageMgr->RemoveListener(counter->mKey, counter.get());
-            }
-        }
-        LevelGameTestEnv::TearDown();
     }
 
     /// A level played from the scene "Test", in play; its zubble hangs still
@@ -73,45 +52,18 @@ protected:
             EXPECT_TRUE(gpSoundMgr->SetDevice(OZAudioDevice::OpenLoopback(44100, 2)));
             gpSoundMgr->Resume();
         }
-        gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
-        EXPECT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
-        Frames(2);
-        WriteScene("Test",
-                   "\"Children\": [ { \"Key\": \"StartNode\", \"Class\": \"OZActor\", \"Position\": [12, 6] } ]");
-        gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level2"));
-        EXPECT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
-        Frames(1);
-        BeginPlay();
-        mpScene = gpLevelMode->GetScene();
-        if (mpScene == nullptr || mpScene->GetZubbleCount() == 0) {
+        if (EnterTestLevel(
+                "\"Children\": [ { \"Key\": \"StartNode\", \"Class\": \"OZActor\", \"Position\": [12, 6] } ]",
+                "W1Level2", OZDifficulty::Normal,
+                {OZGameMsg::MagnetToggled(), OZGameMsg::GiantZubbleStart(), OZGameMsg::GiantZubbleStopped(),
+                 OZGameMsg::ElectricZubbleStarted(), OZGameMsg::ElectricZubbleStopped()}) == nullptr) {
             return nullptr;
-        }
-        for (const OZHashKey& key :
-             {OZGameMsg::MagnetToggled(), OZGameMsg::GiantZubbleStart(), OZGameMsg::GiantZubbleStopped(),
-              OZGameMsg::ElectricZubbleStarted(), OZGameMsg::ElectricZubbleStopped()}) {
-            mCounters.push_back(std::make_unique<KeyedCounter>(key));
-            gpMessageMgr->AddListener(key, OZMakeCallback(mCounters.back().get(), &KeyedCounter::OnMessage));
         }
         mpZubble = mpScene->GetZubble(0);
         Hang();
         return mpZubble;
     }
-    void Hang()
-    {
-        if (OZPhysicsObject* body = mpZubble->GetPhysicsObject()) {
-            body->SetGravityScale(0.0f);
-            body->SetLinearVelocity(OZVector2());
-        }
-    }
-    int Count(const OZHashKey& key) const
-    {
-        for (const auto& counter : mCounters) {
-            if (counter->mKey == key) {
-                return counter->mCount;
-            }
-        }
-        return -1;
-    }
+    void Hang() { oztest::HangZubble(mpZubble); }
     /// Sprites of the named texture under the actor (the scene root by default).
     size_t Sprites(const char* texture, OZActor* under = nullptr) const
     {
@@ -131,10 +83,7 @@ protected:
         return id != 0 && gpSoundMgr != nullptr && gpSoundMgr->FindEffect(id) != nullptr;
     }
 
-    oztest::ScopedZubbleCreator mRealZubble{&MakeRealZubble};
-    OZLevelScene* mpScene = nullptr;
     OZZubbleActor* mpZubble = nullptr;
-    std::vector<std::unique_ptr<KeyedCounter>> mCounters;
 };
 
 TEST_F(OZZubblePowerUpTest, EachPowerUpStartsAndStopsWithItsMessages)

@@ -17,15 +17,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 struct DoneCounter {
     int mCount = 0;
     void Done(const OZCallbackData*) { ++mCount; }
@@ -56,12 +47,12 @@ TEST_F(OZAdScreenTest, WithoutAnAdTheBetweenLevelsFallbackCountsFifteenToOneThen
     ASSERT_TRUE(screen.IsFallbackShown());
     EXPECT_FALSE(View(screen, "AdFallback")->IsHidden());
     EXPECT_FLOAT_EQ(View(screen, "Shadow")->GetAlpha(), 0.65f);
-    EXPECT_EQ(Text(View(screen, "TimerText")), "15");
+    EXPECT_EQ(oztest::ViewText(View(screen, "TimerText")), "15");
 
     std::vector<std::string> shown{"15"};
     for (int i = 0; i < 64 * 16 && screen.IsPresented(); ++i) {
         Frames(1);
-        const std::string text = Text(View(screen, "TimerText"));
+        const std::string text = oztest::ViewText(View(screen, "TimerText"));
         if (text != shown.back()) {
             shown.push_back(text);
         }

@@ -20,15 +20,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 std::string TextureName(const OZImageView* view)
 {
     return view != nullptr && view->GetTexture() != nullptr ? view->GetTexture()->GetName().c_str() : "";
@@ -71,11 +62,11 @@ TEST_F(OZCollectionReportTest, ALevelNeverPlayedShowsItsGoalsAndNoStatus)
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->IsEnabled(false)) << "loaded disabled";
     card->ShowLevel(level, false);
-    EXPECT_EQ(Text(card->FindChildByName("IndexLabel")), "1-2");
-    EXPECT_EQ(Text(card->FindChildByName("TitleLabel")), level->GetLocalizedName().c_str());
-    EXPECT_EQ(Text(card->FindChildByName("CollectorGoal")), level->GetCollectorGoalText().c_str());
-    EXPECT_EQ(Text(card->FindChildByName("CollectorStatus")), "");
-    EXPECT_EQ(Text(card->FindChildByName("AssetStatus")), "");
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("IndexLabel")), "1-2");
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("TitleLabel")), level->GetLocalizedName().c_str());
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("CollectorGoal")), level->GetCollectorGoalText().c_str());
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("CollectorStatus")), "");
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("AssetStatus")), "");
     EXPECT_TRUE(card->GetMedalViews().IsEmpty()) << "filled only for a later reveal";
     ASSERT_EQ(card->GetStampViews().Size(), 3u);
     for (const OZImageView* stamp : card->GetStampViews()) {
@@ -107,8 +98,8 @@ TEST_F(OZCollectionReportTest, AStaticCardShowsTheMedalsStampsAndPickupsEarned)
     OZCollectionReport* card = MakeCard();
     ASSERT_NE(card, nullptr);
     card->ShowLevel(level, false);
-    EXPECT_EQ(Text(card->FindChildByName("CollectorStatus")), level->GetCollectorStatusText(-1).c_str());
-    EXPECT_EQ(Text(card->FindChildByName("AssetStatus")), level->GetAssetStatusText(-1).c_str());
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("CollectorStatus")), level->GetCollectorStatusText(-1).c_str());
+    EXPECT_EQ(oztest::ViewText(card->FindChildByName("AssetStatus")), level->GetAssetStatusText(-1).c_str());
     EXPECT_EQ(TextureName(Image(card, "BoneMedals", "Medal1")), "UI/Icons/BoneMedalLarge");
     EXPECT_EQ(TextureName(Image(card, "BoneMedals", "Medal2")), "UI/Icons/BoneMedalLarge");
     EXPECT_EQ(TextureName(Image(card, "BoneMedals", "Medal3")), "UI/Icons/BoneMedalEmpty");

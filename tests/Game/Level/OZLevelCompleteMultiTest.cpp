@@ -27,15 +27,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 class OZLevelCompleteMultiTest : public oztest::LevelGameTestEnv {
 protected:
     OZLevelCompleteMultiTest()
@@ -103,16 +94,17 @@ TEST_F(OZLevelCompleteMultiTest, TheTotalsCountCoinsAndTheExitBonusThenTheWinner
         EXPECT_EQ(button->GetAlpha(), 0.0f);
     }
     EXPECT_EQ(screen->GetWinnerLabel()->GetAlpha(), 0.0f);
-    EXPECT_EQ(Text(screen->GetRootView()->FindChildByName("Player1Name")), ZubbleName(0).c_str());
-    EXPECT_EQ(Text(screen->GetRootView()->FindChildByName("Player2Name")), ZubbleName(1).c_str());
+    EXPECT_EQ(oztest::ViewText(screen->GetRootView()->FindChildByName("Player1Name")), ZubbleName(0).c_str());
+    EXPECT_EQ(oztest::ViewText(screen->GetRootView()->FindChildByName("Player2Name")), ZubbleName(1).c_str());
 
     RunUntilFinished(screen);
     ASSERT_TRUE(screen->IsFinished());
-    EXPECT_EQ(Text(first.mpTotalLabel), "37");
-    EXPECT_EQ(Text(first.mpBonusLabel), "25");
-    EXPECT_EQ(Text(second.mpTotalLabel), "30");
+    EXPECT_EQ(oztest::ViewText(first.mpTotalLabel), "37");
+    EXPECT_EQ(oztest::ViewText(first.mpBonusLabel), "25");
+    EXPECT_EQ(oztest::ViewText(second.mpTotalLabel), "30");
     EXPECT_EQ(screen->GetWinner(), 0);
-    EXPECT_EQ(Text(screen->GetWinnerLabel()), OZTextFormat::WithString(OZLocalize("MULTIWIN"), ZubbleName(0)).c_str());
+    EXPECT_EQ(oztest::ViewText(screen->GetWinnerLabel()),
+              OZTextFormat::WithString(OZLocalize("MULTIWIN"), ZubbleName(0)).c_str());
     Frames(30);
     EXPECT_FLOAT_EQ(screen->GetWinnerLabel()->GetAlpha(), 1.0f) << "the stamp pop has played";
     EXPECT_TRUE(Enabled(screen->GetRetryButton()));
@@ -158,8 +150,8 @@ TEST_F(OZLevelCompleteMultiTest, ATapShowsTheFinalTotalsAndTheWinnerAtOnce)
     EXPECT_FALSE(screen->IsFinished());
     ASSERT_TRUE(screen->GetSkipControl()->SendControlEvent(OZControlEvent::TouchUpInside, nullptr));
     EXPECT_TRUE(screen->IsFinished());
-    EXPECT_EQ(Text(screen->GetPlayers()[0].mpTotalLabel), "65");
-    EXPECT_EQ(Text(screen->GetPlayers()[1].mpTotalLabel), "65");
+    EXPECT_EQ(oztest::ViewText(screen->GetPlayers()[0].mpTotalLabel), "65");
+    EXPECT_EQ(oztest::ViewText(screen->GetPlayers()[1].mpTotalLabel), "65");
     EXPECT_EQ(screen->GetWinner(), 0);
     EXPECT_TRUE(Enabled(screen->GetRetryButton())) << "at once, no wait";
     EXPECT_TRUE(Enabled(screen->GetMenuButton()));
@@ -185,7 +177,7 @@ TEST_F(OZLevelCompleteMultiTest, TheCountingSoundFollowsPlayerZerosTotalOnly)
     for (int i = 0; i < 640 && !screen->IsFinished(); ++i) {
         Frames(1);
         EXPECT_EQ(screen->GetTickDelay(), 0.0f);
-        counted = counted || Text(screen->GetPlayers()[1].mpTotalLabel) != "0";
+        counted = counted || oztest::ViewText(screen->GetPlayers()[1].mpTotalLabel) != "0";
     }
     EXPECT_TRUE(counted);
     EXPECT_EQ(screen->GetWinner(), 1);

@@ -34,15 +34,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 std::string Number(int value)
 {
     return std::to_string(value);
@@ -110,7 +101,7 @@ TEST_F(OZLevelCompleteScreenTest, TheRevealsFollowTheScheduleAndTheCountersEndOn
     ASSERT_EQ(report->GetMedalViews().Size(), 3u);
     ASSERT_EQ(report->GetAssetViews().Size(), 3u);
     ASSERT_EQ(report->GetStampViews().Size(), 3u) << "W1Level1 has three objectives";
-    EXPECT_EQ(Text(report->FindChildByName("IndexLabel")), "1-1");
+    EXPECT_EQ(oztest::ViewText(report->FindChildByName("IndexLabel")), "1-1");
     EXPECT_EQ(screen->GetPendingStepCount(), 1u + 3u + 3u + 3u + 1u);
     for (OZButtonControl* button : {screen->GetRetryButton(), screen->GetMenuButton(), screen->GetNextButton()}) {
         ASSERT_NE(button, nullptr);
@@ -155,17 +146,17 @@ TEST_F(OZLevelCompleteScreenTest, TheRevealsFollowTheScheduleAndTheCountersEndOn
     EXPECT_TRUE(screen->IsFinished());
     EXPECT_EQ(screen->GetPendingStepCount(), 0u);
     const OZLevelCompleteMode& mode = *gpLevelCompleteMode;
-    EXPECT_EQ(Text(sheet->GetBoneScore()), Number(gpLevelMode->GetPlayerCoins(0)));
-    EXPECT_EQ(Text(sheet->GetTimeScore()), Number(mode.GetTimeBonus()));
-    EXPECT_EQ(Text(sheet->GetAssetScore()), Number(mode.GetPickupBonus()));
-    EXPECT_EQ(Text(sheet->GetBrainScore()), Number(mode.GetHitPointBonus()));
-    EXPECT_EQ(Text(sheet->GetZubbleScore()), Number(mode.GetRiskScore()));
-    EXPECT_EQ(Text(sheet->GetTotalScore()), Number(mode.GetScore()));
-    EXPECT_EQ(Text(sheet->GetHiScore()), Number(mode.GetScore())) << "above the previous best of 0";
+    EXPECT_EQ(oztest::ViewText(sheet->GetBoneScore()), Number(gpLevelMode->GetPlayerCoins(0)));
+    EXPECT_EQ(oztest::ViewText(sheet->GetTimeScore()), Number(mode.GetTimeBonus()));
+    EXPECT_EQ(oztest::ViewText(sheet->GetAssetScore()), Number(mode.GetPickupBonus()));
+    EXPECT_EQ(oztest::ViewText(sheet->GetBrainScore()), Number(mode.GetHitPointBonus()));
+    EXPECT_EQ(oztest::ViewText(sheet->GetZubbleScore()), Number(mode.GetRiskScore()));
+    EXPECT_EQ(oztest::ViewText(sheet->GetTotalScore()), Number(mode.GetScore()));
+    EXPECT_EQ(oztest::ViewText(sheet->GetHiScore()), Number(mode.GetScore())) << "above the previous best of 0";
     EXPECT_FALSE(sheet->GetNewBest()->IsHidden()) << "a new best";
-    EXPECT_EQ(Text(sheet->FindChildByName("BoneCount")), "25");
-    EXPECT_EQ(Text(sheet->FindChildByName("TimePct")), "35.00%") << "60 s under par";
-    EXPECT_EQ(Text(sheet->FindChildByName("ZubbleCount")), "0");
+    EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("BoneCount")), "25");
+    EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("TimePct")), "35.00%") << "60 s under par";
+    EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("ZubbleCount")), "0");
     EXPECT_FLOAT_EQ(sheet->FindChildByName("Zubble3")->GetAlpha(), 0.2f);
     EXPECT_FLOAT_EQ(sheet->FindChildByName("Zubble2")->GetAlpha(), 1.0f) << "Normal lights two";
     for (OZButtonControl* button : {screen->GetRetryButton(), screen->GetMenuButton(), screen->GetNextButton()}) {
@@ -196,17 +187,17 @@ TEST_F(OZLevelCompleteScreenTest, ATapEndsTheTalliesAtOnceAndTheButtonsFollowASe
     ASSERT_NE(screen, nullptr);
     RunUntil(0.5);
     OZScoringReport* sheet = screen->GetScoringReport();
-    EXPECT_EQ(Text(sheet->GetHiScore()), "100000") << "the previous best";
-    EXPECT_EQ(Text(sheet->GetZubbleScore()), "0") << "not counting before its delay";
-    EXPECT_NE(Text(sheet->GetTotalScore()), Number(gpLevelCompleteMode->GetScore())) << "still counting";
+    EXPECT_EQ(oztest::ViewText(sheet->GetHiScore()), "100000") << "the previous best";
+    EXPECT_EQ(oztest::ViewText(sheet->GetZubbleScore()), "0") << "not counting before its delay";
+    EXPECT_NE(oztest::ViewText(sheet->GetTotalScore()), Number(gpLevelCompleteMode->GetScore())) << "still counting";
 
     ASSERT_TRUE(screen->GetSkipControl()->SendControlEvent(OZControlEvent::TouchUpInside, nullptr));
     EXPECT_TRUE(screen->IsFinished());
     for (OZScoreCounter* counter : screen->GetCounters()) {
         EXPECT_EQ(counter->GetValue(), counter->GetTargetValue());
     }
-    EXPECT_EQ(Text(sheet->GetTotalScore()), Number(gpLevelCompleteMode->GetScore()));
-    EXPECT_EQ(Text(sheet->GetHiScore()), "100000") << "the total stays below the best";
+    EXPECT_EQ(oztest::ViewText(sheet->GetTotalScore()), Number(gpLevelCompleteMode->GetScore()));
+    EXPECT_EQ(oztest::ViewText(sheet->GetHiScore()), "100000") << "the total stays below the best";
     EXPECT_FALSE(screen->GetSkipControl()->IsEnabled(false));
 
     // The pending reveals all happen in the next scheduler pass.
@@ -296,19 +287,19 @@ TEST_F(OZLevelCompleteScreenTest, TheSheetNamesTheRowsOfTheDifficulty)
         OZLevelComplete* screen = Win(c.mLevel, 15, 20.0f, c.mDifficulty);
         ASSERT_NE(screen, nullptr);
         OZScoringReport* sheet = screen->GetScoringReport();
-        EXPECT_EQ(Text(sheet->FindChildByName("BrainLabel")), OZLocalize(c.mBrainLabel).c_str());
-        EXPECT_EQ(Text(sheet->FindChildByName("BrainCount")), c.mBrainCount);
+        EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("BrainLabel")), OZLocalize(c.mBrainLabel).c_str());
+        EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("BrainCount")), c.mBrainCount);
         if (c.mZubbleLabel != nullptr) {
-            EXPECT_EQ(Text(sheet->FindChildByName("ZubbleLabel")), OZLocalize(c.mZubbleLabel).c_str());
+            EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("ZubbleLabel")), OZLocalize(c.mZubbleLabel).c_str());
         }
-        EXPECT_EQ(Text(sheet->FindChildByName("ZubbleCount")), c.mZubbleCount);
+        EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("ZubbleCount")), c.mZubbleCount);
         EXPECT_FLOAT_EQ(sheet->FindChildByName("Zubble2")->GetAlpha(), c.mZubble2Alpha);
         screen->EndTallies(nullptr);
         const OZLevelCompleteMode& mode = *gpLevelCompleteMode;
         const int brain = mode.GetSafetyFee() != 0 ? mode.GetSafetyFee() : mode.GetHitPointBonus();
-        EXPECT_EQ(Text(sheet->GetBrainScore()), Number(brain));
-        EXPECT_EQ(Text(sheet->GetZubbleScore()), Number(mode.GetRiskScore()));
-        EXPECT_EQ(Text(sheet->GetTotalScore()), Number(mode.GetScore()));
+        EXPECT_EQ(oztest::ViewText(sheet->GetBrainScore()), Number(brain));
+        EXPECT_EQ(oztest::ViewText(sheet->GetZubbleScore()), Number(mode.GetRiskScore()));
+        EXPECT_EQ(oztest::ViewText(sheet->GetTotalScore()), Number(mode.GetScore()));
         gpMenuMode->ReturnToWorldSelect();
         ASSERT_TRUE(WaitForMode(gpMenuMode));
     }
@@ -330,14 +321,14 @@ TEST_F(OZLevelCompleteScreenTest, ANegativePartCountsDownInRedAndTheTotalNeverSh
     bool belowZeroShown = false;
     while (!screen->IsFinished() && mNow - mShownAt < 8.0) {
         Frames(1);
-        lowest = std::min(lowest, std::stoi(Text(sheet->GetZubbleScore())));
-        belowZeroShown = belowZeroShown || Text(sheet->GetTotalScore()).find('-') != std::string::npos;
+        lowest = std::min(lowest, std::stoi(oztest::ViewText(sheet->GetZubbleScore())));
+        belowZeroShown = belowZeroShown || oztest::ViewText(sheet->GetTotalScore()).find('-') != std::string::npos;
     }
     EXPECT_TRUE(screen->IsFinished());
     EXPECT_EQ(lowest, -200) << "counted down from 0";
     EXPECT_FALSE(belowZeroShown);
-    EXPECT_EQ(Text(sheet->GetTotalScore()), "0");
-    EXPECT_EQ(Text(sheet->FindChildByName("ZubbleCount")), "2");
+    EXPECT_EQ(oztest::ViewText(sheet->GetTotalScore()), "0");
+    EXPECT_EQ(oztest::ViewText(sheet->FindChildByName("ZubbleCount")), "2");
     mGame.Shutdown();
 }
 

@@ -27,15 +27,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 OZLevelHUD* CurrentHUD()
 {
     return gpLevelPlayMode != nullptr ? dynamic_cast<OZLevelHUD*>(gpLevelPlayMode->GetHUD()) : nullptr;
@@ -75,7 +66,7 @@ TEST_F(OZLevelHUDTest, TheCoinLabelCountsOneCoinPerFrameTowardTheStatisticsWithT
     Start();
     OZLevelHUD* hud = Play("W1Level1");
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(Text(hud->GetCoinLabel()), "0");
+    EXPECT_EQ(oztest::ViewText(hud->GetCoinLabel()), "0");
     OZColor white;
     ASSERT_TRUE(hud->GetCoinLabel()->GetColorProperty(OZViewKey::Color(), white));
     EXPECT_EQ(white, OZColor(255, 255, 255, 255));
@@ -94,7 +85,7 @@ TEST_F(OZLevelHUDTest, TheCoinLabelCountsOneCoinPerFrameTowardTheStatisticsWithT
         shown.push_back(hud->GetShownCoins());
         sounds += hud->GetCoinSoundDelay() > lastDelay ? 1 : 0;
         lastDelay = hud->GetCoinSoundDelay();
-        EXPECT_EQ(Text(hud->GetCoinLabel()), std::to_string(hud->GetShownCoins()));
+        EXPECT_EQ(oztest::ViewText(hud->GetCoinLabel()), std::to_string(hud->GetShownCoins()));
     }
     for (size_t i = 1; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i], shown[i - 1] + 1) << "one coin per frame";
@@ -112,7 +103,7 @@ TEST_F(OZLevelHUDTest, TheCoinLabelCountsOneCoinPerFrameTowardTheStatisticsWithT
         EXPECT_EQ(hud->GetShownCoins(), expected);
     }
     Frames(3);
-    EXPECT_EQ(Text(hud->GetCoinLabel()), "15");
+    EXPECT_EQ(oztest::ViewText(hud->GetCoinLabel()), "15");
 }
 
 TEST_F(OZLevelHUDTest, TheTimerLabelShowsTheWholeSecondsOfPlay)
@@ -122,9 +113,9 @@ TEST_F(OZLevelHUDTest, TheTimerLabelShowsTheWholeSecondsOfPlay)
     ASSERT_NE(hud, nullptr);
     gpLevelPlayMode->SetTimerFrozen(false);
     Frames(2);
-    EXPECT_EQ(Text(hud->GetTimerLabel()), "0");
+    EXPECT_EQ(oztest::ViewText(hud->GetTimerLabel()), "0");
     Frames(64);
-    EXPECT_EQ(Text(hud->GetTimerLabel()), "1");
+    EXPECT_EQ(oztest::ViewText(hud->GetTimerLabel()), "1");
 }
 
 TEST_F(OZLevelHUDTest, HitPointsFallAwayPulseAtTheLastAndABrainHealsOne)
@@ -252,7 +243,7 @@ TEST_F(OZLevelHUDTest, BannersGemFlightsAndTipPanelsComeAndGo)
     EXPECT_EQ(RootChildren(hud), children + 2);
     OZLabel* banner = dynamic_cast<OZLabel*>(hud->GetRootView()->GetChildren()[children + 1]->GetChildren()[0]);
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(Text(banner), OZLocalize("HiddenRoom").c_str());
+    EXPECT_EQ(oztest::ViewText(banner), OZLocalize("HiddenRoom").c_str());
     Frames(140);
     EXPECT_EQ(RootChildren(hud), children) << "the banners are deleted at their end";
 

@@ -35,15 +35,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 using oztest::CurrentPreview;
 using OZLevelPreviewFlowTest = oztest::LevelFlowTest;
 
@@ -60,9 +51,9 @@ TEST_F(OZLevelPreviewFlowTest, ALevelFromTheLevelSelectShowsItsPreviewUncoveredA
     OZLevelPreview* preview = CurrentPreview();
     ASSERT_NE(preview->GetReport(), nullptr);
     EXPECT_EQ(preview->GetReport()->GetLevel(), gpLevelMode->GetLevelInfo());
-    EXPECT_EQ(Text(preview->GetReport()->FindChildByName("IndexLabel")), "1-1");
+    EXPECT_EQ(oztest::ViewText(preview->GetReport()->FindChildByName("IndexLabel")), "1-1");
     EXPECT_TRUE(preview->GetReport()->IsEnabled(false)) << "the card is a button here";
-    EXPECT_EQ(Text(preview->GetDifficultyButton()->FindChildByName("Title")), OZLocalize("NORMAL").c_str());
+    EXPECT_EQ(oztest::ViewText(preview->GetDifficultyButton()->FindChildByName("Title")), OZLocalize("NORMAL").c_str());
 
     // The card is drawn over the level: its panel's pixel changes when it goes.
     OZView* begin = preview->GetBeginButton();
@@ -174,7 +165,7 @@ TEST_F(OZLevelPreviewTest, TheDifficultyButtonShowsTheDifficulty)
         preview->ShowDifficulty();
         EXPECT_FLOAT_EQ(button->FindChildByName("Zubble2")->GetAlpha(), c.mZubble2);
         EXPECT_FLOAT_EQ(button->FindChildByName("Zubble3")->GetAlpha(), c.mZubble3);
-        EXPECT_EQ(Text(button->FindChildByName("Title")), c.mTitle);
+        EXPECT_EQ(oztest::ViewText(button->FindChildByName("Title")), c.mTitle);
     }
     EXPECT_EQ(OZLocalize("HARDCORE"), OZString("Hardcore")) << "localized from the string table";
 }
@@ -208,7 +199,7 @@ TEST_F(OZLevelPreviewTest, ADifficultyChangeReloadsTheLevelBehindAnIrisAndShowsT
     EXPECT_NE(second, first);
     EXPECT_TRUE(second->IsPresented());
     EXPECT_EQ(ChildModeId(), OZLevelMode::Preview) << "the preview again, not play";
-    EXPECT_EQ(Text(second->GetDifficultyButton()->FindChildByName("Title")), OZLocalize("CASUAL").c_str());
+    EXPECT_EQ(oztest::ViewText(second->GetDifficultyButton()->FindChildByName("Title")), OZLocalize("CASUAL").c_str());
     EXPECT_EQ(gpLevelMode->GetLevelInfo(), gpLevelInfoMgr->FindInfo("W1Level1"));
 }
 
@@ -228,7 +219,7 @@ TEST_F(OZLevelPreviewTest, ATwoPlayerPreviewIsBareAndShowsTheCountdown)
     for (int i = 0; i < 32 && ChildModeId() == OZLevelMode::Preview; ++i) {
         Frames(1);
         for (OZView* child : preview->GetRootView()->GetChildren()) {
-            labelShown = labelShown || (dynamic_cast<OZLabel*>(child) != nullptr && Text(child) == "1");
+            labelShown = labelShown || (dynamic_cast<OZLabel*>(child) != nullptr && oztest::ViewText(child) == "1");
         }
     }
     EXPECT_TRUE(labelShown);

@@ -34,15 +34,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 OZMultiHUD* CurrentHUD()
 {
     return gpLevelPlayMode != nullptr ? dynamic_cast<OZMultiHUD*>(gpLevelPlayMode->GetHUD()) : nullptr;
@@ -99,7 +90,7 @@ TEST_F(OZMultiHUDTest, EachHalfShowsItsPlayersColourInstructionsAndCoins)
         EXPECT_EQ(touch->GetColor(), OZMultiHUD::kPlayerColors[i]);
         EXPECT_EQ(touch->GetHighlight()->GetAlpha(), 0.0f);
         // The instruction names the player's zubble, in capitals.
-        const std::string text = Text(record.mpInstructions->FindChildByName("InstructLabel"));
+        const std::string text = oztest::ViewText(record.mpInstructions->FindChildByName("InstructLabel"));
         EXPECT_FALSE(text.empty());
         for (char c : text) {
             EXPECT_FALSE(c >= 'a' && c <= 'z') << text;
@@ -118,8 +109,8 @@ TEST_F(OZMultiHUDTest, EachHalfShowsItsPlayersColourInstructionsAndCoins)
     // Coin counts change at once, each in its own half.
     gpLevelMode->AddCoins(1, 7);
     Frames(1);
-    EXPECT_EQ(Text(hud->GetPlayerViews()[0].mpCoinLabel), "0");
-    EXPECT_EQ(Text(hud->GetPlayerViews()[1].mpCoinLabel), "7");
+    EXPECT_EQ(oztest::ViewText(hud->GetPlayerViews()[0].mpCoinLabel), "0");
+    EXPECT_EQ(oztest::ViewText(hud->GetPlayerViews()[1].mpCoinLabel), "7");
 }
 
 TEST_F(OZMultiHUDTest, ATouchDownHidesOnlyTheTouchersInstructionsForFourSeconds)

@@ -28,15 +28,6 @@
 
 namespace {
 
-std::string Text(const OZView* view)
-{
-    OZString text;
-    if (view != nullptr) {
-        view->GetStringProperty(OZViewKey::Text(), text);
-    }
-    return text.c_str();
-}
-
 /// A result callback that notes the pressed button.
 class AnswerCallback : public OZCallback {
 public:
@@ -127,7 +118,7 @@ TEST_F(OZSkillCheckDialogTest, EachOfferShowsItsTextsFormAndButtons)
         ASSERT_NE(dialog->GetRootView(), nullptr);
         EXPECT_EQ(dialog->GetTitle().c_str(), Upper(OZLocalize(offer.mTitleKey).c_str()));
         EXPECT_EQ(dialog->GetMessage(), OZLocalize(offer.mMessageKey));
-        EXPECT_EQ(Text(dialog->GetRootView()->FindChildByName("FormNumber")), offer.mForm);
+        EXPECT_EQ(oztest::ViewText(dialog->GetRootView()->FindChildByName("FormNumber")), offer.mForm);
         EXPECT_EQ(dialog->GetIgnoreStatKey(), offer.mStat);
         ASSERT_EQ(dialog->GetButtons().Size(), 2u);
         EXPECT_EQ(dialog->GetButtonTitles()[0], OZLocalize("Ok"));
