@@ -102,7 +102,8 @@ TEST_F(OZLevelPreviewFlowTest, TheDifficultyButtonOpensTheDifficultyScreenWhoseC
     })) << "the level reloads and shows its preview again";
     EXPECT_EQ(Shown<OZDifficultyScreen>(), nullptr);
     EXPECT_EQ(LevelChild(), OZLevelMode::Preview);
-    EXPECT_EQ(Text(CurrentPreview()->GetDifficultyButton()->FindChildByName("Title")), OZLocalize("CASUAL").c_str());
+    EXPECT_EQ(oztest::ViewText(CurrentPreview()->GetDifficultyButton()->FindChildByName("Title")),
+              OZLocalize("CASUAL").c_str());
 }
 
 TEST_F(OZLevelPreviewFlowTest, TheZubbleButtonOpensTheSinglePlayerCharacterSelect)
