@@ -341,3 +341,73 @@ TEST_F(OZFrankTest, BreakablesInFrankAreaBreakUnlessTheirBodyIsInTheBossGroup)
 }
 
 } // namespace
+
+namespace {
+
+class OZFrankSeatTest : public OZFrankTest {
+protected:
+    /// Seats the zubble on Frank's head node (node 12, 5.5 above his origin).
+    bool Seat(OZFrank* frank)
+    {
+        PlaceZubble(OZVector2(12.2f, 6.6f));
+        Frames(2);
+        return frank->GetHeadNode() != nullptr && frank->GetHeadNode()->GetZubble() == Zubble();
+    }
+};
+
+TEST_F(OZFrankSeatTest, AnElectrifiedZubbleOnTheHeadMakesFrankChargeUntilTheLevelStopsHim)
+{
+    OZFrank* frank = PlayFrank();
+    ASSERT_NE(frank, nullptr);
+    ASSERT_NE(frank->GetHeadNode(), nullptr);
+    EXPECT_EQ(frank->GetHeadNode()->GetBoss(), frank);
+    Send("BossWalk");
+    Zubble()->SetPowerUpTime(OZZubbleActor::Electric, 5.0f);
+    ASSERT_TRUE(Seat(frank));
+    EXPECT_EQ(frank->GetState(), OZFrank::Charge);
+    EXPECT_FLOAT_EQ(frank->GetSpeedFactor(), 1.9f);
+    EXPECT_FLOAT_EQ(frank->GetMesh()->GetDepth(), 70.0f) << "in front of the level while charging";
+    const float start = frank->GetWorldPosition().x;
+    Seconds(0.5f);
+    // A run stride of 1 in half a second at 1.9, toward the left.
+    EXPECT_NEAR(frank->GetWorldPosition().x, start - 1.9f, 0.1f);
+    EXPECT_EQ(mpLog->mDeaths, 0) << "the rider is not run over";
+    Send("StopBoss");
+    EXPECT_EQ(frank->GetState(), OZFrank::Stop);
+    EXPECT_FLOAT_EQ(Zubble()->GetPowerUpTime(OZZubbleActor::Electric), 0.0f) << "the charge is spent";
+    Send("DetachZubble");
+    Frames(1);
+    EXPECT_EQ(frank->GetHeadNode()->GetZubble(), nullptr) << "launched off the head";
+    EXPECT_FLOAT_EQ(frank->GetMesh()->GetDepth(), -10.0f);
+}
+
+TEST_F(OZFrankSeatTest, APlainZubbleOnTheHeadOfAStandingFrankRidesWithoutACharge)
+{
+    OZFrank* frank = PlayFrank();
+    ASSERT_NE(frank, nullptr);
+    ASSERT_TRUE(Seat(frank));
+    EXPECT_EQ(frank->GetState(), OZFrank::Idle);
+    EXPECT_EQ(mpLog->mDeaths, 0);
+}
+
+class OZFrankTurnTest : public OZFrankSeatTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(OZFrankTurnTest, AfterAZapTheNextSeatTurnsFrankUnlessItWasTheLastZap)
+{
+    OZFrank* frank = PlayFrank();
+    ASSERT_NE(frank, nullptr);
+    Send("BossFire");
+    Frames(4);
+    ASSERT_EQ(frank->GetState(), OZFrank::Laser);
+    Send(GetParam().first);
+    ASSERT_EQ(frank->GetState(), OZFrank::Zapped);
+    EXPECT_EQ(frank->GetFacing(), OZFrank::Left);
+    ASSERT_TRUE(Seat(frank));
+    EXPECT_EQ(frank->GetFacing(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zaps, OZFrankTurnTest,
+                         ::testing::Values(std::make_pair("BossZapped", int(OZFrank::Right)),
+                                           std::make_pair("LastBossZap", int(OZFrank::Left))));
+
+} // namespace
