@@ -104,6 +104,14 @@ make_data() {
     effect "$sounds/CircuitChargeOff.caf" $r 1 synth 0.25 sawtooth 220:55 fade t 0 0.25 0.2 vol 0.3
     effect "$sounds/HelpingHand.caf" $r 1 synth 0.2 sine 260:520 fade t 0.01 0.2 0.1 vol 0.4
     effect "$sounds/Magic.caf" $r 1 synth 0.5 sine 660:1320 tremolo 9 60 fade t 0.02 0.5 0.3 vol 0.4
+    # The walking bosses: a boss's death and breaks, Frank's zaps and the
+    # Cabone's tommy gun.
+    effect "$sounds/BossDeath.caf" $r 1 synth 0.8 sawtooth 180:40 fade t 0 0.8 0.4 vol 0.35
+    effect "$sounds/BossBreak.caf" $r 1 synth 0.25 square 140:70 fade t 0 0.25 0.2 vol 0.35
+    effect "$sounds/FrankExplosionLoop.caf" $r 1 synth 0.5 whitenoise tremolo 12 70 lowpass 2000 vol 0.3
+    effect "$sounds/FrankExplosion.caf" $r 1 synth 0.6 brownnoise fade t 0 0.6 0.5 vol 0.45
+    effect "$sounds/TommyGunFire.caf" $r 1 synth 0.08 whitenoise fade t 0 0.08 0.06 vol 0.4
+    effect "$sounds/TommyGunFireLoop.caf" $r 1 synth 0.4 whitenoise tremolo 12.5 90 vol 0.35
     effect "$sounds/Loading.caf" $r 1 synth 0.3 sine 440 fade t 0.02 0.3 0.2 vol 0.4
 
     # Each theme is a few bars of tones that loop back to their start.

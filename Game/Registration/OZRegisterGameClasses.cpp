@@ -57,6 +57,8 @@
 #include "Game/Characters/OZHeadMaster.h"
 #include "Game/Characters/OZHeadNode.h"
 #include "Game/Characters/OZEnemyActor.h"
+#include "Game/Characters/OZCabone.h"
+#include "Game/Characters/OZFrank.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Level/OZCollectionReport.h"
@@ -221,6 +223,8 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZCleopatra>();
     factory.RegisterClass<OZBossNode>();
     factory.RegisterClass<OZHeadNode>();
+    factory.RegisterClass<OZFrank>();
+    factory.RegisterClass<OZCabone>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
