@@ -64,15 +64,14 @@ public:
         /// A new default object that then reads the JSON value with its ReadJson
         /// (a class without one ignores the JSON).
         virtual BasePtr CreateFromJson(const Json::Value& json) const = 0;
-        /// A new object value holding a new default object. Value types only:
-        /// null for actors, scenes and views, since a value frees its object
-        /// through the value-type factory and would never free one of theirs.
+        /// A new object value (type 9, the class's key) holding a new default
+        /// object. The value owns the object and frees it by its own class.
         virtual OZValue* CreateValue() const = 0;
-        /// A new object value holding a copy of the value's object (value types
-        /// only, as CreateValue).
+        /// A new object value holding a copy (as Clone makes it) of the value's
+        /// object; null when the value holds no object of this class or the
+        /// class cannot be copied. The given value is not changed.
         virtual OZValue* CloneValue(const OZValue& value) const = 0;
-        /// A new object value holding an object read from the JSON value (value
-        /// types only, as CreateValue).
+        /// A new object value holding an object made as CreateFromJson makes it.
         virtual OZValue* CreateValueFromJson(const Json::Value& json) const = 0;
         /// Writes the value's object into the JSON value.
         virtual void WriteValueJson(const OZValue& value, Json::Value& json) const = 0;
@@ -99,32 +98,18 @@ public:
             }
             return object;
         }
-        OZValue* CreateValue() const override
-        {
-            if constexpr (std::is_void<Base>::value) {
-                return new OZValue(new T());
-            } else {
-                return nullptr;
-            }
-        }
+        OZValue* CreateValue() const override { return new OZValue(new T()); }
         OZValue* CloneValue(const OZValue& value) const override
         {
-            if constexpr (std::is_void<Base>::value) {
-                if (value.GetClassKey() != OZClassKeyOf<T>() || value.GetObject() == nullptr) {
-                    return nullptr;
-                }
-                return new OZValue(new T(*static_cast<const T*>(value.GetObject())));
-            } else {
+            if (value.GetClassKey() != OZClassKeyOf<T>() || value.GetObject() == nullptr) {
                 return nullptr;
             }
+            BasePtr copy = Clone(static_cast<const T*>(value.GetObject()));
+            return copy != nullptr ? new OZValue(static_cast<T*>(copy)) : nullptr;
         }
         OZValue* CreateValueFromJson(const Json::Value& json) const override
         {
-            if constexpr (std::is_void<Base>::value) {
-                return new OZValue(static_cast<T*>(CreateFromJson(json)));
-            } else {
-                return nullptr;
-            }
+            return new OZValue(static_cast<T*>(CreateFromJson(json)));
         }
         void WriteValueJson(const OZValue& value, Json::Value& json) const override
         {

@@ -263,8 +263,10 @@ void OZValue::Clear()
         delete static_cast<OZValueDictionary*>(mpPayload);
         break;
     case TypeObject:
-        if (mpPayload != nullptr &&
-            (gpValueTypeFactory == nullptr || !gpValueTypeFactory->DestroyObject(mClassKey, mpPayload))) {
+        if (mpPayload != nullptr && mpFreeObject != nullptr) {
+            mpFreeObject(mpPayload);
+        } else if (mpPayload != nullptr &&
+                   (gpValueTypeFactory == nullptr || !gpValueTypeFactory->DestroyObject(mClassKey, mpPayload))) {
             OZLogError("OZValue: no value type \"%s\" is registered to free its object", mClassKey.GetName().c_str());
         }
         break;
@@ -273,12 +275,14 @@ void OZValue::Clear()
     }
     mType = TypeNone;
     mpPayload = nullptr;
+    mpFreeObject = nullptr;
 }
 
 void OZValue::Detach()
 {
     mType = TypeNone;
     mpPayload = nullptr;
+    mpFreeObject = nullptr;
 }
 
 OZValue* OZValue::Clone() const

@@ -48,8 +48,10 @@ public:
 /// The engine's one dynamic value: a tagged union that owns its payload. Values
 /// are heap objects handed around by pointer; copy one with Clone. Object values
 /// (type 9) hold an instance of a class registered with the value-type factory
-/// (gpValueTypeFactory), which makes, copies, compares, writes and destroys it:
-/// the factory must outlive every object value. Not locked.
+/// (gpValueTypeFactory), which copies, compares and writes it; the factory must
+/// outlive every object value. Each value frees its object by the object's own
+/// class, so an object of a class the value-type factory does not know (an
+/// actor, scene or view wrapped by its creator) is freed rightly too. Not locked.
 class OZValue {
 public:
     enum Type : int {
@@ -81,7 +83,8 @@ public:
     explicit OZValue(OZValueDictionary* dictionary);
     /// Type 9: takes ownership of an object of a registered value-type class T.
     template <typename T, typename = std::enable_if_t<std::is_class<T>::value>>
-    explicit OZValue(T* object) : mType(TypeObject), mpPayload(object), mClassKey(OZClassKeyOf<T>())
+    explicit OZValue(T* object)
+        : mType(TypeObject), mpPayload(object), mClassKey(OZClassKeyOf<T>()), mpFreeObject(&FreeObject<T>)
     {
         static_assert(!std::is_base_of<std::string, T>::value && !std::is_base_of<OZValue, T>::value &&
                           !std::is_base_of<OZValueArray, T>::value && !std::is_base_of<OZValueDictionary, T>::value,
@@ -188,7 +191,11 @@ public:
     static SchemaHooks SetSchemaHooks(const SchemaHooks& hooks);
 
 private:
+    template <typename T> static void FreeObject(void* object) { delete static_cast<T*>(object); }
+
     int mType = TypeNone;
     void* mpPayload = nullptr;
     OZHashKey mClassKey;
+    /// Frees the type-9 payload by the class it was made as; null for other types.
+    void (*mpFreeObject)(void*) = nullptr;
 };

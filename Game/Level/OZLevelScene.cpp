@@ -751,7 +751,7 @@ void OZLevelScene::RestoreResetActors()
 
 bool OZLevelScene::ActivateCheckpoint(OZActor* checkpoint)
 {
-    if ((gpLevelMode != nullptr && !gpLevelMode->AreCheckpointsAllowed()) || checkpoint == mpCheckpoint) {
+    if ((gpLevelMode != nullptr && !gpLevelMode->AreCheckpointsAllowed()) || checkpoint == mCheckpoint.Get()) {
         return false;
     }
     if (gpMessageMgr != nullptr) {
@@ -759,7 +759,7 @@ bool OZLevelScene::ActivateCheckpoint(OZActor* checkpoint)
     }
     // Actors destroyed before the checkpoint stay destroyed.
     mResetPairs.DeleteAll();
-    mpCheckpoint = checkpoint;
+    mCheckpoint = checkpoint;
     return true;
 }
 
@@ -789,7 +789,7 @@ void OZLevelScene::RespawnZubble(size_t playerIndex)
     }
 
     const OZZubbleSceneActor* root = GetLevelRoot();
-    const auto* checkpoint = dynamic_cast<const OZCheckpointActor*>(mpCheckpoint);
+    const auto* checkpoint = dynamic_cast<const OZCheckpointActor*>(mCheckpoint.Get());
     if (checkpoint != nullptr) {
         SetSetting(checkpoint->GetLevelSetting());
     } else if (root != nullptr) {

@@ -7,6 +7,7 @@
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Data/OZClassInfo.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZScene.h"
 #include "Game/Level/OZShadowMgr.h"
 
@@ -207,7 +208,7 @@ public:
     /// False when checkpoints are not allowed or it is the current one; else
     /// "CheckpointActivated" now, the reset pairs forgotten, true.
     bool ActivateCheckpoint(OZActor* checkpoint);
-    OZActor* GetCheckpoint() const { return mpCheckpoint; }
+    OZActor* GetCheckpoint() const { return mCheckpoint; }
     /// Replaces a player's zubble by a new one at the checkpoint or start: the
     /// old one removed and deleted, the checkpoint's (else the root's starting)
     /// level setting, "ZubbleRespawn" now, the new zubble added, the root's
@@ -288,7 +289,8 @@ private:
     OZEase<float> mTimeScaleEase;
     /// The player zubbles (owned through the tree), index = player index.
     OZArray<OZZubbleActor*> mZubbles;
-    OZActor* mpCheckpoint = nullptr;
+    /// The last activated checkpoint; forgets it when that actor is deleted.
+    OZActorRef<OZActor> mCheckpoint;
     bool mUseShadowReceivers = false;
     /// A child of the camera actor (owned through the tree), or null.
     OZSpriteActor* mpShadowSprite = nullptr;

@@ -64,7 +64,6 @@
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZScoringReport.h"
-#include "Game/Level/OZTouchView.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 #include "Game/Menus/OZAnimCell.h"
 #include "Game/Menus/OZAssetIcon.h"
@@ -73,27 +72,10 @@
 #include "Game/Menus/OZPlayerCell.h"
 #include "Game/Menus/OZZubbleButton.h"
 
-// Each family's classes join its list here, one line per class, as they are
-// built. The full lists, in order:
-//   value types: OZShape
-//   actors: OZLevelActor, OZBreakableActor, OZBombActor, OZCameraMoveActor,
-//           OZChaseActor, OZCheckpointActor, OZClothingActor, OZCoinsActor,
-//           OZDamageActor, OZEdgedSpriteActor, OZEnemyActor,
-//           OZPhysicsSpriteActor, OZFlickerSprite, OZForceActor, OZGunActor,
-//           OZHideActor, OZHomingActor, OZJumpActor, OZLightActor, OZLightShaft,
-//           OZHandActor, OZMoveActor, OZMoveNode, OZCameraNode, OZObstacleActor,
-//           OZAdvObstacleActor, OZParallaxSpriteActor, OZPathActor,
-//           OZHeadMaster, OZCleopatra, OZCabone, OZConman, OZFrank, OZBossNode,
-//           OZRailNode, OZPickupActor, OZPrismaticActor, OZRailActor,
-//           OZRopeActor, OZPipeActor, OZGearActor, OZShadeActor,
-//           OZShadowReceiveActor, OZZubbleActor, OZZubbleSceneActor,
-//           OZSpawnerActor, OZSpringActor, OZSwitchActor, OZTeleportActor,
-//           OZTrailActor, OZWaterActor, OZWeldActor, OZWheelActor, OZZoneActor,
-//           OZCircuitNode, OZCircuitActor, OZLaserActor, OZHeadNode, OZDoorActor
-//   scenes: OZLevelScene
-//   views:  OZLevelCell, OZAnimCell, OZAssetIcon, OZPlayerCell,
-//           OZCollectionReport, OZScoringReport, OZMPLevelButton, OZZubbleButton,
-//           OZTouchView
+// The game's classes join the engine's in a fixed order, every parent before
+// its children. Bone pieces (OZBoneActor) are made directly by their owners and
+// the two-player HUD makes its touch view itself: data names neither, so
+// neither is registered.
 
 void OZRegisterGameValueTypes(OZTypedFactory<void>& factory)
 {
@@ -102,62 +84,10 @@ void OZRegisterGameValueTypes(OZTypedFactory<void>& factory)
 
 void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
 {
-    factory.RegisterClass<OZLevelActor>();
-    factory.RegisterClass<OZZubbleActor>();
-    factory.RegisterClass<OZCameraNode>();
-    factory.RegisterClass<OZPickupActor>();
-    factory.RegisterClass<OZSwitchActor>();
-    factory.RegisterClass<OZCheckpointActor>();
-    factory.RegisterClass<OZBreakableActor>();
-    factory.RegisterClass<OZClothingActor>();
-    factory.RegisterClass<OZEnemyActor>();
-    factory.RegisterClass<OZZubbleSceneActor>();
-    factory.RegisterClass<OZZoneActor>();
-    factory.RegisterClass<OZTeleportActor>();
-    factory.RegisterClass<OZRailNode>();
-    factory.RegisterClass<OZPathActor>();
-    factory.RegisterClass<OZRailActor>();
-    factory.RegisterClass<OZPipeActor>();
-    factory.RegisterClass<OZCircuitNode>();
-    factory.RegisterClass<OZCircuitActor>();
-    factory.RegisterClass<OZHandActor>();
-    factory.RegisterClass<OZChaseActor>();
-    factory.RegisterClass<OZRopeActor>();
-    factory.RegisterClass<OZForceActor>();
-    factory.RegisterClass<OZCoinsActor>();
-    factory.RegisterClass<OZTrailActor>();
-    factory.RegisterClass<OZEdgedSpriteActor>();
-    factory.RegisterClass<OZParallaxSpriteActor>();
-    factory.RegisterClass<OZPhysicsSpriteActor>();
-    factory.RegisterClass<OZCameraMoveActor>();
-    factory.RegisterClass<OZGearActor>();
-    factory.RegisterClass<OZFlickerSprite>();
-    factory.RegisterClass<OZHomingActor>();
-    factory.RegisterClass<OZLightActor>();
-    factory.RegisterClass<OZLightShaft>();
-    factory.RegisterClass<OZMoveActor>();
-    factory.RegisterClass<OZMoveNode>();
-    factory.RegisterClass<OZShadeActor>();
-    factory.RegisterClass<OZShadowReceiveActor>();
-    factory.RegisterClass<OZSpringActor>();
-    factory.RegisterClass<OZJumpActor>();
-    factory.RegisterClass<OZWheelActor>();
-    factory.RegisterClass<OZWeldActor>();
-    factory.RegisterClass<OZPrismaticActor>();
-    factory.RegisterClass<OZSpawnerActor>();
-    factory.RegisterClass<OZGunActor>();
-    factory.RegisterClass<OZHideActor>();
     // Broken blocks release their pieces through their spawner children.
     if (OZBreakableActor::GetPieceRelease() == nullptr) {
         OZBreakableActor::SetPieceRelease(&OZSpawnerActor::ReleasePiece);
     }
-    factory.RegisterClass<OZBombActor>();
-    factory.RegisterClass<OZObstacleActor>();
-    factory.RegisterClass<OZAdvObstacleActor>();
-    factory.RegisterClass<OZDamageActor>();
-    factory.RegisterClass<OZWaterActor>();
-    factory.RegisterClass<OZDoorActor>();
-    factory.RegisterClass<OZLaserActor>();
     // Breakables read the bombs' blasts; checkpoints set off the bombs they
     // hold. Hooks installed before (by tests) stay.
     if (OZBreakableActor::GetBlastReader() == nullptr) {
@@ -193,7 +123,6 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
         explosion->mDamage = blast->mDamage;
         return true;
     });
-    factory.RegisterClass<OZBoneActor>();
     // The characters release through spawners: the coins a hit throws out of
     // its "ZubbleSpawner", a head shot's drop, a broken head's drop toward the
     // breaker and a caster's projectile. Anything but a spawner is left alone.
@@ -219,12 +148,66 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
             typed->SpawnActor(angle, false);
         }
     });
+    // The classes in a fixed order, every parent before its children (a class
+    // without a schema file of its own takes its parent's record's schema).
+    factory.RegisterClass<OZLevelActor>();
+    factory.RegisterClass<OZBreakableActor>();
+    factory.RegisterClass<OZBombActor>();
+    factory.RegisterClass<OZCameraMoveActor>();
+    factory.RegisterClass<OZChaseActor>();
+    factory.RegisterClass<OZCheckpointActor>();
+    factory.RegisterClass<OZClothingActor>();
+    factory.RegisterClass<OZCoinsActor>();
+    factory.RegisterClass<OZDamageActor>();
+    factory.RegisterClass<OZEdgedSpriteActor>();
+    factory.RegisterClass<OZEnemyActor>();
+    factory.RegisterClass<OZPhysicsSpriteActor>();
+    factory.RegisterClass<OZFlickerSprite>();
+    factory.RegisterClass<OZForceActor>();
+    factory.RegisterClass<OZGunActor>();
+    factory.RegisterClass<OZHideActor>();
+    factory.RegisterClass<OZHomingActor>();
+    factory.RegisterClass<OZJumpActor>();
+    factory.RegisterClass<OZLightActor>();
+    factory.RegisterClass<OZLightShaft>();
+    factory.RegisterClass<OZHandActor>();
+    factory.RegisterClass<OZMoveActor>();
+    factory.RegisterClass<OZMoveNode>();
+    factory.RegisterClass<OZCameraNode>();
+    factory.RegisterClass<OZObstacleActor>();
+    factory.RegisterClass<OZAdvObstacleActor>();
+    factory.RegisterClass<OZParallaxSpriteActor>();
+    factory.RegisterClass<OZPathActor>();
     factory.RegisterClass<OZHeadMaster>();
     factory.RegisterClass<OZCleopatra>();
-    factory.RegisterClass<OZBossNode>();
-    factory.RegisterClass<OZHeadNode>();
-    factory.RegisterClass<OZFrank>();
     factory.RegisterClass<OZCabone>();
+    factory.RegisterClass<OZFrank>();
+    factory.RegisterClass<OZBossNode>();
+    factory.RegisterClass<OZRailNode>();
+    factory.RegisterClass<OZPickupActor>();
+    factory.RegisterClass<OZPrismaticActor>();
+    factory.RegisterClass<OZRailActor>();
+    factory.RegisterClass<OZRopeActor>();
+    factory.RegisterClass<OZPipeActor>();
+    factory.RegisterClass<OZGearActor>();
+    factory.RegisterClass<OZShadeActor>();
+    factory.RegisterClass<OZShadowReceiveActor>();
+    factory.RegisterClass<OZZubbleActor>();
+    factory.RegisterClass<OZZubbleSceneActor>();
+    factory.RegisterClass<OZSpawnerActor>();
+    factory.RegisterClass<OZSpringActor>();
+    factory.RegisterClass<OZSwitchActor>();
+    factory.RegisterClass<OZTeleportActor>();
+    factory.RegisterClass<OZTrailActor>();
+    factory.RegisterClass<OZWaterActor>();
+    factory.RegisterClass<OZWeldActor>();
+    factory.RegisterClass<OZWheelActor>();
+    factory.RegisterClass<OZZoneActor>();
+    factory.RegisterClass<OZCircuitNode>();
+    factory.RegisterClass<OZCircuitActor>();
+    factory.RegisterClass<OZLaserActor>();
+    factory.RegisterClass<OZHeadNode>();
+    factory.RegisterClass<OZDoorActor>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
@@ -237,10 +220,9 @@ void OZRegisterGameViewClasses(OZClassFactory<OZView>& factory)
     factory.RegisterClass<OZLevelCell>();
     factory.RegisterClass<OZAnimCell>();
     factory.RegisterClass<OZAssetIcon>();
+    factory.RegisterClass<OZPlayerCell>();
     factory.RegisterClass<OZCollectionReport>();
     factory.RegisterClass<OZScoringReport>();
-    factory.RegisterClass<OZTouchView>();
-    factory.RegisterClass<OZPlayerCell>();
     factory.RegisterClass<OZMPLevelButton>();
     factory.RegisterClass<OZZubbleButton>();
 }

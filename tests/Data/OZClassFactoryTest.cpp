@@ -26,8 +26,13 @@ struct OZTestRook : OZTestPiece {
     int Kind() const override { return 1; }
 };
 struct OZTestTower : OZTestRook {
+    OZTestTower() { ++sLive; }
+    OZTestTower(const OZTestTower& other) : OZTestRook(other) { ++sLive; }
+    ~OZTestTower() override { --sLive; }
     int Kind() const override { return 2; }
+    static int sLive;
 };
+int OZTestTower::sLive = 0;
 // FNV-1a gives these two names the same 32-bit hash.
 struct OZTwin139599 : OZTestPiece {
     int Kind() const override { return 10; }
@@ -219,9 +224,41 @@ TEST_F(OZClassFactoryTest, CreatorsReadJsonWithTheClassesOwnReader)
     EXPECT_EQ(copy->mRead, 6);
     EXPECT_EQ(creator->Clone(nullptr), nullptr);
     creator->Destroy(nullptr);
-    // Values of a class family would never be freed by a value: none are made.
-    EXPECT_EQ(creator->CreateValue(), nullptr);
-    EXPECT_EQ(creator->CreateValueFromJson(json), nullptr);
+}
+
+TEST_F(OZClassFactoryTest, ObjectValuesOfAFamilyOwnTheirObjects)
+{
+    // The value-type factory knows none of these classes: each value frees its
+    // object by the class it was made as.
+    const int live = OZTestTower::sLive;
+    Json::Value json;
+    json["Size"] = 6;
+    auto* creator = mFactory.FindCreator(OZClassKeyOf<OZTestTower>());
+    {
+        std::unique_ptr<OZValue> made(creator->CreateValue());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetType(), OZValue::TypeObject);
+        EXPECT_EQ(made->GetClassKey(), OZClassKeyOf<OZTestTower>());
+        EXPECT_EQ(static_cast<OZTestTower*>(made->GetObject())->mRead, -1);
+
+        std::unique_ptr<OZValue> read(creator->CreateValueFromJson(json));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(static_cast<OZTestTower*>(read->GetObject())->mRead, 6);
+
+        std::unique_ptr<OZValue> copy(creator->CloneValue(*read));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetClassKey(), OZClassKeyOf<OZTestTower>());
+        EXPECT_NE(copy->GetObject(), read->GetObject());
+        EXPECT_EQ(static_cast<OZTestTower*>(copy->GetObject())->mRead, 6);
+        EXPECT_EQ(static_cast<OZTestTower*>(read->GetObject())->mRead, 6) << "the source is unchanged";
+        EXPECT_EQ(OZTestTower::sLive, live + 3);
+
+        // Only an object of the creator's own class is copied.
+        EXPECT_EQ(creator->CloneValue(OZValue(7)), nullptr);
+        std::unique_ptr<OZValue> rook(mFactory.FindCreator(OZClassKeyOf<OZTestRook>())->CreateValue());
+        EXPECT_EQ(creator->CloneValue(*rook), nullptr);
+    }
+    EXPECT_EQ(OZTestTower::sLive, live) << "every value freed its tower";
 }
 
 TEST_F(OZClassFactoryTest, AResetForgetsEveryRegistration)

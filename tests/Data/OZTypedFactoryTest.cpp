@@ -128,7 +128,10 @@ TEST(OZTypedFactory, FactoriesWithAKeyAreFiled)
     creator->Destroy(shape);
     EXPECT_EQ(first.FindClassInfo(OZHashKey("OZTestTriangle"))->GetParentClassName(), OZHashKey("OZTestShape"));
     EXPECT_EQ(first.FindClassInfo(OZHashKey("OZTestShape"))->GetParentClassName(), OZHashKey::Null);
-    EXPECT_EQ(creator->CreateValue(), nullptr);
+    std::unique_ptr<OZValue> value(creator->CreateValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetClassKey(), OZHashKey("OZTestTriangle"));
+    EXPECT_EQ(static_cast<OZTestTriangle*>(value->GetObject())->mSides, 3);
     EXPECT_EQ(first.FindCreator(OZHashKey("OZTestCircle")), nullptr);
     EXPECT_EQ(first.FindClassInfo(OZHashKey("OZTestCircle")), nullptr);
 }

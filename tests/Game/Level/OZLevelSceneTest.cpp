@@ -309,6 +309,26 @@ TEST_F(OZLevelSceneTest, ACheckpointCountsOnceAndSettingsChangeOnlyWhenDifferent
     EXPECT_FALSE(scene->ActivateCheckpoint(scene->GetCameraActor()));
 }
 
+TEST_F(OZLevelSceneTest, ADeletedCheckpointIsForgottenAndTheRespawnStartsFromTheLevelStart)
+{
+    Start();
+    OZLevelScene* scene = Play(OZVector2(1, 1));
+    ASSERT_NE(scene, nullptr);
+    auto* checkpoint = new OZLevelActor();
+    scene->AddActor(checkpoint);
+    ASSERT_TRUE(scene->ActivateCheckpoint(checkpoint));
+    scene->RemoveActor(checkpoint);
+    delete checkpoint;
+    EXPECT_EQ(scene->GetCheckpoint(), nullptr);
+
+    scene->RespawnZubble(0);
+    EXPECT_EQ(scene->GetZubbleCount(), 1u);
+    EXPECT_NE(scene->GetZubble(0), nullptr);
+    // A later checkpoint is taken again.
+    EXPECT_TRUE(scene->ActivateCheckpoint(scene->GetRootActor()));
+    EXPECT_EQ(scene->GetCheckpoint(), scene->GetRootActor());
+}
+
 TEST_F(OZLevelSceneTest, DebrisIsLimitedOnTheLowestTier)
 {
     Start();

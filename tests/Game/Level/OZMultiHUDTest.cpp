@@ -230,14 +230,13 @@ TEST_F(OZMultiHUDTest, ThePauseButtonOpensAndClosesThePauseScreenWithoutGamePaus
     gpMessageMgr->RemoveListener(OZGameMsg::GamePaused(), &counter);
 }
 
-TEST(OZTouchViewTest, IsMadeByNameAndACopyHasAHighlightOfItsOwn)
+TEST(OZTouchViewTest, IsMadeOnlyByItsHUDAndACopyHasAHighlightOfItsOwn)
 {
+    // Data never names the touch view: the HUD makes it, so no creator exists.
     OZClassFactory<OZView> views(OZHashKey::Null);
     OZRegisterViewClasses(views);
     OZRegisterGameViewClasses(views);
-    EXPECT_TRUE(views.IsKindOf(OZHashKey("OZTouchView"), OZClassKeyOf<OZView>()));
-    std::unique_ptr<OZView> made(views.Create(OZHashKey("OZTouchView")));
-    ASSERT_NE(dynamic_cast<OZTouchView*>(made.get()), nullptr);
+    EXPECT_EQ(views.FindCreator(OZHashKey("OZTouchView")), nullptr);
 
     OZTouchView source(1, OZMultiHUD::kPlayerColors[1]);
     OZTouchView copy(source);

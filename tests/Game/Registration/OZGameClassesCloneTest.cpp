@@ -93,9 +93,16 @@ TEST_F(OZGameClassesCloneTest, EveryGameActorClassIsCopiedDetachedAndOutlivesIts
         }
         EXPECT_EQ(creator->Clone(nullptr), nullptr);
         creator->Destroy(nullptr);
-        // An object value frees its object through the value-type factory, so
-        // actors are never wrapped in one.
-        EXPECT_EQ(creator->CreateValue(), nullptr);
+        // An object value owns its actor and frees it by the actor's class;
+        // a value copy is an actor of its own.
+        std::unique_ptr<OZValue> value(creator->CreateValue());
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetType(), OZValue::TypeObject);
+        EXPECT_EQ(value->GetClassKey(), name);
+        std::unique_ptr<OZValue> valueCopy(creator->CloneValue(*value));
+        ASSERT_NE(valueCopy, nullptr);
+        EXPECT_NE(valueCopy->GetObject(), value->GetObject());
+        EXPECT_EQ(valueCopy->GetClassKey(), name);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <json/json.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,111 @@ TEST(OZGameClassesTest, TheGamesClassesFollowTheEnginesAndNameTheirParents)
     OZRegisterViewClasses(views);
     OZRegisterGameViewClasses(views);
 
+    // The full lists in their registration order: the engine's first, then
+    // the game's, every parent before its children.
+    const auto namesOf = [](const auto& factory) {
+        std::vector<std::string> names;
+        for (const OZHashKey& key : factory.GetClassNames()) {
+            names.push_back(key.GetName());
+        }
+        return names;
+    };
+    const std::vector<std::string> actorNames = {"OZActor",
+                                                 "OZSpriteActor",
+                                                 "OZAnimActor",
+                                                 "OZMeshActor",
+                                                 "OZAnimMeshActor",
+                                                 "OZParticleEffectActor",
+                                                 "OZSceneActor",
+                                                 "OZGroupActor",
+                                                 "OZLevelActor",
+                                                 "OZBreakableActor",
+                                                 "OZBombActor",
+                                                 "OZCameraMoveActor",
+                                                 "OZChaseActor",
+                                                 "OZCheckpointActor",
+                                                 "OZClothingActor",
+                                                 "OZCoinsActor",
+                                                 "OZDamageActor",
+                                                 "OZEdgedSpriteActor",
+                                                 "OZEnemyActor",
+                                                 "OZPhysicsSpriteActor",
+                                                 "OZFlickerSprite",
+                                                 "OZForceActor",
+                                                 "OZGunActor",
+                                                 "OZHideActor",
+                                                 "OZHomingActor",
+                                                 "OZJumpActor",
+                                                 "OZLightActor",
+                                                 "OZLightShaft",
+                                                 "OZHandActor",
+                                                 "OZMoveActor",
+                                                 "OZMoveNode",
+                                                 "OZCameraNode",
+                                                 "OZObstacleActor",
+                                                 "OZAdvObstacleActor",
+                                                 "OZParallaxSpriteActor",
+                                                 "OZPathActor",
+                                                 "OZHeadMaster",
+                                                 "OZCleopatra",
+                                                 "OZCabone",
+                                                 "OZConman",
+                                                 "OZFrank",
+                                                 "OZBossNode",
+                                                 "OZRailNode",
+                                                 "OZPickupActor",
+                                                 "OZPrismaticActor",
+                                                 "OZRailActor",
+                                                 "OZRopeActor",
+                                                 "OZPipeActor",
+                                                 "OZGearActor",
+                                                 "OZShadeActor",
+                                                 "OZShadowReceiveActor",
+                                                 "OZZubbleActor",
+                                                 "OZZubbleSceneActor",
+                                                 "OZSpawnerActor",
+                                                 "OZSpringActor",
+                                                 "OZSwitchActor",
+                                                 "OZTeleportActor",
+                                                 "OZTrailActor",
+                                                 "OZWaterActor",
+                                                 "OZWeldActor",
+                                                 "OZWheelActor",
+                                                 "OZZoneActor",
+                                                 "OZCircuitNode",
+                                                 "OZCircuitActor",
+                                                 "OZLaserActor",
+                                                 "OZHeadNode",
+                                                 "OZDoorActor"};
+    EXPECT_EQ(actorNames.size(), 67u);
+    EXPECT_EQ(namesOf(actors), actorNames);
+    const std::vector<std::string> viewNames = {"OZView",
+                                                "OZControl",
+                                                "OZLabel",
+                                                "OZImageView",
+                                                "OZButtonControl",
+                                                "OZTextButton",
+                                                "OZBackButton",
+                                                "OZImageButton",
+                                                "OZIconButton",
+                                                "OZIconLabel",
+                                                "OZMessageView",
+                                                "OZBackgroundView",
+                                                "OZImageRequestView",
+                                                "OZSliderControl",
+                                                "OZCheckBox",
+                                                "OZLevelCell",
+                                                "OZAnimCell",
+                                                "OZAssetIcon",
+                                                "OZPlayerCell",
+                                                "OZCollectionReport",
+                                                "OZScoringReport",
+                                                "OZMPLevelButton",
+                                                "OZZubbleButton"};
+    EXPECT_EQ(namesOf(views), viewNames);
+    EXPECT_EQ(namesOf(scenes), (std::vector<std::string>{"OZScene", "OZLevelScene"}));
+    EXPECT_EQ(values.GetClassNames().Size(), 13u);
+    EXPECT_EQ(actors.FindCreator(OZHashKey("OZBoneActor")), nullptr) << "bone pieces are never made by name";
     EXPECT_EQ(values.GetClassNames().Back(), OZHashKey("OZShape")) << "after the engine's value types";
     EXPECT_EQ(scenes.GetClassNames().Back(), OZHashKey("OZLevelScene"));
     EXPECT_TRUE(scenes.IsKindOf(OZHashKey("OZLevelScene"), OZClassKeyOf<OZScene>()));

@@ -10,6 +10,7 @@
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZViewMgr.h"
 #include "Game/Level/OZLevelInfo.h"
+#include "Game/Level/OZTouchView.h"
 #include "Game/Menus/OZAnimCell.h"
 #include "Game/Menus/OZAssetIcon.h"
 #include "Game/Menus/OZLevelCell.h"
@@ -46,9 +47,13 @@ TEST_F(OZGameViewClonesTest, EveryGameViewIsCopiedWithItsValuesAndPartsOfItsOwn)
     // copy of their own yet.
     const char* const classes[] = {"OZLevelCell",     "OZAnimCell",     "OZAssetIcon", "OZPlayerCell",
                                    "OZMPLevelButton", "OZZubbleButton", "OZTouchView"};
+    // The two-player HUD makes its touch views itself (data never names the
+    // class), so its creator is taken directly.
+    const OZTypedFactory<OZView>::TypedCreator<OZTouchView> touchViews;
     for (const char* name : classes) {
         SCOPED_TRACE(name);
-        OZTypedFactory<OZView>::Creator* creator = Creator(name);
+        const OZTypedFactory<OZView>::Creator* creator =
+            std::string(name) == "OZTouchView" ? &touchViews : Creator(name);
         ASSERT_NE(creator, nullptr) << "registered";
         OZView* source = creator->Create();
         ASSERT_NE(source, nullptr);
@@ -165,16 +170,23 @@ TEST_F(OZGameViewClonesTest, CopiesOfViewsBuiltFromDataTakeTheirValuesButNoneOfT
     Frame();
 }
 
-TEST_F(OZGameViewClonesTest, AValueNeverHoldsAView)
+TEST_F(OZGameViewClonesTest, AViewValueOwnsItsView)
 {
-    // Values free their objects through the value-type factory, which knows no
-    // view: the view creators make no values and copy none.
+    // A view value holds a view of its creator's class, frees it by that class,
+    // and copies only a view of that class.
     Start();
     OZValue number(7);
     for (const char* name : {"OZLevelCell", "OZAnimCell", "OZAssetIcon", "OZZubbleButton", "OZPlayerCell"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Creator(name)->CreateValue(), nullptr);
+        std::unique_ptr<OZValue> value(Creator(name)->CreateValue());
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetType(), OZValue::TypeObject);
+        EXPECT_EQ(value->GetClassKey(), OZHashKey(name));
         EXPECT_EQ(Creator(name)->CloneValue(number), nullptr);
+        std::unique_ptr<OZValue> copy(Creator(name)->CloneValue(*value));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->GetObject(), value->GetObject());
+        EXPECT_EQ(copy->GetClassKey(), OZHashKey(name));
     }
 }
 
