@@ -18,6 +18,8 @@
 #include "Game/Level/OZLevelScene.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,46 @@ OZCollectionReport::OZCollectionReport() : OZButtonControl(OZRect::Unit, OZStyle
 {
     mpFailedStamp = OZTexture::CreateWithName(kFailedStamp);
     mpFailedStamp->Retain();
+}
+
+OZCollectionReport::OZCollectionReport(const OZCollectionReport& other)
+    : OZButtonControl(other), mpLevel(other.mpLevel), mMedalCount(other.mMedalCount), mpFailedStamp(other.mpFailedStamp)
+{
+    if (mpFailedStamp != nullptr) {
+        mpFailedStamp->Retain();
+    }
+    mpForm = FindCounterpart(other, other.mpForm, *this);
+    OZArray<OZImageView*> OZCollectionReport::*const lists[] = {
+        &OZCollectionReport::mMedalViews, &OZCollectionReport::mAssetViews, &OZCollectionReport::mStampViews};
+    for (auto list : lists) {
+        for (const OZImageView* view : other.*list) {
+            if (OZImageView* mine = dynamic_cast<OZImageView*>(FindCounterpart(other, view, *this))) {
+                (this->*list).Append(mine);
+            }
+        }
+    }
+}
+
+OZView* OZCollectionReport::FindCounterpart(const OZView& source, const OZView* view, OZView& copy)
+{
+    // The child places from `source` down to `view`, deepest first.
+    std::vector<std::pair<size_t, const OZView*>> places;
+    for (const OZView* at = view; at != &source; at = at->GetParent()) {
+        const OZView* parent = at != nullptr ? at->GetParent() : nullptr;
+        if (parent == nullptr) {
+            return nullptr;
+        }
+        places.emplace_back(static_cast<size_t>(parent->GetChildren().IndexOf(const_cast<OZView*>(at))), at);
+    }
+    OZView* found = &copy;
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        const OZArray<OZView*>& children = found->GetChildren();
+        if (place->first >= children.Size() || children[place->first]->GetName() != place->second->GetName()) {
+            return nullptr;
+        }
+        found = children[place->first];
+    }
+    return view != nullptr ? found : nullptr;
 }
 
 OZCollectionReport::~OZCollectionReport()

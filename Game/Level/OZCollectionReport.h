@@ -24,7 +24,12 @@ public:
     OZCollectionReport();
     /// Releases the failed stamp's texture.
     ~OZCollectionReport() override;
-    OZCollectionReport(const OZCollectionReport&) = delete;
+    /// The button's copy with the level, the medal count and a reference of its
+    /// own to the failed stamp's texture. The form and the reveal lists lead to
+    /// the copy's own children at the source's places, and leave out views the
+    /// copy does not have (a copy starts without the view info's children), so
+    /// the lists are the copy's own. The copy is in no view tree.
+    OZCollectionReport(const OZCollectionReport& other);
     OZCollectionReport& operator=(const OZCollectionReport&) = delete;
 
     /// Fills the card from the level's records. With `revealLater` medals,
@@ -57,9 +62,16 @@ public:
     static void MakeSilhouette(OZImageView* view);
     /// A uniform number in [0, 1) from two calls of rand().
     static double RandomUnit();
+    /// The view that lies in `copy` where `view` lies in `source` (the same child
+    /// places, each with the same name), or null when `copy` has none there or
+    /// `view` is not in `source`'s tree. Copies use it to lead their links to
+    /// their own children.
+    static OZView* FindCounterpart(const OZView& source, const OZView* view, OZView& copy);
 
     OZLevelInfo* GetLevel() const { return mpLevel; }
     OZView* GetForm() const { return mpForm; }
+    /// The failed stamp's texture; the report holds one reference.
+    OZTexture* GetFailedStamp() const { return mpFailedStamp; }
     const OZArray<OZImageView*>& GetMedalViews() const { return mMedalViews; }
     const OZArray<OZImageView*>& GetAssetViews() const { return mAssetViews; }
     const OZArray<OZImageView*>& GetStampViews() const { return mStampViews; }

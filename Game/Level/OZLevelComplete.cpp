@@ -4,15 +4,11 @@
 #include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
-#include "Code/Core/OZColor.h"
 #include "Code/Core/OZFrameClock.h"
-#include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
-#include "Code/Core/OZRect.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/UI/OZButtonControl.h"
-#include "Code/UI/OZControl.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZUIScheduler.h"
 #include "Code/UI/OZViewAnimation.h"
@@ -30,9 +26,6 @@ namespace {
 
 const char* const kViewInfoName = "LevelComplete";
 const OZHashKey kSlideAnimation("PopOut");
-/// The UI style's fade-in view animation.
-constexpr int kFadeInAnimation = 8;
-constexpr int kIrisWipe = 2;
 constexpr int kEaseBounce = 10;
 constexpr int kEaseOut = 1;
 /// The reports move 70 units to the left over 1.333 s.
@@ -68,22 +61,9 @@ private:
     int mIndex;
 };
 
-void Unpause()
-{
-    if (gpLevelMode != nullptr) {
-        gpLevelMode->SetPaused(false);
-    }
-}
-
 } // namespace
 
-OZLevelComplete::OZLevelComplete() : OZScreenController(OZString(), OZStyleName::None())
-{
-    mViewInfoName = kViewInfoName;
-    mModal = true;
-    mDismissWipeType = kIrisWipe;
-    mWipeColor = OZColor(0, 0, 0, 255);
-}
+OZLevelComplete::OZLevelComplete() : OZLevelCompleteBase(kViewInfoName, kTickInterval) {}
 
 OZLevelComplete::~OZLevelComplete()
 {
@@ -113,22 +93,10 @@ void OZLevelComplete::ViewDidLoad()
     if (root == nullptr) {
         return;
     }
-    mpRetryButton = dynamic_cast<OZButtonControl*>(root->FindChildByName("RetryButton"));
-    mpMenuButton = dynamic_cast<OZButtonControl*>(root->FindChildByName("MenuButton"));
-    mpNextButton = dynamic_cast<OZButtonControl*>(root->FindChildByName("NextButton"));
+    mpRetryButton = BindButton("RetryButton", OZMakeCallback(this, &OZLevelComplete::OnRetryPressed));
+    mpMenuButton = BindButton("MenuButton", OZMakeCallback(this, &OZLevelComplete::OnMenuPressed));
+    mpNextButton = BindButton("NextButton", OZMakeCallback(this, &OZLevelComplete::OnNextPressed));
     mpWatchReplayButton = dynamic_cast<OZButtonControl*>(root->FindChildByName("WatchReplayButton"));
-    if (mpRetryButton != nullptr) {
-        mpRetryButton->AddEventCallback(OZMakeCallback(this, &OZLevelComplete::OnRetryPressed),
-                                        OZControlEvent::TouchUpInside);
-    }
-    if (mpMenuButton != nullptr) {
-        mpMenuButton->AddEventCallback(OZMakeCallback(this, &OZLevelComplete::OnMenuPressed),
-                                       OZControlEvent::TouchUpInside);
-    }
-    if (mpNextButton != nullptr) {
-        mpNextButton->AddEventCallback(OZMakeCallback(this, &OZLevelComplete::OnNextPressed),
-                                       OZControlEvent::TouchUpInside);
-    }
 
     mpReport = dynamic_cast<OZCollectionReport*>(root->FindChildByName("Report"));
     mpScoringReport = dynamic_cast<OZScoringReport*>(root->FindChildByName("ScoringReport"));
@@ -142,22 +110,15 @@ void OZLevelComplete::ViewDidLoad()
         mpBestLabel = mpScoringReport->GetHiScore();
     }
 
-    mpSkipControl = new OZControl(OZRect::Unit);
-    mpSkipControl->SetName("SkipControl");
-    mpSkipControl->AddEventCallback(OZMakeCallback(this, &OZLevelComplete::EndTallies), OZControlEvent::TouchUpInside);
-    OZView* top = root->FindChildByName("TopView");
-    (top != nullptr ? top : root)->AddChild(mpSkipControl);
+    AddSkipControl("TopView", OZMakeCallback(this, &OZLevelComplete::EndTallies));
 }
 
 void OZLevelComplete::WillPresent(OZView* parent)
 {
     OZScreenController::WillPresent(parent);
-    if (gpMessageMgr != nullptr && !mListening) {
-        gpMessageMgr->AddListener(OZMsg::UpdateUI(), OZMakeCallback(this, &OZLevelComplete::OnUpdateUI));
-        mListening = true;
-    }
+    StartListening();
+    ResetCounting();
     mShownTotal = 0;
-    mTickDelay = 0.0f;
     mCountersDone = false;
     mFinished = false;
 
@@ -170,15 +131,7 @@ void OZLevelComplete::WillPresent(OZView* parent)
             mpScoringReport->Fill(level);
         }
     }
-    for (OZButtonControl* button : {mpRetryButton, mpMenuButton, mpNextButton, mpWatchReplayButton}) {
-        if (button != nullptr) {
-            button->SetAlpha(0.0f);
-            button->SetDisabled(true);
-        }
-    }
-    if (mpSkipControl != nullptr) {
-        mpSkipControl->SetEnabled(true);
-    }
+    HideButtons({mpRetryButton, mpMenuButton, mpNextButton, mpWatchReplayButton});
     if (level == nullptr) {
         mCountersDone = true;
         return;
@@ -232,36 +185,12 @@ void OZLevelComplete::DidPresent(OZView* parent)
     }
 }
 
-void OZLevelComplete::WillDismiss()
-{
-    OZScreenController::WillDismiss();
-    StopListening();
-    DeleteCounters();
-}
-
-void OZLevelComplete::StopListening()
-{
-    if (mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->RemoveListener(OZMsg::UpdateUI(), this);
-    }
-    mListening = false;
-}
-
 void OZLevelComplete::DeleteCounters()
 {
     for (OZScoreCounter* counter : mCounters) {
         delete counter;
     }
     mCounters.Clear();
-}
-
-void OZLevelComplete::ShowNumber(OZLabel* label, int value)
-{
-    if (label != nullptr) {
-        OZString text;
-        text.Format("%d", value);
-        label->SetProperty(OZViewKey::Text(), text);
-    }
 }
 
 void OZLevelComplete::Schedule(int kind, int index, float time)
@@ -295,11 +224,7 @@ void OZLevelComplete::OnUpdateUI(const OZCallbackData* data)
     const int total = CountTotal();
     ShowNumber(mpTotalLabel, total);
     if (total != mShownTotal) {
-        mTickDelay -= dt;
-        if (mTickDelay <= 0.0f) {
-            mTickDelay = kTickInterval;
-            PlaySound("CoinPickup");
-        }
+        TickCounting(dt);
     }
     mShownTotal = total;
     if (total > mPreviousBest) {
@@ -401,14 +326,8 @@ void OZLevelComplete::EndTallies(const OZCallbackData* sender)
             }
         }
     }
-    if (mpSkipControl != nullptr) {
-        mpSkipControl->SetEnabled(false);
-    }
-    for (OZButtonControl* button : {mpRetryButton, mpMenuButton, mpNextButton}) {
-        if (button != nullptr) {
-            button->PlayStyleAnimation(kFadeInAnimation);
-        }
-    }
+    DisableSkipControl();
+    FadeInButtons({mpRetryButton, mpMenuButton, mpNextButton});
     mFinished = true;
 }
 

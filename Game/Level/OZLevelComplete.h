@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Code/UI/OZScreenController.h"
+#include "Game/Level/OZLevelCompleteBase.h"
 
 class OZButtonControl;
 class OZCallbackData;
@@ -19,7 +19,7 @@ class OZScoringReport;
 /// of the complete mode into the sheet while the total and best follow, marks a
 /// new best, then offers Retry, Menu and Next. A tap anywhere during the tallies
 /// skips to the end. The complete mode owns the screen. Main thread only.
-class OZLevelComplete : public OZScreenController {
+class OZLevelComplete : public OZLevelCompleteBase {
 public:
     /// Steps of the tally schedule, by when they run.
     enum StepKind : int { SlideStep = 0, MedalStep, PickupStep, ObjectiveStep, TalliesDoneStep };
@@ -54,11 +54,8 @@ public:
     /// The base's; then the negative score parts take their red again (the
     /// labels' style was applied as they were attached).
     void DidPresent(OZView* parent) override;
-    /// Stops hearing "UpdateUI" and deletes the counters.
-    void WillDismiss() override;
-
     /// One frame of the counters ("UpdateUI").
-    void OnUpdateUI(const OZCallbackData* data);
+    void OnUpdateUI(const OZCallbackData* data) override;
     /// The end of the schedule: the new best is marked, then the tallies end.
     void OnTalliesDone();
     /// Ends the tallies (nothing once ended): counters jump to their targets,
@@ -83,7 +80,6 @@ public:
     OZButtonControl* GetMenuButton() const { return mpMenuButton; }
     OZButtonControl* GetNextButton() const { return mpNextButton; }
     OZButtonControl* GetWatchReplayButton() const { return mpWatchReplayButton; }
-    OZControl* GetSkipControl() const { return mpSkipControl; }
     const OZArray<OZScoreCounter*>& GetCounters() const { return mCounters; }
     int GetPreviousBest() const { return mPreviousBest; }
     int GetShownTotal() const { return mShownTotal; }
@@ -100,10 +96,7 @@ private:
     void Schedule(int kind, int index, float time);
     /// The sum of the counters' shown values, at least 0.
     int CountTotal() const;
-    /// Writes a number into a label's "Text".
-    static void ShowNumber(OZLabel* label, int value);
-    void DeleteCounters();
-    void StopListening();
+    void DeleteCounters() override;
 
     OZCollectionReport* mpReport = nullptr;
     OZScoringReport* mpScoringReport = nullptr;
@@ -111,16 +104,13 @@ private:
     OZButtonControl* mpMenuButton = nullptr;
     OZButtonControl* mpNextButton = nullptr;
     OZButtonControl* mpWatchReplayButton = nullptr;
-    OZControl* mpSkipControl = nullptr;
     OZArray<OZScoreCounter*> mCounters;
     OZLabel* mpTotalLabel = nullptr;
     OZLabel* mpBestLabel = nullptr;
     int mPreviousBest = 0;
     int mShownTotal = 0;
-    float mTickDelay = 0.0f;
     bool mCountersDone = false;
     bool mFinished = false;
-    bool mListening = false;
     OZArray<OZCallback*> mPendingSteps;
     /// The buttons' delayed enabling after a tap (on the scheduler), or null.
     OZCallback* mpEnableStep = nullptr;

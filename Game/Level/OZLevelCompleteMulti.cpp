@@ -2,15 +2,11 @@
 
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZCallback.h"
-#include "Code/Core/OZColor.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLocalize.h"
-#include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
-#include "Code/Core/OZRect.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/UI/OZButtonControl.h"
-#include "Code/UI/OZControl.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZViewAnimation.h"
@@ -31,9 +27,6 @@ namespace {
 const char* const kViewInfoName = "LevelCompleteMulti";
 const char* const kPlayerViewNames[OZLevelCompleteMulti::kPlayers] = {"Player1", "Player2"};
 const char* const kPlayerNameLabels[OZLevelCompleteMulti::kPlayers] = {"Player1Name", "Player2Name"};
-constexpr int kIrisWipe = 2;
-/// The UI style's fade-in view animation.
-constexpr int kFadeInAnimation = 8;
 constexpr int kEaseSine = 1;
 constexpr int kEaseIn = 0;
 const OZHashKey kStampKey("WinnerStamp");
@@ -56,22 +49,9 @@ bool PlayerFinished(int player)
     return data != nullptr && data->mFinished;
 }
 
-void Unpause()
-{
-    if (gpLevelMode != nullptr) {
-        gpLevelMode->SetPaused(false);
-    }
-}
-
 } // namespace
 
-OZLevelCompleteMulti::OZLevelCompleteMulti() : OZScreenController(OZString(), OZStyleName::None())
-{
-    mViewInfoName = kViewInfoName;
-    mModal = true;
-    mDismissWipeType = kIrisWipe;
-    mWipeColor = OZColor(0, 0, 0, 255);
-}
+OZLevelCompleteMulti::OZLevelCompleteMulti() : OZLevelCompleteBase(kViewInfoName, kTickInterval) {}
 
 OZLevelCompleteMulti::~OZLevelCompleteMulti()
 {
@@ -91,16 +71,8 @@ void OZLevelCompleteMulti::ViewDidLoad()
     if (root == nullptr) {
         return;
     }
-    mpRetryButton = dynamic_cast<OZButtonControl*>(root->FindChildByName("RetryButton"));
-    mpMenuButton = dynamic_cast<OZButtonControl*>(root->FindChildByName("MenuButton"));
-    if (mpRetryButton != nullptr) {
-        mpRetryButton->AddEventCallback(OZMakeCallback(this, &OZLevelCompleteMulti::OnRetryPressed),
-                                        OZControlEvent::TouchUpInside);
-    }
-    if (mpMenuButton != nullptr) {
-        mpMenuButton->AddEventCallback(OZMakeCallback(this, &OZLevelCompleteMulti::OnMenuPressed),
-                                       OZControlEvent::TouchUpInside);
-    }
+    mpRetryButton = BindButton("RetryButton", OZMakeCallback(this, &OZLevelCompleteMulti::OnRetryPressed));
+    mpMenuButton = BindButton("MenuButton", OZMakeCallback(this, &OZLevelCompleteMulti::OnMenuPressed));
     for (int i = 0; i < kPlayers; ++i) {
         OZLevelCompleteMultiData record;
         if (OZView* view = root->FindChildByName(kPlayerViewNames[i])) {
@@ -123,35 +95,19 @@ void OZLevelCompleteMulti::ViewDidLoad()
     if (mpWinnerLabel != nullptr) {
         mpWinnerLabel->GetOrCreateTransform();
     }
-    mpSkipControl = new OZControl(OZRect::Unit);
-    mpSkipControl->SetName("SkipControl");
-    mpSkipControl->AddEventCallback(OZMakeCallback(this, &OZLevelCompleteMulti::EndCounting),
-                                    OZControlEvent::TouchUpInside);
-    OZView* scoreView = root->FindChildByName("ScoreView");
-    (scoreView != nullptr ? scoreView : root)->AddChild(mpSkipControl);
+    AddSkipControl("ScoreView", OZMakeCallback(this, &OZLevelCompleteMulti::EndCounting));
 }
 
 void OZLevelCompleteMulti::WillPresent(OZView* parent)
 {
     OZScreenController::WillPresent(parent);
-    if (gpMessageMgr != nullptr && !mListening) {
-        gpMessageMgr->AddListener(OZMsg::UpdateUI(), OZMakeCallback(this, &OZLevelCompleteMulti::OnUpdateUI));
-        mListening = true;
-    }
-    mTickDelay = 0.0f;
+    StartListening();
+    ResetCounting();
     mFinished = false;
     mWinner = -1;
-    for (OZButtonControl* button : {mpRetryButton, mpMenuButton}) {
-        if (button != nullptr) {
-            button->SetAlpha(0.0f);
-            button->SetDisabled(true);
-        }
-    }
+    HideButtons({mpRetryButton, mpMenuButton});
     if (mpWinnerLabel != nullptr) {
         mpWinnerLabel->SetAlpha(0.0f);
-    }
-    if (mpSkipControl != nullptr) {
-        mpSkipControl->SetEnabled(true);
     }
     DeleteCounters();
     for (size_t i = 0; i < mPlayers.Size(); ++i) {
@@ -184,21 +140,6 @@ void OZLevelCompleteMulti::DidPresent(OZView* parent)
     }
 }
 
-void OZLevelCompleteMulti::WillDismiss()
-{
-    OZScreenController::WillDismiss();
-    StopListening();
-    DeleteCounters();
-}
-
-void OZLevelCompleteMulti::StopListening()
-{
-    if (mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->RemoveListener(OZMsg::UpdateUI(), this);
-    }
-    mListening = false;
-}
-
 void OZLevelCompleteMulti::DeleteCounters()
 {
     for (OZLevelCompleteMultiData& record : mPlayers) {
@@ -206,15 +147,6 @@ void OZLevelCompleteMulti::DeleteCounters()
             delete counter;
         }
         record.mCounters.Clear();
-    }
-}
-
-void OZLevelCompleteMulti::ShowNumber(OZLabel* label, int value)
-{
-    if (label != nullptr) {
-        OZString text;
-        text.Format("%d", value);
-        label->SetText(text);
     }
 }
 
@@ -237,13 +169,7 @@ void OZLevelCompleteMulti::OnUpdateUI(const OZCallbackData* /*data*/)
         if (total != record.mTotal) {
             record.mTotal = total;
             if (i == 0) {
-                mTickDelay -= dt;
-                if (mTickDelay <= 0.0f) {
-                    mTickDelay = kTickInterval;
-                    if (gpSoundMgr != nullptr) {
-                        gpSoundMgr->PlayEffect("CoinPickup");
-                    }
-                }
+                TickCounting(dt);
             }
         }
     }
@@ -296,12 +222,10 @@ void OZLevelCompleteMulti::EndCounting(const OZCallbackData* data)
     if (gpSoundMgr != nullptr) {
         gpSoundMgr->PlaySound("Stamp01", false, nullptr, false, 0.3f);
     }
-    if (mpSkipControl != nullptr) {
-        mpSkipControl->SetEnabled(false);
-    }
+    DisableSkipControl();
+    FadeInButtons({mpRetryButton, mpMenuButton});
     for (OZButtonControl* button : {mpRetryButton, mpMenuButton}) {
         if (button != nullptr) {
-            button->PlayStyleAnimation(kFadeInAnimation);
             button->SetDisabled(false);
         }
     }

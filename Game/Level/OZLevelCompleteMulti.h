@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Code/UI/OZScreenController.h"
+#include "Game/Level/OZLevelCompleteBase.h"
 
 class OZButtonControl;
 class OZCallbackData;
@@ -29,7 +29,7 @@ struct OZLevelCompleteMultiData {
 /// a bonus of 25 counted into a total, then the winner and the Retry and Menu
 /// buttons. A tap on the score area ends the counting at once. The complete
 /// mode owns it. Main thread only.
-class OZLevelCompleteMulti : public OZScreenController {
+class OZLevelCompleteMulti : public OZLevelCompleteBase {
 public:
     static constexpr int kPlayers = 2;
     static constexpr int kExitBonus = 25;
@@ -52,11 +52,8 @@ public:
     void WillPresent(OZView* parent) override;
     /// The base's; glyphs prepared.
     void DidPresent(OZView* parent) override;
-    /// Stops hearing "UpdateUI" and deletes the counters.
-    void WillDismiss() override;
-
     /// One frame of the counting ("UpdateUI").
-    void OnUpdateUI(const OZCallbackData* data);
+    void OnUpdateUI(const OZCallbackData* data) override;
     /// Ends the counting (from the skip control or the counting's end): final
     /// totals, the winner, the buttons.
     void EndCounting(const OZCallbackData* data);
@@ -70,26 +67,19 @@ public:
     const OZArray<OZLevelCompleteMultiData>& GetPlayers() const { return mPlayers; }
     OZButtonControl* GetRetryButton() const { return mpRetryButton; }
     OZButtonControl* GetMenuButton() const { return mpMenuButton; }
-    OZControl* GetSkipControl() const { return mpSkipControl; }
     OZLabel* GetWinnerLabel() const { return mpWinnerLabel; }
     bool IsFinished() const { return mFinished; }
     int GetWinner() const { return mWinner; }
-    float GetTickDelay() const { return mTickDelay; }
 
 private:
     void OnRetryPressed(const OZCallbackData* data);
     void OnMenuPressed(const OZCallbackData* data);
-    void DeleteCounters();
-    void StopListening();
-    static void ShowNumber(OZLabel* label, int value);
+    void DeleteCounters() override;
 
     OZArray<OZLevelCompleteMultiData> mPlayers;
-    float mTickDelay = 0.0f;
     bool mFinished = false;
     int mWinner = -1;
     OZButtonControl* mpRetryButton = nullptr;
     OZButtonControl* mpMenuButton = nullptr;
-    OZControl* mpSkipControl = nullptr;
     OZLabel* mpWinnerLabel = nullptr;
-    bool mListening = false;
 };

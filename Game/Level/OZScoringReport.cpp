@@ -27,6 +27,18 @@ OZString Number(int value)
 
 } // namespace
 
+OZScoringReport::OZScoringReport(const OZScoringReport& other) : OZView(other), mpLevel(other.mpLevel)
+{
+    OZLabel* OZScoringReport::*const labels[] = {&OZScoringReport::mpBoneScore,   &OZScoringReport::mpTimeScore,
+                                                 &OZScoringReport::mpAssetScore,  &OZScoringReport::mpBrainScore,
+                                                 &OZScoringReport::mpZubbleScore, &OZScoringReport::mpTotalScore,
+                                                 &OZScoringReport::mpHiScore};
+    for (auto label : labels) {
+        this->*label = dynamic_cast<OZLabel*>(OZCollectionReport::FindCounterpart(other, other.*label, *this));
+    }
+    mpNewBest = OZCollectionReport::FindCounterpart(other, other.mpNewBest, *this);
+}
+
 OZLabel* OZScoringReport::FindLabel(const char* name)
 {
     return dynamic_cast<OZLabel*>(FindChildByName(name));

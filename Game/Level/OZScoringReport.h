@@ -15,7 +15,10 @@ class OZScoringReport : public OZView {
 public:
     OZScoringReport() = default;
     ~OZScoringReport() override = default;
-    OZScoringReport(const OZScoringReport&) = delete;
+    /// The view's copy with the level; the links to the named views lead to the
+    /// copy's own children at the source's places, or to none (a copy starts
+    /// without the view info's children). The copy is in no view tree.
+    OZScoringReport(const OZScoringReport& other);
     OZScoringReport& operator=(const OZScoringReport&) = delete;
 
     /// Binds the score labels and hides "NewBest" (alpha 0, with a transform).

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZTableCell.h"
-#include "Code/UI/OZTableView.h"
+#include "Game/Menus/OZCollectionTableScreen.h"
 #include "Game/Menus/OZStampScreen.h"
 
 class OZCallbackData;
@@ -63,42 +62,13 @@ private:
 };
 
 /// The bone medals earned, level by level under world headings, with each
-/// world's score tally (view info "BonesScreen"), in one table in "Table". The
-/// rows are taken once, when the screen is made, from the active worlds by
-/// ascending id. Modal; deletes itself after its dismissal. Main thread.
-class OZBonesScreen : public OZScreenController, public OZTableView::Delegate {
+/// world's score tally (view info "BonesScreen"); rows name their world by its
+/// number. Modal; deletes itself after its dismissal. Main thread.
+class OZBonesScreen : public OZCollectionTableScreen {
 public:
-    /// A row: the world's number and its kind (0 heading, -1 page break, -2
-    /// tally, else the level's "UnlockIndex").
-    struct CellInfo {
-        int mWorld = 0;
-        int mKind = 0;
-    };
-    /// Row heights, points (times the content scale).
-    static constexpr float kWorldHeight = 48.0f;
-    static constexpr float kLevelHeight = 66.0f;
-    static constexpr float kTallyHeight = 50.0f;
-    static constexpr float kPageBreakHeight = 20.0f;
-
     OZBonesScreen();
-    ~OZBonesScreen() override;
 
-    /// The table in "Table" and "CloseButton" ("DrawerClose").
-    void ViewDidLoad() override;
-
-    int NumberOfColumns() override { return 1; }
-    int NumberOfRows() override { return static_cast<int>(mRows.Size()); }
-    OZSize CellSize(OZTableIndex* index) override;
-    OZTableCell* CellForIndex(OZTableIndex* index) override;
-
-    const OZArray<CellInfo>& GetRows() const { return mRows; }
-    OZTableView* GetTable() const { return mpTable; }
-
-private:
-    void OnClose(const OZCallbackData* data);
-    OZWorldInfo* WorldNumbered(int number) const;
-
-    OZTableView* mpTable = nullptr;
-    OZArray<OZWorldInfo*> mWorlds;
-    OZArray<CellInfo> mRows;
+protected:
+    /// Headings, level rows, tallies and page breaks.
+    OZTableCell* CellForRow(const CellInfo& row, OZWorldInfo* world) override;
 };

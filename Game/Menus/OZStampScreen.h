@@ -1,19 +1,13 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZTableCell.h"
-#include "Code/UI/OZTableView.h"
+#include "Game/Menus/OZCollectionTableScreen.h"
 
-class OZCallbackData;
 class OZImageView;
 class OZLabel;
 class OZLevelInfo;
 class OZWorldInfo;
-
-/// The level at place n (from 1) of the world's level list; null outside it or
-/// for a null world.
-OZLevelInfo* OZGetWorldLevelByIndex(OZWorldInfo* world, int n);
 
 /// A world's heading in the stamp list (view info "StampWorldCell"):
 /// "WorldNumber" "W<n>-S" and "WorldName" the world's localized name.
@@ -60,41 +54,13 @@ public:
 };
 
 /// The stamps earned, level by level under world headings (view info
-/// "StampScreen"), in one table in "Table". The rows are taken once, when the
-/// screen is made, from the active worlds by ascending id. Modal; deletes
-/// itself after its dismissal. Main thread.
-class OZStampScreen : public OZScreenController, public OZTableView::Delegate {
+/// "StampScreen"); rows name their world by its place in the world list. Modal;
+/// deletes itself after its dismissal. Main thread.
+class OZStampScreen : public OZCollectionTableScreen {
 public:
-    /// A row: the world's place in the world list and its kind (0 heading, -1
-    /// page break, else the level's "UnlockIndex").
-    struct CellInfo {
-        int mWorld = 0;
-        int mKind = 0;
-    };
-    /// Row heights, points (times the content scale).
-    static constexpr float kWorldHeight = 48.0f;
-    static constexpr float kLevelHeight = 66.0f;
-    static constexpr float kPageBreakHeight = 20.0f;
-
     OZStampScreen();
-    ~OZStampScreen() override;
 
-    /// The table in "Table" and "CloseButton" ("DrawerClose").
-    void ViewDidLoad() override;
-
-    int NumberOfColumns() override { return 1; }
-    int NumberOfRows() override { return static_cast<int>(mRows.Size()); }
-    OZSize CellSize(OZTableIndex* index) override;
-    OZTableCell* CellForIndex(OZTableIndex* index) override;
-
-    const OZArray<CellInfo>& GetRows() const { return mRows; }
-    OZTableView* GetTable() const { return mpTable; }
-
-private:
-    void OnClose(const OZCallbackData* data);
-    OZWorldInfo* WorldAt(int place) const;
-
-    OZTableView* mpTable = nullptr;
-    OZArray<OZWorldInfo*> mWorlds;
-    OZArray<CellInfo> mRows;
+protected:
+    /// Headings, level rows and page breaks.
+    OZTableCell* CellForRow(const CellInfo& row, OZWorldInfo* world) override;
 };

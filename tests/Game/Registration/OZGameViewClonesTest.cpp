@@ -7,9 +7,13 @@
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Data/OZValue.h"
+#include "Code/Render/OZTexture.h"
 #include "Code/UI/OZImageView.h"
+#include "Code/UI/OZLabel.h"
 #include "Code/UI/OZViewMgr.h"
+#include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelInfo.h"
+#include "Game/Level/OZScoringReport.h"
 #include "Game/Level/OZTouchView.h"
 #include "Game/Menus/OZAnimCell.h"
 #include "Game/Menus/OZAssetIcon.h"
@@ -17,6 +21,9 @@
 #include "Game/Menus/OZMenuScreens.h"
 #include "Game/Menus/OZZubbleButton.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -43,10 +50,9 @@ protected:
 TEST_F(OZGameViewClonesTest, EveryGameViewIsCopiedWithItsValuesAndPartsOfItsOwn)
 {
     Start();
-    // OZCollectionReport and OZScoringReport are left out: their classes have no
-    // copy of their own yet.
-    const char* const classes[] = {"OZLevelCell",     "OZAnimCell",     "OZAssetIcon", "OZPlayerCell",
-                                   "OZMPLevelButton", "OZZubbleButton", "OZTouchView"};
+    const char* const classes[] = {"OZLevelCell",  "OZAnimCell",         "OZAssetIcon",
+                                   "OZPlayerCell", "OZMPLevelButton",    "OZZubbleButton",
+                                   "OZTouchView",  "OZCollectionReport", "OZScoringReport"};
     // The two-player HUD makes its touch views itself (data never names the
     // class), so its creator is taken directly.
     const OZTypedFactory<OZView>::TypedCreator<OZTouchView> touchViews;
@@ -170,13 +176,156 @@ TEST_F(OZGameViewClonesTest, CopiesOfViewsBuiltFromDataTakeTheirValuesButNoneOfT
     Frame();
 }
 
+TEST_F(OZGameViewClonesTest, ReportCopiesKeepListsAndATextureReferenceOfTheirOwnWhicheverGoesFirst)
+{
+    Start();
+    OZLevelInfo* level = static_cast<OZLevelInfo*>(gpLevelInfoMgr->FindInfoById(101));
+    ASSERT_NE(level, nullptr);
+    level->SetLevelPassed(true);
+    level->SetObjectiveComplete(1); // the first objective; the others fail
+    const size_t objectives = level->GetObjectives().Size();
+    ASSERT_GE(objectives, 2u);
+
+    for (const bool copyFirst : {true, false}) {
+        SCOPED_TRACE(copyFirst ? "the copy goes first" : "the source goes first");
+        OZCollectionReport* card = dynamic_cast<OZCollectionReport*>(gpViewMgr->CreateView("CollectionReport"));
+        OZScoringReport* sheet = dynamic_cast<OZScoringReport*>(gpViewMgr->CreateView("ScoringReport"));
+        ASSERT_TRUE(card != nullptr && sheet != nullptr);
+        Layer()->AddChild(card);
+        Layer()->AddChild(sheet);
+        Frames(2);
+        card->ShowLevel(level, true);
+        sheet->Fill(level);
+        ASSERT_NE(card->GetForm(), nullptr);
+        ASSERT_NE(sheet->GetTotalScore(), nullptr);
+        ASSERT_EQ(card->GetMedalViews().Size(), 3u);
+        ASSERT_EQ(card->GetStampViews().Size(), objectives);
+        const OZArray<OZImageView*> medals = card->GetMedalViews();
+        const OZArray<OZImageView*> assets = card->GetAssetViews();
+        const OZArray<OZImageView*> stamps = card->GetStampViews();
+        OZTexture* failed = card->GetFailedStamp();
+        ASSERT_NE(failed, nullptr);
+        const int references = failed->GetRefCount();
+
+        std::unique_ptr<OZCollectionReport> cardCopy(
+            static_cast<OZCollectionReport*>(Creator("OZCollectionReport")->Clone(card)));
+        std::unique_ptr<OZScoringReport> sheetCopy(
+            static_cast<OZScoringReport*>(Creator("OZScoringReport")->Clone(sheet)));
+        ASSERT_TRUE(cardCopy != nullptr && sheetCopy != nullptr);
+        EXPECT_EQ(cardCopy->GetLevel(), level);
+        EXPECT_EQ(sheetCopy->GetLevel(), level);
+        EXPECT_EQ(cardCopy->GetFailedStamp(), failed) << "the same cached texture";
+        EXPECT_EQ(failed->GetRefCount(), references + 1) << "held by the copy too";
+        // No link of a copy leads into its source's tree.
+        EXPECT_TRUE(cardCopy->GetForm() == nullptr || !InTree(card, cardCopy->GetForm()));
+        for (const OZArray<OZImageView*>* list :
+             {&cardCopy->GetMedalViews(), &cardCopy->GetAssetViews(), &cardCopy->GetStampViews()}) {
+            for (const OZImageView* view : *list) {
+                EXPECT_FALSE(InTree(card, view));
+            }
+        }
+        for (const OZView* link : {static_cast<OZView*>(sheetCopy->GetBoneScore()),
+                                   static_cast<OZView*>(sheetCopy->GetTotalScore()), sheetCopy->GetNewBest()}) {
+            EXPECT_TRUE(link == nullptr || !InTree(sheet, link));
+        }
+
+        // The copy's lists emptied and filled again leave the source's as they were.
+        cardCopy->ShowLevel(static_cast<OZLevelInfo*>(gpLevelInfoMgr->FindInfoById(102)), false);
+        EXPECT_TRUE(cardCopy->GetMedalViews().IsEmpty());
+        EXPECT_TRUE(
+            std::equal(medals.begin(), medals.end(), card->GetMedalViews().begin(), card->GetMedalViews().end()));
+        EXPECT_TRUE(
+            std::equal(assets.begin(), assets.end(), card->GetAssetViews().begin(), card->GetAssetViews().end()));
+        EXPECT_TRUE(
+            std::equal(stamps.begin(), stamps.end(), card->GetStampViews().begin(), card->GetStampViews().end()));
+
+        if (copyFirst) {
+            cardCopy.reset();
+            sheetCopy.reset();
+            EXPECT_EQ(failed->GetRefCount(), references);
+            // The source still stamps a failed objective with its texture and
+            // counts into its own labels.
+            card->RevealObjective(1);
+            sheet->ShowNewBest();
+            Frames(20);
+            EXPECT_EQ(card->GetStampViews()[1]->GetTexture(), failed);
+            EXPECT_EQ(card->GetStampViews()[1]->GetAlpha(), 1.0f);
+            EXPECT_FALSE(sheet->GetNewBest()->IsHidden());
+            OZView::DeleteTree(card);
+            OZView::DeleteTree(sheet);
+            Frame();
+        } else {
+            OZView::DeleteTree(card);
+            OZView::DeleteTree(sheet);
+            Frame();
+            // The copies live on, hold the texture and draw on their own.
+            ASSERT_GE(cardCopy->GetFailedStamp()->GetRefCount(), 1);
+            cardCopy->RevealObjective(1); // no stamp views of its own: nothing to stamp
+            sheetCopy->ShowNewBest();
+            Layer()->AddChild(cardCopy.get());
+            Layer()->AddChild(sheetCopy.get());
+            Frames(2);
+            cardCopy->RemoveFromParent();
+            sheetCopy->RemoveFromParent();
+            cardCopy.reset();
+            sheetCopy.reset();
+            Frame();
+        }
+    }
+}
+
+TEST_F(OZGameViewClonesTest, ACounterpartLiesAtTheSamePlacesUnderTheSameNames)
+{
+    auto node = [](OZView* parent, const char* name) {
+        OZView* view = new OZView(OZRect(0, 0, 4, 4));
+        view->SetName(name);
+        if (parent != nullptr) {
+            parent->AddChild(view);
+        }
+        return view;
+    };
+    std::unique_ptr<OZView> source(node(nullptr, "Root"));
+    node(source.get(), "Skip");
+    OZView* group = node(source.get(), "Group");
+    OZView* leaf = node(group, "Leaf");
+    std::unique_ptr<OZView> outside(node(nullptr, "Leaf"));
+
+    std::unique_ptr<OZView> same(node(nullptr, "Root"));
+    node(same.get(), "Skip");
+    OZView* sameLeaf = node(node(same.get(), "Group"), "Leaf");
+    std::unique_ptr<OZView> renamed(node(nullptr, "Root"));
+    node(renamed.get(), "Skip");
+    node(node(renamed.get(), "Other"), "Leaf");
+    std::unique_ptr<OZView> shorter(node(nullptr, "Root"));
+    node(shorter.get(), "Group");
+
+    const struct {
+        const char* what;
+        const OZView* view;
+        OZView* copy;
+        const OZView* expected;
+    } cases[] = {
+        {"the same tree", leaf, same.get(), sameLeaf},
+        {"the root itself", source.get(), same.get(), same.get()},
+        {"a parent renamed", leaf, renamed.get(), nullptr},
+        {"a place the copy lacks", leaf, shorter.get(), nullptr},
+        {"a view of another tree", outside.get(), same.get(), nullptr},
+        {"no view", nullptr, same.get(), nullptr},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        EXPECT_EQ(OZCollectionReport::FindCounterpart(*source, entry.view, *entry.copy), entry.expected);
+    }
+}
+
 TEST_F(OZGameViewClonesTest, AViewValueOwnsItsView)
 {
     // A view value holds a view of its creator's class, frees it by that class,
     // and copies only a view of that class.
     Start();
     OZValue number(7);
-    for (const char* name : {"OZLevelCell", "OZAnimCell", "OZAssetIcon", "OZZubbleButton", "OZPlayerCell"}) {
+    for (const char* name : {"OZLevelCell", "OZAnimCell", "OZAssetIcon", "OZZubbleButton", "OZPlayerCell",
+                             "OZCollectionReport", "OZScoringReport"}) {
         SCOPED_TRACE(name);
         std::unique_ptr<OZValue> value(Creator(name)->CreateValue());
         ASSERT_NE(value, nullptr);
