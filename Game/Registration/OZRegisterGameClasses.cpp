@@ -58,6 +58,7 @@
 #include "Game/Characters/OZHeadNode.h"
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZCabone.h"
+#include "Game/Characters/OZConman.h"
 #include "Game/Characters/OZFrank.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -225,6 +226,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZHeadNode>();
     factory.RegisterClass<OZFrank>();
     factory.RegisterClass<OZCabone>();
+    factory.RegisterClass<OZConman>();
 }
 
 void OZRegisterGameSceneClasses(OZClassFactory<OZScene>& factory)
