@@ -65,6 +65,17 @@ OZCabone::OZCabone() : OZWalkingBoss(Right, 0.33f, Right)
     SetArea(new OZRectArea(OZVector2(-1.65f, -4.0f), OZSize(3.3f, 8.0f)), OZVector2(0.0f, 2.5f));
 }
 
+OZCabone::OZCabone(const OZCabone& source)
+    : OZWalkingBoss(source), mState(source.mState), mWalkDelay(source.mWalkDelay), mAttackDelay(source.mAttackDelay),
+      mStunTimer(source.mStunTimer), mFireCooldown(source.mFireCooldown), mHitLock(source.mHitLock),
+      mPlatform(source.mPlatform), mHeadHitCount(source.mHeadHitCount), mLootReleased(source.mLootReleased),
+      mStunKickback(source.mStunKickback), mBegan(source.mBegan), mHitFlash(source.mHitFlash),
+      mSwitchCode(source.mSwitchCode), mSpawner(source.mSpawner), mBody(source.mBody)
+{
+    // The gun loop plays for the source and the flash rides the source's
+    // spawner: the copy stops and deletes neither.
+}
+
 OZCabone::~OZCabone() = default;
 
 void OZCabone::TakeChildren()

@@ -47,7 +47,11 @@ public:
     static constexpr float kWreckingSpeed = 3.0f;
 
     OZCabone();
-    OZCabone(const OZCabone&) = delete;
+    /// A copy of the fight as it stands (state, timers, counts, flags, flash,
+    /// code text) with tracked references of its own to the same spawner and
+    /// obstacles; no figure, head, gun point, aim layer, muzzle flash, gun loop,
+    /// fall body or listeners of the source's.
+    OZCabone(const OZCabone& source);
     OZCabone& operator=(const OZCabone&) = delete;
     ~OZCabone() override;
 

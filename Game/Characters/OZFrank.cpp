@@ -125,6 +125,17 @@ OZFrank::OZFrank() : OZWalkingBoss(Left, kWalkFactor, Left)
     mpFrontArea = std::make_unique<OZRectArea>(OZVector2(-1.25f, -0.5f), OZSize(2.5f, 1.0f));
 }
 
+OZFrank::OZFrank(const OZFrank& source)
+    : OZWalkingBoss(source), mState(source.mState), mPlatform(source.mPlatform), mWakeTimer(source.mWakeTimer),
+      mFireDelay(source.mFireDelay), mLaserSoundTimer(source.mLaserSoundTimer), mLaserTime(source.mLaserTime),
+      mZapAnimPending(source.mZapAnimPending), mTurnOnNextSeat(source.mTurnOnNextSeat), mLastZap(source.mLastZap),
+      mSpawner1(source.mSpawner1), mSpawner2(source.mSpawner2), mBody(source.mBody),
+      mpFrontArea(source.mpFrontArea != nullptr ? std::make_unique<OZRectArea>(*source.mpFrontArea) : nullptr)
+{
+    // The head node hangs on the source's figure and the beams and sounds are
+    // the source's to end: the copy makes its own when it enters a scene.
+}
+
 OZFrank::~OZFrank() = default;
 
 void OZFrank::TakeChildren()

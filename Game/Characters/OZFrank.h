@@ -36,7 +36,11 @@ public:
     static constexpr float kSweepTime = 18.0f;
 
     OZFrank();
-    OZFrank(const OZFrank&) = delete;
+    /// A copy of the fight as it stands (state, platform, timers, flags) with
+    /// a front area of its own and tracked references of its own to the same
+    /// spawners and obstacles; no figure, head, eye points, head node, firing
+    /// layer, beams, sounds or listeners of the source's.
+    OZFrank(const OZFrank& source);
     OZFrank& operator=(const OZFrank&) = delete;
     ~OZFrank() override;
 
@@ -72,6 +76,7 @@ public:
     float GetLaserTime() const { return mLaserTime; }
     bool IsLastZap() const { return mLastZap; }
     OZHeadNode* GetHeadNode() const { return mpHeadNode; }
+    OZObstacleActor* GetBody() const { return mBody.Get(); }
     OZSpawnerActor* GetFirstSpawner() const { return mSpawner1.Get(); }
     OZSpawnerActor* GetSecondSpawner() const { return mSpawner2.Get(); }
     OZLaserActor* GetFirstBeam() const { return mBeam1.Get(); }
