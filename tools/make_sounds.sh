@@ -112,6 +112,8 @@ make_data() {
     effect "$sounds/FrankExplosion.caf" $r 1 synth 0.6 brownnoise fade t 0 0.6 0.5 vol 0.45
     effect "$sounds/TommyGunFire.caf" $r 1 synth 0.08 whitenoise fade t 0 0.08 0.06 vol 0.4
     effect "$sounds/TommyGunFireLoop.caf" $r 1 synth 0.4 whitenoise tremolo 12.5 90 vol 0.35
+    # The Conman's staff.
+    effect "$sounds/Magic02.caf" $r 1 synth 0.4 sine 880:440 tremolo 14 60 fade t 0.02 0.4 0.25 vol 0.4
     effect "$sounds/Loading.caf" $r 1 synth 0.3 sine 440 fade t 0.02 0.3 0.2 vol 0.4
 
     # Each theme is a few bars of tones that loop back to their start.
@@ -127,6 +129,9 @@ make_data() {
     music "$tracks/BossIntroLoop.mp3" 32000 1 40 \
         "synth 0.25 sawtooth 110 vol 0.2" "synth 0.25 sawtooth 117 vol 0.2" "synth 0.25 sawtooth 110 vol 0.2" \
         "synth 0.25 sawtooth 98 vol 0.2"
+    music "$tracks/VictoryLoop.mp3" 32000 1 40 \
+        "synth 0.3 triangle 523 vol 0.3" "synth 0.3 triangle 659 vol 0.3" "synth 0.3 triangle 784 vol 0.3" \
+        "synth 0.6 triangle 1047 vol 0.3"
 }
 
 make_fixtures() {

@@ -404,7 +404,7 @@ OZActor* OZBossScheme::FireSpawner(OZSpawnerActor* spawner, float angle)
 }
 
 OZPhysicsObject* OZBossScheme::MakeFallBody(OZActor* boss, const OZVector2& size, float density, float friction,
-                                            float restitution)
+                                            float restitution, int mask)
 {
     OZScene* scene = boss != nullptr ? boss->GetScene() : nullptr;
     if (scene == nullptr || scene->GetPhysicsWorld() == nullptr || boss->GetPhysicsObject() != nullptr) {
@@ -415,6 +415,7 @@ OZPhysicsObject* OZBossScheme::MakeFallBody(OZActor* boss, const OZVector2& size
     fixture.mSize = size;
     fixture.mGroup = kPhysicsGroup;
     fixture.mCategory = 1;
+    fixture.mMask = mask;
     fixture.mDensity = density;
     fixture.mFriction = friction;
     fixture.mRestitution = restitution;

@@ -151,11 +151,12 @@ public:
     /// queued for deletion. The shot made, or null.
     static OZActor* FireSpawner(OZSpawnerActor* spawner, float angle);
     /// The fall body: dynamic, fixed rotation, gravity 1, no damping, never
-    /// sleeping, one box of the size in group -2, category 1, the values given;
+    /// sleeping, one box of the size in group -2, category 1, the values given
+    /// (the mask: every category unless given);
     /// added at the boss's world position with angle 0; the boss is its
     /// delegate. Nothing when the boss has a body already or no physics world.
     static OZPhysicsObject* MakeFallBody(OZActor* boss, const OZVector2& size, float density, float friction,
-                                         float restitution);
+                                         float restitution, int mask = 0xffff);
     /// Takes the boss's body out of its world (the boss then deletes it).
     static void RemoveBodyFromWorld(OZActor* boss);
 };

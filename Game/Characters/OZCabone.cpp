@@ -55,46 +55,41 @@ constexpr float kCasualWalkFactor = 0.6f;
 OZ_NAME_KEY(ObstacleClass, "OZObstacleActor")
 OZ_NAME_KEY(PulseKey, "Pulse")
 
-OZActor* OwnerOf(const OZPhysicsObject* object)
-{
-    return object != nullptr ? dynamic_cast<OZActor*>(object->GetDelegate()) : nullptr;
-}
+const OZWalkingBoss::Figure kFigure = {"AlCabone", OZCabone::kModelWidth, OZCabone::kModelHeight, kMeshDepth,
+                                       OZCabone::kTrackedNode};
 
 } // namespace
 
-OZCabone::OZCabone()
+OZCabone::OZCabone() : OZWalkingBoss(Right, 0.33f, Right)
 {
     SetArea(new OZRectArea(OZVector2(-1.65f, -4.0f), OZSize(3.3f, 8.0f)), OZVector2(0.0f, 2.5f));
-    mBreakCategory = OZBossScheme::kBreakCategory;
 }
 
-OZCabone::~OZCabone()
+OZCabone::OZCabone(const OZCabone& source)
+    : OZWalkingBoss(source), mState(source.mState), mWalkDelay(source.mWalkDelay), mAttackDelay(source.mAttackDelay),
+      mStunTimer(source.mStunTimer), mFireCooldown(source.mFireCooldown), mHitLock(source.mHitLock),
+      mPlatform(source.mPlatform), mHeadHitCount(source.mHeadHitCount), mLootReleased(source.mLootReleased),
+      mStunKickback(source.mStunKickback), mBegan(source.mBegan), mHitFlash(source.mHitFlash),
+      mSwitchCode(source.mSwitchCode), mSpawner(source.mSpawner), mBody(source.mBody)
 {
-    RemoveListeners();
+    // The gun loop plays for the source and the flash rides the source's
+    // spawner: the copy stops and deletes neither.
 }
 
-bool OZCabone::IsCasual() const
-{
-    return gpZubblePlayer != nullptr && gpZubblePlayer->GetDifficulty() == OZDifficulty::Casual;
-}
+OZCabone::~OZCabone() = default;
 
 void OZCabone::TakeChildren()
 {
-    auto child = [this](size_t index) { return index < mChildren.Size() ? mChildren[index] : nullptr; };
-    mSpawner = dynamic_cast<OZSpawnerActor*>(child(0));
-    mBody = dynamic_cast<OZObstacleActor*>(child(1));
-    mFront = dynamic_cast<OZObstacleActor*>(child(3));
+    mSpawner = ChildAt<OZSpawnerActor>(0);
+    mBody = ChildAt<OZObstacleActor>(1);
+    mFront = ChildAt<OZObstacleActor>(3);
     if (mSpawner.Get() == nullptr || mBody.Get() == nullptr || mFront.Get() == nullptr) {
         OZLogOnce(OZLogLevel::Warning, "Cabone:children:" + GetInfoKey(),
                   "Cabone: %s lacks its spawner (child 0) or its obstacles (children 1 and 3); the missing parts are "
                   "left out",
                   GetInfoKey().c_str());
     }
-    if (OZObstacleActor* body = mBody.Get()) {
-        if (OZPhysicsObject* object = body->GetPhysicsObject()) {
-            object->SetDelegate(this);
-        }
-    }
+    TakeContactsOf(mBody.Get());
 }
 
 void OZCabone::OnAddedToScene(OZScene* scene)
@@ -104,93 +99,30 @@ void OZCabone::OnAddedToScene(OZScene* scene)
     TakeChildren();
     OZLevelActor::OnAddedToScene(scene);
     scene->AddActiveCollider(this);
-    if (!mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->AddListener(OZGameMsg::SwitchTriggered(), OZMakeCallback(this, &OZCabone::OnSwitchTriggered));
-        gpMessageMgr->AddListener(OZGameMsg::GamePaused(), OZMakeCallback(this, &OZCabone::OnGamePaused));
-        gpMessageMgr->AddListener(OZGameMsg::GameResumed(), OZMakeCallback(this, &OZCabone::OnGameResumed));
-        mListening = true;
+    StopListening();
+    ListenTo(OZGameMsg::SwitchTriggered(), OZMakeCallback(this, &OZCabone::OnSwitchTriggered));
+    ListenTo(OZGameMsg::GamePaused(), OZMakeCallback(this, &OZCabone::OnGamePaused));
+    ListenTo(OZGameMsg::GameResumed(), OZMakeCallback(this, &OZCabone::OnGameResumed));
+    if (BuildFigure(kFigure, "Cabone")) {
+        BuildGunPoint();
     }
-    BuildMesh();
-    BuildHead();
-    if (mpMesh != nullptr && mpMesh->GetMeshActor() != nullptr) {
-        if (mpShadow == nullptr) {
-            mpShadow = new OZShadow(GetDrawMgr(), OZBossScheme::kShadowDepthOffset);
-            mpShadow->SetOwnerSlot(&mpShadow);
-        }
-        mpShadow->AddCaster(mpMesh->GetMeshActor());
-    }
+    BuildHead("CaboneHead", kHeadNode,
+              "Cabone: there is no obstacle info \"CaboneHead\"; the Cabone's head cannot be hit");
     SetFacing(Right);
-    if (OZSpawnerActor* spawner = mSpawner.Get()) {
-        if (spawner->GetParent() == this) {
-            RemoveChild(spawner);
-            scene->AddActor(spawner);
-        }
-    }
+    HandSpawnerToScene(mSpawner.Get(), scene);
     UpdateSpawner();
 }
 
-void OZCabone::BuildMesh()
+void OZCabone::BuildGunPoint()
 {
-    if (mpMesh != nullptr) {
-        return;
-    }
-    mpMesh = new OZAnimMeshActor("AlCabone/", "AlCabone", OZHashName("Default"));
-    OZMeshActor* meshActor = mpMesh->GetMeshActor();
-    if (meshActor != nullptr) {
-        meshActor->SetExtraBoundsSize(OZVector3(OZBossScheme::kBoundsPadding, OZBossScheme::kBoundsPadding, 0.0f));
-        meshActor->SetDepth(kMeshDepth);
-    }
-    mpMesh->SetScale2D(OZVector2(mSize.x / kModelWidth, mSize.y / kModelHeight));
-    mpMesh->SetDepth(kMeshDepth);
-    mpMesh->SetTrackedNode(kTrackedNode);
-    mpMesh->SetAnimateWhenHidden(true);
-    mpMesh->SetDelegate(this);
-    AddChild(mpMesh);
-    if (meshActor == nullptr || meshActor->GetMesh() == nullptr) {
-        OZLogOnce(OZLogLevel::Error, "Cabone:no mesh",
-                  "Cabone: the mesh \"AlCabone\" is missing; the Cabone shows nothing");
+    if (mpGunPoint != nullptr) {
         return;
     }
     OZActor* holder = new OZActor();
     mpGunPoint = new OZActor();
     mpGunPoint->SetPosition(OZVector2(-1.0f, 0.18f));
     holder->AddChild(mpGunPoint);
-    meshActor->AttachToNode(holder, kGunNode);
-}
-
-void OZCabone::BuildHead()
-{
-    if (mHead.Get() != nullptr || gpActorMgr == nullptr || mpMesh == nullptr || mpMesh->GetMeshActor() == nullptr) {
-        return;
-    }
-    OZActorInfo* info = gpActorMgr->FindInfo("CaboneHead");
-    OZActor* made = info != nullptr ? OZActorInfo::CreateActor(info) : nullptr;
-    OZObstacleActor* head = dynamic_cast<OZObstacleActor*>(made);
-    if (head == nullptr) {
-        delete made;
-        OZLogOnce(OZLogLevel::Error, "Cabone:no head",
-                  "Cabone: there is no obstacle info \"CaboneHead\"; the Cabone's head cannot be hit");
-        return;
-    }
-    head->ClearInfoKeys();
-    head->MarkInherited();
-    head->SetPosition(OZVector2());
-    if (OZPhysicsObject* object = head->GetPhysicsObject()) {
-        object->SetDelegate(this);
-    }
-    head->SetFlag(DrivesBodyFlag, true);
-    mHead = head;
-    mpMesh->GetMeshActor()->AttachToNode(head, kHeadNode);
-}
-
-void OZCabone::RemoveListeners()
-{
-    if (mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->RemoveListener(OZGameMsg::SwitchTriggered(), this);
-        gpMessageMgr->RemoveListener(OZGameMsg::GamePaused(), this);
-        gpMessageMgr->RemoveListener(OZGameMsg::GameResumed(), this);
-    }
-    mListening = false;
+    mpMesh->GetMeshActor()->AttachToNode(holder, kGunNode);
 }
 
 void OZCabone::OnRemovedFromScene(OZScene* scene)
@@ -200,29 +132,12 @@ void OZCabone::OnRemovedFromScene(OZScene* scene)
     }
     mGunLoopSound = 0;
     RemoveBody();
-    OZSpawnerActor* spawner = mSpawner.Get();
-    if (spawner != nullptr && spawner->GetParent() != this && !spawner->IsDestroyed() &&
-        spawner->GetScene() != nullptr) {
-        // The muzzle flash rides on the spawner and goes with it.
-        spawner->Destroy();
-    }
+    // The muzzle flash rides on the spawner and goes with it.
+    DestroySpawner(mSpawner);
     mpMuzzleFlash = nullptr;
-    mSpawner = nullptr;
     scene->RemoveActiveCollider(this);
     OZLevelActor::OnRemovedFromScene(scene);
-    RemoveListeners();
-}
-
-OZZubbleActor* OZCabone::GetZubble() const
-{
-    return mpLevelScene != nullptr && mpLevelScene->GetZubbleCount() > 0 ? mpLevelScene->GetZubble(0) : nullptr;
-}
-
-void OZCabone::GoToNode(const char* node, const char* variant)
-{
-    if (mpMesh != nullptr && mpMesh->GetAnimMgr() != nullptr) {
-        mpMesh->GetAnimMgr()->GoToNode(OZHashName(node), OZHashName(variant));
-    }
+    StopListening();
 }
 
 void OZCabone::PostCode(const OZString& code, int flags)
@@ -339,8 +254,7 @@ void OZCabone::SetState(int state, bool force)
         break;
     case HitReact:
         mHitLock = kHitLock;
-        mCycleStart = GetWorldPosition();
-        mCycleMotion = OZVector2();
+        StartCycle();
         GoToNode("Stunned", "HitReact");
         break;
     case Stunned:
@@ -409,24 +323,29 @@ void OZCabone::RemoveBody()
     OZBossScheme::RemoveBodyFromWorld(this);
 }
 
-void OZCabone::SetFacing(int facing)
+OZVector2 OZCabone::FrontPosition(int facing) const
 {
-    mCycleStart = GetWorldPosition();
-    mCycleMotion = OZVector2();
-    mFacing = facing == Left ? Left : Right;
-    if (mpMesh != nullptr) {
-        mpMesh->GetTransform()->SetFlip(mFacing == Right, false, false);
-    }
-    if (OZObstacleActor* front = mFront.Get()) {
-        front->SetPosition(OZVector2(mFacing == Right ? -0.5f : 0.5f, 2.5f));
-    }
+    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
 }
 
 void OZCabone::StartWalkCycle()
 {
-    mCycleStart = GetWorldPosition();
-    mCycleMotion = OZVector2();
+    StartCycle();
     GoToNode("Walk", "Idle");
+}
+
+float OZCabone::StepFactor(float dx) const
+{
+    return dx > 15.0f ? 1.5f : dx > 12.0f ? 1.0f : dx > 10.0f ? 0.8f : dx > 7.0f ? 0.666f : 0.33f;
+}
+
+bool OZCabone::RootMotionFactor(float* factor) const
+{
+    if (mState == Walk) {
+        *factor = mSpeedFactor * (IsCasual() ? kCasualWalkFactor : 1.0f);
+        return true;
+    }
+    return mState == HitReact;
 }
 
 void OZCabone::StartAim()
@@ -580,48 +499,9 @@ void OZCabone::OnAnimationFinished(OZAnimMeshActor* actor)
     (void)actor;
     if (mState == HitReact) {
         SetState(Stunned);
-        return;
+    } else if (mState == Walk) {
+        NextWalkCycle();
     }
-    if (mState != Walk) {
-        return;
-    }
-    if (OZZubbleActor* zubble = GetZubble()) {
-        const float dx = std::fabs(zubble->GetWorldPosition().x - GetWorldPosition().x);
-        mSpeedFactor = dx > 15.0f ? 1.5f : dx > 12.0f ? 1.0f : dx > 10.0f ? 0.8f : dx > 7.0f ? 0.666f : 0.33f;
-    }
-    StartWalkCycle();
-}
-
-void OZCabone::OnRootMotion(const OZVector3& displacement)
-{
-    if ((mState != Walk && mState != HitReact) || mpMesh == nullptr ||
-        (displacement.x == 0.0f && displacement.y == 0.0f && displacement.z == 0.0f)) {
-        return;
-    }
-    mCycleMotion += OZVector2(displacement.x, displacement.y);
-    const OZVector3& scale = mpMesh->GetScale();
-    float factor = 1.0f;
-    if (mState == Walk) {
-        factor = mSpeedFactor * (IsCasual() ? kCasualWalkFactor : 1.0f);
-    }
-    const float sign = mFacing == Left ? 1.0f : -1.0f;
-    SetWorldPosition2D(mCycleStart +
-                       OZVector2(sign * mCycleMotion.x * scale.x * factor, sign * mCycleMotion.y * scale.y * factor));
-}
-
-void OZCabone::OnCollision(const OZCollisionInfo& info)
-{
-    OZBossScheme::InteractWith(this, info);
-}
-
-void OZCabone::OnPhysicsCollision(const OZCollisionInfo& info)
-{
-    OnCollision(info);
-}
-
-bool OZCabone::OnPreSolve(const OZPreSolveInfo& info)
-{
-    return OnContact(OwnerOf(info.mpOther), info.mpSelf);
 }
 
 bool OZCabone::OnContact(OZActor* other, OZPhysicsObject* ownBody)

@@ -4,7 +4,7 @@
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActorRef.h"
-#include "Game/Actors/OZLevelActor.h"
+#include "Game/Characters/OZWalkingBoss.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ class OZZubbleActor;
 /// ball stuns it; while stunned the zubble bashes its head, which throws the
 /// zubble back and reports "BossHeadHit" + n. After "ReleaseLoot" the next
 /// fast wrecking ball kills it: it falls and posts "DropFloor". Main thread.
-class OZCabone : public OZLevelActor {
+class OZCabone : public OZWalkingBoss {
 public:
     enum State : int {
         Idle = 0,
@@ -36,8 +36,6 @@ public:
         Beaten = 10,
         Dead = 11
     };
-    enum Facing : int { Left = 0, Right = 1 };
-
     static constexpr float kModelWidth = 2.0f;
     static constexpr float kModelHeight = 4.0f;
     static constexpr int kHeadNode = 9;
@@ -49,7 +47,11 @@ public:
     static constexpr float kWreckingSpeed = 3.0f;
 
     OZCabone();
-    OZCabone(const OZCabone&) = delete;
+    /// A copy of the fight as it stands (state, timers, counts, flags, flash,
+    /// code text) with tracked references of its own to the same spawner and
+    /// obstacles; no figure, head, gun point, aim layer, muzzle flash, gun loop,
+    /// fall body or listeners of the source's.
+    OZCabone(const OZCabone& source);
     OZCabone& operator=(const OZCabone&) = delete;
     ~OZCabone() override;
 
@@ -58,11 +60,9 @@ public:
     void OnRemovedFromScene(OZScene* scene) override;
     void Update() override;
     void OnAnimationFinished(OZAnimMeshActor* actor) override;
-    void OnRootMotion(const OZVector3& displacement) override;
-    void OnCollision(const OZCollisionInfo& info) override;
-    void OnPhysicsCollision(const OZCollisionInfo& info) override;
-    /// Wrecking balls, head hits and the zubble's touch; true disables the contact.
-    bool OnPreSolve(const OZPreSolveInfo& info) override;
+    /// Wrecking balls, head hits and the zubble's touch on the body `ownBody`
+    /// of the Cabone; true disables the contact.
+    bool OnContact(OZActor* other, OZPhysicsObject* ownBody) override;
 
     // Messages.
     void OnSwitchTriggered(const OZCallbackData* data);
@@ -71,44 +71,39 @@ public:
 
     /// Nothing when the state is the current one and `force` is false.
     void SetState(int state, bool force = false);
-    /// Right (1) or left (0); the Cabone's figure is mirrored when facing right.
-    void SetFacing(int facing);
-    /// The contact answer for the other actor touching the body `ownBody` of
-    /// the Cabone (OnPreSolve's work once both are known).
-    bool OnContact(OZActor* other, OZPhysicsObject* ownBody);
     /// From the aim point on the Cabone's body to the zubble of player 0.
     OZVector2 GetAimVector();
     /// The spawner fires one shot along the aim.
     void FireGun(const OZCallbackData* data = nullptr);
 
     int GetState() const { return mState; }
-    int GetFacing() const { return mFacing; }
     int GetPlatform() const { return mPlatform; }
     int GetHeadHitCount() const { return mHeadHitCount; }
     bool IsLootReleased() const { return mLootReleased; }
     bool HasStunKickback() const { return mStunKickback; }
-    float GetSpeedFactor() const { return mSpeedFactor; }
     float GetStunTimer() const { return mStunTimer; }
     float GetFireCooldown() const { return mFireCooldown; }
     float GetHitLock() const { return mHitLock; }
     uint32_t GetGunLoopSound() const { return mGunLoopSound; }
     const OZString& GetSwitchCode() const { return mSwitchCode; }
-    OZAnimMeshActor* GetMesh() const { return mpMesh; }
     OZSpawnerActor* GetSpawner() const { return mSpawner.Get(); }
-    OZObstacleActor* GetHead() const { return mHead.Get(); }
     OZObstacleActor* GetBody() const { return mBody.Get(); }
     OZSpriteActor* GetMuzzleFlash() const { return mpMuzzleFlash; }
     OZAnimation* GetAimLayer() const { return mpAimLayer; }
     bool IsFlashing() const { return !mHitFlash.IsFinished(); }
 
+protected:
+    float StepFactor(float dx) const override;
+    /// Walks "Walk", "Idle" from where the Cabone stands.
+    void StartWalkCycle() override;
+    /// In Walk the speed factor (0.6 times on Casual); in HitReact the
+    /// kick-back as authored.
+    bool RootMotionFactor(float* factor) const override;
+    OZVector2 FrontPosition(int facing) const override;
+
 private:
     void TakeChildren();
-    void BuildMesh();
-    void BuildHead();
-    void RemoveListeners();
-    OZZubbleActor* GetZubble() const;
-    void GoToNode(const char* node, const char* variant);
-    void StartWalkCycle();
+    void BuildGunPoint();
     void StartAim();
     void UpdateAim();
     void RemoveAim();
@@ -118,13 +113,8 @@ private:
     void RemoveBody();
     void OnHeadHit(OZZubbleActor* zubble);
     void PostCode(const OZString& code, int flags);
-    bool IsCasual() const;
 
     int mState = Idle;
-    int mFacing = Right;
-    OZVector2 mCycleStart;
-    OZVector2 mCycleMotion;
-    float mSpeedFactor = 0.33f;
     float mWalkDelay = 0.0f;
     float mAttackDelay = 0.0f;
     float mStunTimer = 0.0f;
@@ -143,14 +133,11 @@ private:
     /// The animation that carries the fire callback, or null.
     OZAnimation* mpFireAnimation = nullptr;
 
-    OZAnimMeshActor* mpMesh = nullptr;
+    /// The holder's child on the gun node; a part of the figure.
     OZActor* mpGunPoint = nullptr;
     OZAnimation* mpAimLayer = nullptr;
     OZActorRef<OZSpawnerActor> mSpawner;
     OZActorRef<OZObstacleActor> mBody;
-    OZActorRef<OZObstacleActor> mFront;
-    OZActorRef<OZObstacleActor> mHead;
-    bool mListening = false;
 };
 
 template <> struct OZParentClassOf<OZCabone> {

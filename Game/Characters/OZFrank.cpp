@@ -31,6 +31,7 @@
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZBoneActor.h"
 #include "Game/Characters/OZBossNode.h"
+#include "Game/Characters/OZBossScheme.h"
 #include "Game/Characters/OZHeadNode.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
@@ -48,7 +49,6 @@
 
 namespace {
 
-constexpr float kShadowDepthOffset = -10.0f;
 constexpr float kMeshDepth = -10.0f;
 constexpr float kWalkDepth = 155.0f;
 constexpr float kChargeDepth = 70.0f;
@@ -74,6 +74,9 @@ constexpr int kPieceNodes[3][6] = {{23, 24, 29, 30, 31, 32}, {33, 34, 36, 38, 39
 OZ_NAME_KEY(ZubbleClass, "OZZubbleActor")
 OZ_NAME_KEY(SwitchClass, "OZSwitchActor")
 OZ_NAME_KEY(PickupClass, "OZPickupActor")
+
+const OZWalkingBoss::Figure kFigure = {"Frank", OZFrank::kModelWidth, OZFrank::kModelHeight, kMeshDepth,
+                                       OZFrank::kTrackedNode};
 
 OZActor* OwnerOf(const OZPhysicsObject* object)
 {
@@ -116,36 +119,38 @@ float Uniform()
 
 } // namespace
 
-OZFrank::OZFrank()
+OZFrank::OZFrank() : OZWalkingBoss(Left, kWalkFactor, Left)
 {
     SetArea(new OZRectArea(OZVector2(-0.7f, -4.0f), OZSize(1.4f, 8.0f)), OZVector2(0.0f, 2.5f));
     mpFrontArea = std::make_unique<OZRectArea>(OZVector2(-1.25f, -0.5f), OZSize(2.5f, 1.0f));
-    mBreakCategory = 4;
 }
 
-OZFrank::~OZFrank()
+OZFrank::OZFrank(const OZFrank& source)
+    : OZWalkingBoss(source), mState(source.mState), mPlatform(source.mPlatform), mWakeTimer(source.mWakeTimer),
+      mFireDelay(source.mFireDelay), mLaserSoundTimer(source.mLaserSoundTimer), mLaserTime(source.mLaserTime),
+      mZapAnimPending(source.mZapAnimPending), mTurnOnNextSeat(source.mTurnOnNextSeat), mLastZap(source.mLastZap),
+      mSpawner1(source.mSpawner1), mSpawner2(source.mSpawner2), mBody(source.mBody),
+      mpFrontArea(source.mpFrontArea != nullptr ? std::make_unique<OZRectArea>(*source.mpFrontArea) : nullptr)
 {
-    RemoveListeners();
+    // The head node hangs on the source's figure and the beams and sounds are
+    // the source's to end: the copy makes its own when it enters a scene.
 }
+
+OZFrank::~OZFrank() = default;
 
 void OZFrank::TakeChildren()
 {
-    auto child = [this](size_t index) { return index < mChildren.Size() ? mChildren[index] : nullptr; };
-    mSpawner1 = dynamic_cast<OZSpawnerActor*>(child(0));
-    mSpawner2 = dynamic_cast<OZSpawnerActor*>(child(1));
-    mBody = dynamic_cast<OZObstacleActor*>(child(2));
-    mFront = dynamic_cast<OZObstacleActor*>(child(3));
+    mSpawner1 = ChildAt<OZSpawnerActor>(0);
+    mSpawner2 = ChildAt<OZSpawnerActor>(1);
+    mBody = ChildAt<OZObstacleActor>(2);
+    mFront = ChildAt<OZObstacleActor>(3);
     if (mSpawner1.Get() == nullptr || mSpawner2.Get() == nullptr || mBody.Get() == nullptr || mFront.Get() == nullptr) {
         OZLogOnce(OZLogLevel::Warning, "Frank:children:" + GetInfoKey(),
                   "Frank: %s lacks its two spawners and two obstacles as children 0 to 3; the missing parts are "
                   "left out",
                   GetInfoKey().c_str());
     }
-    if (OZObstacleActor* body = mBody.Get()) {
-        if (OZPhysicsObject* object = body->GetPhysicsObject()) {
-            object->SetDelegate(this);
-        }
-    }
+    TakeContactsOf(mBody.Get());
 }
 
 void OZFrank::OnAddedToScene(OZScene* scene)
@@ -153,142 +158,56 @@ void OZFrank::OnAddedToScene(OZScene* scene)
     TakeChildren();
     OZLevelActor::OnAddedToScene(scene);
     scene->AddActiveCollider(this);
-    if (!mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->AddListener(OZGameMsg::SwitchTriggered(), OZMakeCallback(this, &OZFrank::OnSwitchTriggered));
+    StopListening();
+    ListenTo(OZGameMsg::SwitchTriggered(), OZMakeCallback(this, &OZFrank::OnSwitchTriggered));
+    if (BuildFigure(kFigure, "Frank")) {
+        BuildEyePoints();
     }
-    BuildMesh();
-    BuildHead();
-    if (mpMesh != nullptr && mpMesh->GetMeshActor() != nullptr) {
-        if (mpShadow == nullptr) {
-            mpShadow = new OZShadow(GetDrawMgr(), kShadowDepthOffset);
-            mpShadow->SetOwnerSlot(&mpShadow);
-        }
-        mpShadow->AddCaster(mpMesh->GetMeshActor());
-    }
+    BuildHead("CaboneHead", kHeadNode, "Frank: there is no obstacle info \"CaboneHead\"; Frank's head is not solid");
     SetFacing(Left);
     const bool editor = gpGame != nullptr && gpGame->IsEditor();
     if (!editor && mpHeadNode == nullptr && mpMesh != nullptr && mpMesh->GetMeshActor() != nullptr) {
         mpHeadNode = new OZHeadNode(this);
         mpMesh->GetMeshActor()->AttachToNode(mpHeadNode, kHeadNode);
     }
-    for (OZSpawnerActor* spawner : {mSpawner1.Get(), mSpawner2.Get()}) {
-        if (spawner != nullptr && spawner->GetParent() == this) {
-            RemoveChild(spawner);
-            scene->AddActor(spawner);
-        }
-    }
+    HandSpawnerToScene(mSpawner1.Get(), scene);
+    HandSpawnerToScene(mSpawner2.Get(), scene);
     UpdateFirstSpawner();
     UpdateSecondSpawner();
-    if (!mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->AddListener(OZGameMsg::HeadNodeActive(), OZMakeCallback(this, &OZFrank::OnHeadNodeActive));
-        gpMessageMgr->AddListener(OZGameMsg::HeadNodeDeactivated(),
-                                  OZMakeCallback(this, &OZFrank::OnHeadNodeDeactivated));
-        mListening = true;
-    }
+    ListenTo(OZGameMsg::HeadNodeActive(), OZMakeCallback(this, &OZFrank::OnHeadNodeActive));
+    ListenTo(OZGameMsg::HeadNodeDeactivated(), OZMakeCallback(this, &OZFrank::OnHeadNodeDeactivated));
 }
 
-void OZFrank::BuildMesh()
+void OZFrank::BuildEyePoints()
 {
-    if (mpMesh != nullptr) {
-        return;
-    }
-    mpMesh = new OZAnimMeshActor("Frank/", "Frank", OZHashName("Default"));
-    OZMeshActor* meshActor = mpMesh->GetMeshActor();
-    if (meshActor != nullptr) {
-        meshActor->SetExtraBoundsSize(OZVector3(10.0f, 10.0f, 0.0f));
-    }
-    mpMesh->SetScale2D(OZVector2(mSize.x / kModelWidth, mSize.y / kModelHeight));
-    mpMesh->SetDepth(kMeshDepth);
-    if (meshActor != nullptr) {
-        meshActor->SetDepth(kMeshDepth);
-    }
-    mpMesh->SetTrackedNode(kTrackedNode);
-    mpMesh->SetAnimateWhenHidden(true);
-    mpMesh->SetDelegate(this);
-    AddChild(mpMesh);
-    if (meshActor == nullptr || meshActor->GetMesh() == nullptr) {
-        OZLogOnce(OZLogLevel::Error, "Frank:no mesh", "Frank: the mesh \"Frank\" is missing; Frank shows nothing");
+    if (mpEyePoints[0] != nullptr) {
         return;
     }
     for (int i = 0; i < 6; ++i) {
         OZActor* holder = new OZActor();
         mpEyePoints[i] = new OZActor();
         holder->AddChild(mpEyePoints[i]);
-        meshActor->AttachToNode(holder, kEyeNodes[i]);
+        mpMesh->GetMeshActor()->AttachToNode(holder, kEyeNodes[i]);
     }
-}
-
-void OZFrank::BuildHead()
-{
-    if (mHead.Get() != nullptr || gpActorMgr == nullptr || mpMesh == nullptr || mpMesh->GetMeshActor() == nullptr) {
-        return;
-    }
-    OZActorInfo* info = gpActorMgr->FindInfo("CaboneHead");
-    OZActor* made = info != nullptr ? OZActorInfo::CreateActor(info) : nullptr;
-    OZObstacleActor* head = dynamic_cast<OZObstacleActor*>(made);
-    if (head == nullptr) {
-        delete made;
-        OZLogOnce(OZLogLevel::Error, "Frank:no head",
-                  "Frank: there is no obstacle info \"CaboneHead\"; Frank's head is not solid");
-        return;
-    }
-    head->ClearInfoKeys();
-    head->MarkInherited();
-    head->SetPosition(OZVector2());
-    if (OZPhysicsObject* object = head->GetPhysicsObject()) {
-        object->SetDelegate(this);
-    }
-    head->SetFlag(DrivesBodyFlag, true);
-    mHead = head;
-    mpMesh->GetMeshActor()->AttachToNode(head, kHeadNode);
-}
-
-void OZFrank::RemoveListeners()
-{
-    if (mListening && gpMessageMgr != nullptr) {
-        gpMessageMgr->RemoveListener(OZGameMsg::SwitchTriggered(), this);
-        gpMessageMgr->RemoveListener(OZGameMsg::HeadNodeActive(), this);
-        gpMessageMgr->RemoveListener(OZGameMsg::HeadNodeDeactivated(), this);
-    }
-    mListening = false;
 }
 
 void OZFrank::OnRemovedFromScene(OZScene* scene)
 {
     // Frank has no body of his own; his spawners left him for the scene and
     // go with it here (an ending scene deletes them with its tree).
-    for (OZActorRef<OZSpawnerActor>* ref : {&mSpawner1, &mSpawner2}) {
-        OZSpawnerActor* spawner = ref->Get();
-        if (spawner != nullptr && spawner->GetParent() != this && !spawner->IsDestroyed() &&
-            spawner->GetScene() != nullptr) {
-            spawner->Destroy();
-        }
-        *ref = nullptr;
-    }
+    DestroySpawner(mSpawner1);
+    DestroySpawner(mSpawner2);
     DestroyBeams();
     scene->RemoveActiveCollider(this);
     OZLevelActor::OnRemovedFromScene(scene);
     StopSoundId(mExplosionSound);
     StopSoundId(mLaserSound);
-    RemoveListeners();
-}
-
-bool OZFrank::IsPlayActive() const
-{
-    const bool editor = gpGame != nullptr && gpGame->IsEditor();
-    return !editor && gpLevelPlayMode != nullptr && gpLevelPlayMode->GetState() == OZGameMode::Active;
-}
-
-OZZubbleActor* OZFrank::GetZubble() const
-{
-    return mpLevelScene != nullptr && mpLevelScene->GetZubbleCount() > 0 ? mpLevelScene->GetZubble(0) : nullptr;
+    StopListening();
 }
 
 void OZFrank::GoToNode(const OZString& node, const char* variant)
 {
-    if (mpMesh != nullptr && mpMesh->GetAnimMgr() != nullptr) {
-        mpMesh->GetAnimMgr()->GoToNode(OZHashName(node.c_str()), OZHashName(variant));
-    }
+    OZWalkingBoss::GoToNode(node.c_str(), variant);
 }
 
 void OZFrank::SetMeshDepth(float depth)
@@ -428,8 +347,7 @@ void OZFrank::SetState(int state, bool force)
             mChargeOffSound = gpSoundMgr != nullptr ? gpSoundMgr->PlayEffect("CircuitChargeOff") : 0;
         }
         mSpeedFactor = kStopFactor;
-        mCycleStart = GetWorldPosition();
-        mCycleMotion = OZVector2();
+        StartCycle();
         GoToNode("Running", "Stop");
         break;
     case Charge:
@@ -438,17 +356,16 @@ void OZFrank::SetState(int state, bool force)
         mChargeSound = gpSoundMgr != nullptr ? gpSoundMgr->PlayEffect("CircuitCharge") : 0;
         SetMeshDepth(kChargeDepth);
         mSpeedFactor = kRunFactor;
-        StartWalkCycle(true);
+        StartStride(true);
         break;
     default:
         break;
     }
 }
 
-void OZFrank::StartWalkCycle(bool run)
+void OZFrank::StartStride(bool run)
 {
-    mCycleStart = GetWorldPosition();
-    mCycleMotion = OZVector2();
+    StartCycle();
     if (run) {
         GoToNode("Running", "Idle");
     } else {
@@ -456,17 +373,31 @@ void OZFrank::StartWalkCycle(bool run)
     }
 }
 
-void OZFrank::SetFacing(int facing)
+void OZFrank::StartWalkCycle()
 {
-    mCycleStart = GetWorldPosition();
-    mCycleMotion = OZVector2();
-    mFacing = facing == Right ? Right : Left;
-    if (mpMesh != nullptr) {
-        mpMesh->GetTransform()->SetFlip(mFacing == Left, false, false);
-    }
-    if (OZObstacleActor* front = mFront.Get()) {
-        front->SetPosition(OZVector2(0.0f, 2.5f));
-    }
+    StartStride(false);
+}
+
+float OZFrank::StepFactor(float dx) const
+{
+    const float reach = mPlatform == 3 ? kReachPlatform3 : kReach;
+    return std::min(std::max((dx - reach) / kStepSpan, kMinStep), kMaxStep);
+}
+
+bool OZFrank::RootMotionFactor(float* factor) const
+{
+    *factor = mSpeedFactor;
+    return mState == Walk || mState == Stop || mState == Charge;
+}
+
+OZVector2 OZFrank::FrontPosition(int facing) const
+{
+    (void)facing;
+    return OZVector2(0.0f, 2.5f);
+}
+
+void OZFrank::OnFacingSet()
+{
     OnWorldTransformChanged(OZMatrix4());
 }
 
@@ -694,7 +625,7 @@ void OZFrank::BreakThrough(OZArea* area, bool killZubble)
 void OZFrank::Update()
 {
     OZActor::Update();
-    if (!IsPlayActive()) {
+    if (!OZBossScheme::IsPlaying()) {
         return;
     }
     const float dt = gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime(OZFrameClock::Gameplay) : 0.0f;
@@ -756,42 +687,22 @@ void OZFrank::OnAnimationFinished(OZAnimMeshActor* actor)
             SetState(Walk);
             mWakeTimer = 0.0f;
             mSpeedFactor = kWalkFactor;
-            StartWalkCycle(false);
+            StartStride(false);
         }
         break;
-    case Walk: {
-        OZZubbleActor* zubble = GetZubble();
-        if (zubble != nullptr) {
-            const float reach = mPlatform == 3 ? kReachPlatform3 : kReach;
-            const float dx = std::fabs(zubble->GetWorldPosition().x - GetWorldPosition().x);
-            mSpeedFactor = std::min(std::max((dx - reach) / kStepSpan, kMinStep), kMaxStep);
-        }
-        StartWalkCycle(false);
+    case Walk:
+        NextWalkCycle();
         break;
-    }
     case Stop:
         GoToNode("Stunned", "Idle");
         break;
     case Charge:
         mSpeedFactor = kRunFactor;
-        StartWalkCycle(true);
+        StartStride(true);
         break;
     default:
         break;
     }
-}
-
-void OZFrank::OnRootMotion(const OZVector3& displacement)
-{
-    if ((mState != Walk && mState != Stop && mState != Charge) || mpMesh == nullptr ||
-        (displacement.x == 0.0f && displacement.y == 0.0f && displacement.z == 0.0f)) {
-        return;
-    }
-    mCycleMotion += OZVector2(displacement.x, displacement.y);
-    const OZVector3& scale = mpMesh->GetScale();
-    const float sign = mFacing == Right ? 1.0f : -1.0f;
-    SetWorldPosition2D(mCycleStart + OZVector2(sign * mCycleMotion.x * scale.x * mSpeedFactor,
-                                               sign * mCycleMotion.y * scale.y * mSpeedFactor));
 }
 
 void OZFrank::OnHeadNodeActive(const OZCallbackData* data)
@@ -844,19 +755,12 @@ void OZFrank::OnCollision(const OZCollisionInfo& info)
     }
 }
 
-void OZFrank::OnPhysicsCollision(const OZCollisionInfo& info)
+bool OZFrank::OnContact(OZActor* other, OZPhysicsObject* ownBody)
 {
-    OnCollision(info);
-}
-
-bool OZFrank::OnPreSolve(const OZPreSolveInfo& info)
-{
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(OwnerOf(info.mpOther));
+    (void)ownBody;
+    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
     if (zubble != nullptr && (mState == Idle || mState == Walk || mState == Fire || mState == Laser)) {
-        zubble->TakeHit(OZVector2(), 3);
-        if (gpSoundMgr != nullptr) {
-            gpSoundMgr->PlayEffect("Break");
-        }
+        OZBossScheme::HurtZubble(zubble);
     }
     return false;
 }

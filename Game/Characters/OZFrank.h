@@ -3,7 +3,7 @@
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActorRef.h"
-#include "Game/Actors/OZLevelActor.h"
+#include "Game/Characters/OZWalkingBoss.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,10 +23,9 @@ class OZZubbleActor;
 /// electrified zubble sits there, sweeps the platform with two eye lasers and
 /// loses pieces of its body to each zap. The level drives every phase through
 /// "SwitchTriggered" codes; Frank posts none itself. Main thread.
-class OZFrank : public OZLevelActor {
+class OZFrank : public OZWalkingBoss {
 public:
     enum State : int { Idle = 0, Walk = 1, Fire = 2, Laser = 3, Zapped = 4, Stop = 5, Charge = 6 };
-    enum Facing : int { Left = 0, Right = 1 };
 
     /// The figure's model size (feet at the origin); the mesh is scaled to "Size".
     static constexpr float kModelWidth = 2.0f;
@@ -37,7 +36,11 @@ public:
     static constexpr float kSweepTime = 18.0f;
 
     OZFrank();
-    OZFrank(const OZFrank&) = delete;
+    /// A copy of the fight as it stands (state, platform, timers, flags) with
+    /// a front area of its own and tracked references of its own to the same
+    /// spawners and obstacles; no figure, head, eye points, head node, firing
+    /// layer, beams, sounds or listeners of the source's.
+    OZFrank(const OZFrank& source);
     OZFrank& operator=(const OZFrank&) = delete;
     ~OZFrank() override;
 
@@ -47,14 +50,12 @@ public:
     void Update() override;
     void OnWorldTransformChanged(const OZMatrix4& world) override;
     void OnAnimationFinished(OZAnimMeshActor* actor) override;
-    void OnRootMotion(const OZVector3& displacement) override;
     /// Switches and pickups that Frank walks over are pressed and taken; a
     /// zubble sitting on a circuit node dies at Frank's touch while he walks.
     void OnCollision(const OZCollisionInfo& info) override;
-    void OnPhysicsCollision(const OZCollisionInfo& info) override;
     /// A zubble touching Frank's bodies in Idle, Walk, Fire or Laser is hurt
     /// (damage 3); the contact always goes on (false).
-    bool OnPreSolve(const OZPreSolveInfo& info) override;
+    bool OnContact(OZActor* other, OZPhysicsObject* ownBody) override;
 
     // Messages.
     void OnSwitchTriggered(const OZCallbackData* data);
@@ -63,8 +64,6 @@ public:
 
     /// Nothing when the state is the current one and `force` is false.
     void SetState(int state, bool force = false);
-    /// Left (0) or right (1); Frank's figure is mirrored when facing left.
-    void SetFacing(int facing);
     /// The world points of the two eyes of the current platform.
     OZVector2 GetFirstBeamPoint();
     OZVector2 GetSecondBeamPoint();
@@ -72,15 +71,12 @@ public:
     OZVector2 GetAimVector();
 
     int GetState() const { return mState; }
-    int GetFacing() const { return mFacing; }
     int GetPlatform() const { return mPlatform; }
-    float GetSpeedFactor() const { return mSpeedFactor; }
     float GetWakeTimer() const { return mWakeTimer; }
     float GetLaserTime() const { return mLaserTime; }
     bool IsLastZap() const { return mLastZap; }
-    OZAnimMeshActor* GetMesh() const { return mpMesh; }
     OZHeadNode* GetHeadNode() const { return mpHeadNode; }
-    OZObstacleActor* GetHead() const { return mHead.Get(); }
+    OZObstacleActor* GetBody() const { return mBody.Get(); }
     OZSpawnerActor* GetFirstSpawner() const { return mSpawner1.Get(); }
     OZSpawnerActor* GetSecondSpawner() const { return mSpawner2.Get(); }
     OZLaserActor* GetFirstBeam() const { return mBeam1.Get(); }
@@ -88,15 +84,23 @@ public:
     OZRectArea* GetFrontArea() const { return mpFrontArea.get(); }
     OZAnimation* GetFiringLayer() const { return mpFiringLayer; }
 
+protected:
+    /// The walk's step from the distance to the zubble, less Frank's reach.
+    float StepFactor(float dx) const override;
+    /// The walk of the platform from where Frank stands.
+    void StartWalkCycle() override;
+    /// In Walk, Stop and Charge, the speed factor.
+    bool RootMotionFactor(float* factor) const override;
+    OZVector2 FrontPosition(int facing) const override;
+    /// The front area follows the facing.
+    void OnFacingSet() override;
+
 private:
     void TakeChildren();
-    void BuildMesh();
-    void BuildHead();
-    void RemoveListeners();
-    bool IsPlayActive() const;
-    OZZubbleActor* GetZubble() const;
+    void BuildEyePoints();
     void GoToNode(const OZString& node, const char* variant);
-    void StartWalkCycle(bool run);
+    /// A cycle of the walk of the platform or, `run`, of the charge.
+    void StartStride(bool run);
     void StartFiring();
     void StopFiring();
     void MakeBeams();
@@ -115,11 +119,6 @@ private:
 
     int mState = Idle;
     uint8_t mPlatform = 1;
-    int mFacing = Left;
-    OZVector2 mCycleStart;
-    /// The root motion of the current cycle, in mesh space.
-    OZVector2 mCycleMotion;
-    float mSpeedFactor = 0.5f;
     float mWakeTimer = 0.0f;
     float mFireDelay = 0.0f;
     float mLaserSoundTimer = 0.0f;
@@ -132,7 +131,6 @@ private:
     uint32_t mExplosionSound = 0;
     uint32_t mLaserSound = 0;
 
-    OZAnimMeshActor* mpMesh = nullptr;
     /// The eye points' plain actors: first eye of platforms 1 to 3, then the second.
     OZActor* mpEyePoints[6] = {};
     OZHeadNode* mpHeadNode = nullptr;
@@ -142,10 +140,7 @@ private:
     OZActorRef<OZSpawnerActor> mSpawner1;
     OZActorRef<OZSpawnerActor> mSpawner2;
     OZActorRef<OZObstacleActor> mBody;
-    OZActorRef<OZObstacleActor> mFront;
-    OZActorRef<OZObstacleActor> mHead;
     std::unique_ptr<OZRectArea> mpFrontArea;
-    bool mListening = false;
 };
 
 template <> struct OZParentClassOf<OZFrank> {

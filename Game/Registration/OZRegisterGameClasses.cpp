@@ -58,6 +58,7 @@
 #include "Game/Characters/OZHeadNode.h"
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZCabone.h"
+#include "Game/Characters/OZConman.h"
 #include "Game/Characters/OZFrank.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZShape.h"
@@ -181,6 +182,7 @@ void OZRegisterGameActorClasses(OZClassFactory<OZActor>& factory)
     factory.RegisterClass<OZHeadMaster>();
     factory.RegisterClass<OZCleopatra>();
     factory.RegisterClass<OZCabone>();
+    factory.RegisterClass<OZConman>();
     factory.RegisterClass<OZFrank>();
     factory.RegisterClass<OZBossNode>();
     factory.RegisterClass<OZRailNode>();
