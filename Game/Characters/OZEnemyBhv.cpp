@@ -124,9 +124,8 @@ void OZEnemyBhvAttack::PostDetected()
 }
 
 namespace {
-/// The aim layer runs over half a turn; facing Left it starts at 110 degrees.
+/// The aim layer runs over half a turn.
 constexpr float kAimRange = 180.0f;
-constexpr float kLeftAimStart = 110.0f;
 /// Added to the angle to the zubble: the shooter's and the laser's aim.
 constexpr float kShooterAimOffset = 9.0f;
 constexpr float kLaserAimOffset = 3.0f;
@@ -161,10 +160,7 @@ void OZEnemyBhvAiming::SeekAim(float angle)
     if (mpAimLayer == nullptr) {
         return;
     }
-    const float t = mpEnemy->GetFacing() == OZEnemyActor::Right
-                        ? 1.0f - std::clamp(angle / kAimRange + 0.5f, 0.0f, 1.0f)
-                        : std::clamp((angle - kLeftAimStart) / kAimRange, 0.0f, 1.0f);
-    mpAimLayer->SetNormalizedTime(t);
+    mpAimLayer->SetNormalizedTime(mpEnemy->GetTurnLayerTime(angle, kAimRange));
 }
 
 // Idle.
