@@ -293,40 +293,35 @@ OZSpriteActor* OZPipeActor::CreateConnector(float degrees, bool last)
     return connector;
 }
 
-OZPhysicsObject* OZPipeActor::CreateWallBody(const OZVector2& size)
+namespace {
+/// A static body of one fixture of the pipe's material in the physics group.
+OZPhysicsObject* MakeStaticBody(int32_t shape, const OZVector2& size, int group)
 {
     OZFixtureDef fixture;
-    fixture.mShape = OZFixtureDef::Box;
+    fixture.mShape = shape;
     fixture.mSize = size;
     fixture.mFriction = 0.1f;
     fixture.mDensity = 10.0f;
     fixture.mRestitution = 0.0f;
     fixture.mCategory = 1;
     fixture.mMask = 0xFFFF;
-    fixture.mGroup = mPhysicsGroup;
+    fixture.mGroup = group;
     OZPhysicsObjectDef def;
     def.mBodyType = OZPhysicsObjectDef::Static;
     def.mGravityScale = 1.0f;
     def.mFixtureDefs.Append(fixture);
     return new OZPhysicsObject(def);
 }
+} // namespace
+
+OZPhysicsObject* OZPipeActor::CreateWallBody(const OZVector2& size)
+{
+    return MakeStaticBody(OZFixtureDef::Box, size, mPhysicsGroup);
+}
 
 OZPhysicsObject* OZPipeActor::CreateBendBody(float radius)
 {
-    OZFixtureDef fixture;
-    fixture.mShape = OZFixtureDef::Circle;
-    fixture.mSize = OZVector2(radius * 2.0f, radius * 2.0f);
-    fixture.mFriction = 0.1f;
-    fixture.mDensity = 10.0f;
-    fixture.mRestitution = 0.0f;
-    fixture.mCategory = 1;
-    fixture.mMask = 0xFFFF;
-    fixture.mGroup = mPhysicsGroup;
-    OZPhysicsObjectDef def;
-    def.mBodyType = OZPhysicsObjectDef::Static;
-    def.mGravityScale = 1.0f;
-    def.mFixtureDefs.Append(fixture);
-    return new OZPhysicsObject(def);
+    return MakeStaticBody(OZFixtureDef::Circle, OZVector2(radius * 2.0f, radius * 2.0f), mPhysicsGroup);
 }
 
 void OZPipeActor::ClearPipe()

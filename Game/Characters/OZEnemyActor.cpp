@@ -52,7 +52,8 @@ OZEnemyActor::DropRequest sDropRequest = nullptr;
 OZEnemyActor::WeaponSpawn sWeaponSpawn = nullptr;
 
 constexpr float kRadiansToDegrees = 57.295776f;
-/// Head-look: degrees of the turn range, the left facing's start angle.
+/// Head-look: degrees of the turn range; a look or aim facing Left starts at
+/// the angle.
 constexpr float kHeadLookRange = 140.0f;
 constexpr float kLeftLookStart = 110.0f;
 /// Path rays: their length, the wall distances (squared) and the floor probe.
@@ -702,17 +703,18 @@ void OZEnemyActor::UpdateHeadLook()
     if (mpHeadLookLayer == nullptr || !CanSeeZubble(player, false)) {
         return;
     }
-    float a = GetAngleToZubble(player);
-    float t = 0.0f;
+    mpHeadLookLayer->SetNormalizedTime(GetTurnLayerTime(GetAngleToZubble(player), kHeadLookRange));
+}
+
+float OZEnemyActor::GetTurnLayerTime(float angle, float range) const
+{
     if (mFacing == Right) {
-        t = 1.0f - std::clamp(a / kHeadLookRange + 0.5f, 0.0f, 1.0f);
-    } else {
-        if (a < 0.0f) {
-            a += 360.0f;
-        }
-        t = std::clamp((a - kLeftLookStart) / kHeadLookRange, 0.0f, 1.0f);
+        return 1.0f - std::clamp(angle / range + 0.5f, 0.0f, 1.0f);
     }
-    mpHeadLookLayer->SetNormalizedTime(t);
+    if (angle < 0.0f) {
+        angle += 360.0f;
+    }
+    return std::clamp((angle - kLeftLookStart) / range, 0.0f, 1.0f);
 }
 
 // Attacks.

@@ -136,6 +136,12 @@ public:
     bool CanSeeZubbleWide(int player, bool ignoreFacing);
     /// Degrees of the zubble seen from the head, growing clockwise; 0 along +x.
     float GetAngleToZubble(int player);
+    /// Where a layer that turns the head or a weapon toward the zubble stands
+    /// (normalised time, 0 to 1) for that angle (degrees, as GetAngleToZubble
+    /// gives it, offset or not) over a turn of `range` degrees: facing Right
+    /// the angle runs down from range / 2; facing Left a negative angle is
+    /// taken once round the circle and the turn starts at 110 degrees.
+    float GetTurnLayerTime(float angle, float range) const;
     void StartHeadLook();
     void UpdateHeadLook();
     void StopHeadLook();

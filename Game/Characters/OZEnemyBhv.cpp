@@ -104,6 +104,65 @@ void OZEnemyBhv::TurnTowardZubble(int player)
     }
 }
 
+// Attacks.
+
+bool OZEnemyBhvAttack::CountDownAlert()
+{
+    mAlertTimer -= Delta();
+    if (mAlertTimer > 0.0f) {
+        return false;
+    }
+    mpEnemy->ReturnToDefaultBehavior();
+    return true;
+}
+
+void OZEnemyBhvAttack::PostDetected()
+{
+    if (gpMessageMgr != nullptr) {
+        gpMessageMgr->PostMessage(OZGameMsg::ZubbleDetected(), new OZMessageData(mpEnemy->GetZubble(mTarget)));
+    }
+}
+
+namespace {
+/// The aim layer runs over half a turn.
+constexpr float kAimRange = 180.0f;
+/// Added to the angle to the zubble: the shooter's and the laser's aim.
+constexpr float kShooterAimOffset = 9.0f;
+constexpr float kLaserAimOffset = 3.0f;
+} // namespace
+
+void OZEnemyBhvAiming::AddAimLayer(const char* variant)
+{
+    if (mpAimLayer == nullptr) {
+        mpAimLayer = mpEnemy->AddLayer("Gun", variant);
+    }
+}
+
+void OZEnemyBhvAiming::RemoveAimLayer()
+{
+    if (mpAimLayer != nullptr && mpEnemy->GetSkeleton() != nullptr) {
+        mpEnemy->GetSkeleton()->RemoveAnimLayer(mpAimLayer);
+    }
+    mpAimLayer = nullptr;
+}
+
+float OZEnemyBhvAiming::AimAngle(float offset) const
+{
+    float a = mpEnemy->GetAngleToZubble(mTarget) + offset;
+    if (mpEnemy->GetFacing() != OZEnemyActor::Right && a < 0.0f) {
+        a += 360.0f;
+    }
+    return a;
+}
+
+void OZEnemyBhvAiming::SeekAim(float angle)
+{
+    if (mpAimLayer == nullptr) {
+        return;
+    }
+    mpAimLayer->SetNormalizedTime(mpEnemy->GetTurnLayerTime(angle, kAimRange));
+}
+
 // Idle.
 
 OZEnemyBhvIdle::OZEnemyBhvIdle(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Idle()) {}
@@ -187,7 +246,7 @@ void OZEnemyBhvPatrol::OnAnimationFinished()
 
 // Alert.
 
-OZEnemyBhvAlert::OZEnemyBhvAlert(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Alert()) {}
+OZEnemyBhvAlert::OZEnemyBhvAlert(OZEnemyActor* enemy) : OZEnemyBhvAttack(enemy, OZEnemyBhvName::Alert()) {}
 
 void OZEnemyBhvAlert::SetWeapon(OZClothingActor* weapon)
 {
@@ -206,9 +265,7 @@ void OZEnemyBhvAlert::Begin()
     }
     mpEnemy->StartHeadLook();
     SetState(Watch);
-    if (gpMessageMgr != nullptr) {
-        gpMessageMgr->PostMessage(OZGameMsg::ZubbleDetected(), new OZMessageData(mpEnemy->GetZubble(mTarget)));
-    }
+    PostDetected();
 }
 
 void OZEnemyBhvAlert::End()
@@ -312,7 +369,6 @@ void OZEnemyBhvAlert::Update()
             mSwingActive = false;
         }
     }
-    const float dt = Delta();
     if (mState == Watch) {
         if (mpEnemy->CanSeeZubble(mTarget, false)) {
             if (ShouldSwing()) {
@@ -326,10 +382,7 @@ void OZEnemyBhvAlert::Update()
                 mAlertTimer = mAlertTime;
             }
         } else {
-            mAlertTimer -= dt;
-            if (mAlertTimer <= 0.0f) {
-                mpEnemy->ReturnToDefaultBehavior();
-            }
+            CountDownAlert();
         }
     } else if (mState == Swing) {
         UpdateSwing();
@@ -340,10 +393,7 @@ void OZEnemyBhvAlert::Update()
         } else if (seen) {
             mAlertTimer = mAlertTime;
         } else {
-            mAlertTimer -= dt;
-            if (mAlertTimer <= 0.0f) {
-                mpEnemy->ReturnToDefaultBehavior();
-            }
+            CountDownAlert();
         }
     }
 }
@@ -433,7 +483,7 @@ void OZEnemyBhvAlert::OnAnimationFinished()
 
 // Bomber.
 
-OZEnemyBhvBomber::OZEnemyBhvBomber(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Bomber()) {}
+OZEnemyBhvBomber::OZEnemyBhvBomber(OZEnemyActor* enemy) : OZEnemyBhvAttack(enemy, OZEnemyBhvName::Bomber()) {}
 
 void OZEnemyBhvBomber::Begin()
 {
@@ -476,10 +526,7 @@ void OZEnemyBhvBomber::Update()
         mAlertTimer = mAlertTime;
         SetState(Throw);
     } else {
-        mAlertTimer -= Delta();
-        if (mAlertTimer <= 0.0f) {
-            mpEnemy->ReturnToDefaultBehavior();
-        }
+        CountDownAlert();
     }
 }
 
@@ -540,15 +587,12 @@ void OZEnemyBhvBomber::ShowBomb(const OZCallbackData* data)
 // Shooter.
 
 namespace {
-constexpr float kAimOffset = 9.0f;
-constexpr float kAimRange = 180.0f;
-constexpr float kLeftAimStart = 110.0f;
 constexpr float kPointBlank = 1.5f;
 constexpr float kDirectRange = 3.0f;
 constexpr float kMissSpeed = 6.0f;
 } // namespace
 
-OZEnemyBhvShooter::OZEnemyBhvShooter(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Shooter()) {}
+OZEnemyBhvShooter::OZEnemyBhvShooter(OZEnemyActor* enemy) : OZEnemyBhvAiming(enemy, OZEnemyBhvName::Shooter(), 0.8f) {}
 
 bool OZEnemyBhvShooter::IsCaster() const
 {
@@ -566,25 +610,18 @@ void OZEnemyBhvShooter::Begin()
     }
     SetState(Aim);
     StartAim();
-    if (gpMessageMgr != nullptr) {
-        gpMessageMgr->PostMessage(OZGameMsg::ZubbleDetected(), new OZMessageData(mpEnemy->GetZubble(mTarget)));
-    }
+    PostDetected();
 }
 
 void OZEnemyBhvShooter::End()
 {
-    if (mpAimLayer != nullptr && mpEnemy->GetSkeleton() != nullptr) {
-        mpEnemy->GetSkeleton()->RemoveAnimLayer(mpAimLayer);
-    }
-    mpAimLayer = nullptr;
+    RemoveAimLayer();
     mState = None;
 }
 
 void OZEnemyBhvShooter::StartAim()
 {
-    if (mpAimLayer == nullptr) {
-        mpAimLayer = mpEnemy->AddLayer("Gun", IsCaster() ? "CasterAim" : "Aim");
-    }
+    AddAimLayer(IsCaster() ? "CasterAim" : "Aim");
     UpdateAim();
 }
 
@@ -593,17 +630,7 @@ void OZEnemyBhvShooter::UpdateAim()
     if (mpAimLayer == nullptr || !mpEnemy->CanSeeZubble(mTarget, false)) {
         return;
     }
-    float a = mpEnemy->GetAngleToZubble(mTarget) + kAimOffset;
-    float t = 0.0f;
-    if (mpEnemy->GetFacing() == OZEnemyActor::Right) {
-        t = 1.0f - std::clamp(a / kAimRange + 0.5f, 0.0f, 1.0f);
-    } else {
-        if (a < 0.0f) {
-            a += 360.0f;
-        }
-        t = std::clamp((a - kLeftAimStart) / kAimRange, 0.0f, 1.0f);
-    }
-    mpAimLayer->SetNormalizedTime(t);
+    SeekAim(AimAngle(kShooterAimOffset));
 }
 
 void OZEnemyBhvShooter::SetState(int state)
@@ -639,12 +666,8 @@ void OZEnemyBhvShooter::Update()
             if (mFireTimer <= 0.0f || zubble->GetWorldPosition().Distance(head->GetWorldPosition()) < kPointBlank) {
                 SetState(Fire);
             }
-        } else {
-            mAlertTimer -= Delta();
-            if (mAlertTimer <= 0.0f) {
-                mpEnemy->ReturnToDefaultBehavior();
-                return;
-            }
+        } else if (CountDownAlert()) {
+            return;
         }
     }
     if (mpAimLayer != nullptr) {
@@ -716,7 +739,7 @@ void OZEnemyBhvShooter::FireShot()
 
 // Laser.
 
-OZEnemyBhvLaser::OZEnemyBhvLaser(OZEnemyActor* enemy) : OZEnemyBhv(enemy, OZEnemyBhvName::Laser()) {}
+OZEnemyBhvLaser::OZEnemyBhvLaser(OZEnemyActor* enemy) : OZEnemyBhvAiming(enemy, OZEnemyBhvName::Laser(), 0.125f) {}
 
 void OZEnemyBhvLaser::Begin()
 {
@@ -724,17 +747,12 @@ void OZEnemyBhvLaser::Begin()
     mpEnemy->GoToAnimNode("Gun", "Idle");
     SetState(Aim);
     StartAim();
-    if (gpMessageMgr != nullptr) {
-        gpMessageMgr->PostMessage(OZGameMsg::ZubbleDetected(), new OZMessageData(mpEnemy->GetZubble(mTarget)));
-    }
+    PostDetected();
 }
 
 void OZEnemyBhvLaser::End()
 {
-    if (mpAimLayer != nullptr && mpEnemy->GetSkeleton() != nullptr) {
-        mpEnemy->GetSkeleton()->RemoveAnimLayer(mpAimLayer);
-    }
-    mpAimLayer = nullptr;
+    RemoveAimLayer();
     mpEnemy->StopChargeRing();
     StopChargeSound();
     mState = None;
@@ -750,9 +768,7 @@ void OZEnemyBhvLaser::StopChargeSound()
 
 void OZEnemyBhvLaser::StartAim()
 {
-    if (mpAimLayer == nullptr) {
-        mpAimLayer = mpEnemy->AddLayer("Gun", "Aim");
-    }
+    AddAimLayer("Aim");
     UpdateAim();
 }
 
@@ -761,17 +777,9 @@ void OZEnemyBhvLaser::UpdateAim()
     if (!mpEnemy->CanSeeZubbleWide(mTarget, true)) {
         return;
     }
-    float a = mpEnemy->GetAngleToZubble(mTarget) + 3.0f;
-    const bool right = mpEnemy->GetFacing() == OZEnemyActor::Right;
-    if (!right && a < 0.0f) {
-        a += 360.0f;
-    }
+    const float a = AimAngle(kLaserAimOffset);
     mAimAngle = a;
-    if (mpAimLayer != nullptr) {
-        const float t = right ? 1.0f - std::clamp(a / kAimRange + 0.5f, 0.0f, 1.0f)
-                              : std::clamp((a - kLeftAimStart) / kAimRange, 0.0f, 1.0f);
-        mpAimLayer->SetNormalizedTime(t);
-    }
+    SeekAim(a);
     const float radians = (a + 90.0f) / kRadiansToDegrees;
     mBeamEnd = mpEnemy->GetWeaponTipPosition() + OZVector2(std::sin(radians), std::cos(radians));
 }
@@ -817,10 +825,7 @@ void OZEnemyBhvLaser::Update()
         }
     } else if (mState == Aim) {
         if (!mpEnemy->CanSeeZubbleWide(mTarget, true)) {
-            mAlertTimer -= Delta();
-            if (mAlertTimer <= 0.0f) {
-                mpEnemy->ReturnToDefaultBehavior();
-            }
+            CountDownAlert();
             return;
         }
         TurnTowardZubble(mTarget);

@@ -64,10 +64,62 @@ public:
     bool mStarted = false;
 };
 
+/// The base of the four attacks: the player index of the zubble attacked and
+/// the alert time, which runs out while the target is out of sight.
+class OZEnemyBhvAttack : public OZEnemyBhv {
+public:
+    using OZEnemyBhv::OZEnemyBhv;
+
+    /// The attack's state; 0 is none, the others are the subclass's.
+    int mState = 0;
+    int mTarget = -1;
+    /// "AlertTime" and the time left without seeing the zubble.
+    float mAlertTime = 0.0f;
+    float mAlertTimer = 0.0f;
+
+protected:
+    /// Counts the alert time down by the frame; once it has run out the enemy
+    /// returns to its default behaviour and true is returned (this behaviour
+    /// has ended then).
+    bool CountDownAlert();
+    /// Posts "ZubbleDetected" (queued) with the target zubble.
+    void PostDetected();
+};
+
+/// The base of the attacks that aim a weapon at the zubble through an aim
+/// layer on the skeleton (the shooter and the laser): they restart, aim for
+/// their fire delay, and seek the layer by the angle to the zubble.
+class OZEnemyBhvAiming : public OZEnemyBhvAttack {
+public:
+    OZEnemyBhvAiming(OZEnemyActor* enemy, const OZHashKey& key, float fireDelay)
+        : OZEnemyBhvAttack(enemy, key), mFireDelay(fireDelay)
+    {
+    }
+    bool CanRestart() override { return true; }
+
+    /// The aim layer on the skeleton (owned by the skeleton), or null.
+    OZAnimation* mpAimLayer = nullptr;
+    /// Seconds of aiming before a shot, and the time left of it.
+    float mFireDelay;
+    float mFireTimer = 0.0f;
+
+protected:
+    /// Adds the animation of node "Gun" with that variant as the aim layer,
+    /// unless there is one.
+    void AddAimLayer(const char* variant);
+    /// Takes the aim layer off the skeleton.
+    void RemoveAimLayer();
+    /// The angle to the target in degrees plus the offset; facing Left a
+    /// negative angle is taken once round the circle.
+    float AimAngle(float offset) const;
+    /// Seeks the aim layer to the place of that angle (as AimAngle gives it).
+    void SeekAim(float angle);
+};
+
 /// "Alert": the club or torch swing. Watches the target, approaches it when
 /// it patrols, and swings when the zubble comes within reach or flies at the
 /// head; a swing hits through the hit circle or the triangles the weapon sweeps.
-class OZEnemyBhvAlert : public OZEnemyBhv {
+class OZEnemyBhvAlert : public OZEnemyBhvAttack {
 public:
     enum State : int { None = 0, Watch = 1, Swing = 2, Approach = 4 };
     /// Seconds in which a swing can hit, and between two weapon samples.
@@ -86,11 +138,7 @@ public:
     OZClothingActor* GetWeapon() const;
 
     int mSwingDamage = 0;
-    int mState = None;
     bool mSwingActive = false;
-    int mTarget = -1;
-    float mAlertTime = 0.0f;
-    float mAlertTimer = 0.0f;
     double mSampleTimer = 0.0;
     OZArray<OZVector2> mTipPoints;
     OZArray<OZPolygon> mSwingPolygons;
@@ -137,7 +185,7 @@ public:
 /// "Bomber": watches the target and throws a bomb at where the zubble will be
 /// in 0.4 s; the bomb leaves the hand at frame 4 of "Throw", and the held bomb
 /// (the first clothing item) shows again at frame 9.
-class OZEnemyBhvBomber : public OZEnemyBhv {
+class OZEnemyBhvBomber : public OZEnemyBhvAttack {
 public:
     enum State : int { None = 0, Watch = 1, Throw = 2 };
     /// Seconds ahead at which the bomb meets the zubble.
@@ -152,10 +200,6 @@ public:
     void ReleaseBomb(const OZCallbackData* data);
     void ShowBomb(const OZCallbackData* data);
 
-    int mState = None;
-    int mTarget = -1;
-    float mAlertTime = 0.0f;
-    float mAlertTimer = 0.0f;
     bool mBombReleased = false;
     /// The bombs thrown (for the level's tests).
     int mBombCount = 0;
@@ -166,27 +210,19 @@ public:
 /// zubble comes within 1.5 of the head. The gun's shot is an instant hit that
 /// misses a zubble beyond 3 moving at 6 or more; the caster hits directly only
 /// within 3 and sends its projectile from the weapon spawner.
-class OZEnemyBhvShooter : public OZEnemyBhv {
+class OZEnemyBhvShooter : public OZEnemyBhvAiming {
 public:
     enum State : int { None = 0, Aim = 2, Fire = 3 };
     explicit OZEnemyBhvShooter(OZEnemyActor* enemy);
     void Begin() override;
     void End() override;
     void Update() override;
-    bool CanRestart() override { return true; }
     void OnAnimationFinished() override;
     void SetState(int state);
     void StartAim();
     void UpdateAim();
     void FireShot();
 
-    OZAnimation* mpAimLayer = nullptr;
-    int mState = None;
-    int mTarget = -1;
-    float mAlertTime = 0.0f;
-    float mAlertTimer = 0.0f;
-    float mFireDelay = 0.8f;
-    float mFireTimer = 0.0f;
     /// The shots fired (for the level's tests).
     int mShotCount = 0;
 
@@ -197,7 +233,7 @@ private:
 /// "Laser": aims for its fire delay, charges for 0.75 s (holding its aim for
 /// the last 0.25 s unless the zubble comes within 1), fires one beam from the
 /// weapon tip and aims again after the fire animation.
-class OZEnemyBhvLaser : public OZEnemyBhv {
+class OZEnemyBhvLaser : public OZEnemyBhvAiming {
 public:
     enum State : int { None = 0, Aim = 2, Charge = 3, Fire = 4 };
     static constexpr float kChargeTime = 0.75f;
@@ -206,7 +242,6 @@ public:
     void Begin() override;
     void End() override;
     void Update() override;
-    bool CanRestart() override { return true; }
     void OnAnimationFinished() override;
     void SetState(int state);
     void StartAim();
@@ -217,13 +252,6 @@ public:
     float mChargeTimer = 0.0f;
     float mAimAngle = 0.0f;
     OZVector2 mBeamEnd;
-    OZAnimation* mpAimLayer = nullptr;
-    int mState = None;
-    int mTarget = -1;
-    float mAlertTime = 0.0f;
-    float mAlertTimer = 0.0f;
-    float mFireDelay = 0.125f;
-    float mFireTimer = 0.0f;
     /// The beams fired (for the level's tests).
     int mBeamCount = 0;
 

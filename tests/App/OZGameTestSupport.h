@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -329,6 +330,15 @@ protected:
     {
         WriteFile(mDir / ("Data/Images/" + name + ".png"),
                   ReadFile(std::string(OZ_TEST_FIXTURES) + "images/" + fixture));
+    }
+    /// Copies folders of the repository's data (such as "Info", "Images") into
+    /// the data folder.
+    void CopyBundle(std::initializer_list<const char*> parts)
+    {
+        for (const char* part : parts) {
+            std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
+                                  std::filesystem::copy_options::recursive);
+        }
     }
     /// One step of the clock, binary exact.
     void Step() { mNow += 1.0 / 64.0; }

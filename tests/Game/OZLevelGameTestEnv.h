@@ -2,15 +2,20 @@
 
 // What tests of level play and level actors run against: the game started on
 // the real engine with a copy of the bundle's data (GL ES 2.0 on Mesa through
-// SDL's offscreen driver, 64 x 64 pixels), a test zubble creator, and scene
-// files written by the test and played through the level mode.
+// SDL's offscreen driver, 64 x 64 pixels), a test zubble creator, scene files
+// written by the test and played through the level mode, and the window's
+// pixels read back.
 
 #include "Code/App/OZGameModeMgr.h"
+#include "Code/Core/OZColor.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Core/OZString.h"
+#include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Platform/OZGLContext.h"
 #include "Code/UI/OZView.h"
 #include "Game/Core/OZZubbleGame.h"
+#include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelScene.h"
@@ -21,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace oztest {
 
@@ -39,12 +46,12 @@ inline std::string ViewText(const OZView* view)
 
 class LevelGameTestEnv : public GameTestEnv {
 protected:
-    LevelGameTestEnv()
+    /// The game runs on these folders of the bundle's data (besides the shaders
+    /// and strings).
+    explicit LevelGameTestEnv(std::initializer_list<const char*> parts = {"Info", "Images", "Anims", "Meshes",
+                                                                          "ParticleEffects"})
     {
-        for (const char* part : {"Info", "Images", "Anims", "Meshes", "ParticleEffects"}) {
-            std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
-                                  std::filesystem::copy_options::recursive);
-        }
+        CopyBundle(parts);
     }
 
     /// Init, the loading poll until done, then OnLoadComplete, as the platform
@@ -88,6 +95,17 @@ protected:
         Frames(1);
         return gpLevelMode->GetScene();
     }
+    /// Plays the level of that name from the menus (the preview first); the
+    /// level mode runs afterwards.
+    void PlayLevel(const char* name)
+    {
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(name);
+        ASSERT_NE(level, nullptr) << name;
+        gpLevelMode->SetLevel(level);
+        ASSERT_TRUE(SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
+        Frames(1);
+        ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
+    }
     /// Leaves the preview for play.
     void BeginPlay()
     {
@@ -99,6 +117,17 @@ protected:
         const OZGameMode* child = gpLevelMode->GetChildMode();
         return child != nullptr ? child->GetId() : -1;
     }
+    /// The window's pixels, top row first, four bytes each.
+    static std::vector<uint8_t> ReadWindow() { return OZGLContext::ReadPixelsTopDown(kSide, kSide); }
+    /// The pixel at (x, y), y down from the top, of a ReadWindow answer.
+    static OZColor PixelAt(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * kSide + x) * 4)];
+        return OZColor(p[0], p[1], p[2], p[3]);
+    }
+    /// The window's side in pixels.
+    static constexpr int kSide = 64;
+
     void TearDown() override
     {
         mGame.Shutdown();

@@ -8,6 +8,7 @@
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
+#include "tests/Game/Actors/OZEffectTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -381,19 +382,7 @@ TEST_F(OZBreakableActorTest, BlockBrokenIsPostedForWoodBlocksBrokenByAZubble)
 
 namespace {
 
-/// The one-shot effects started since index `from`, leaving out the dust the
-/// zubble raises where it stands.
-std::vector<OZParticleEffectActor*> EffectsSince(const OZScene& scene, size_t from)
-{
-    std::vector<OZParticleEffectActor*> effects;
-    for (size_t i = from; i < scene.GetOneShotEffects().Size(); ++i) {
-        OZParticleEffectActor* effect = scene.GetOneShotEffects()[i];
-        if (effect->GetEffectName().rfind("DustCloud", 0) != 0) {
-            effects.push_back(effect);
-        }
-    }
-    return effects;
-}
+using oztest::EffectsSince;
 
 TEST_F(OZBreakableActorTest, TheBreakEffectIsTheBlocksOwnElseTheChainsOnAChain)
 {

@@ -6,6 +6,7 @@
 #include "Game/Actors/OZForceActor.h"
 #include "Game/Actors/OZZoneActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
+#include "tests/Game/Actors/OZEffectTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -123,19 +124,7 @@ TEST_F(OZForceActorTest, OccludedGravityLeavesOnlyThePush)
     EXPECT_LT(Body()->GetLinearVelocity().y, -1.0f);
 }
 
-/// The one-shot effects started since index `from`, leaving out the dust the
-/// zubble raises where it stands.
-std::vector<OZParticleEffectActor*> EffectsSince(const OZScene& scene, size_t from)
-{
-    std::vector<OZParticleEffectActor*> effects;
-    for (size_t i = from; i < scene.GetOneShotEffects().Size(); ++i) {
-        OZParticleEffectActor* effect = scene.GetOneShotEffects()[i];
-        if (effect->GetEffectName().rfind("DustCloud", 0) != 0) {
-            effects.push_back(effect);
-        }
-    }
-    return effects;
-}
+using oztest::EffectsSince;
 
 TEST_F(OZForceActorTest, EachArrivalSquelchesOnceAndLeavingEndsTheStay)
 {

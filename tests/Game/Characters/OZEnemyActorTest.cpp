@@ -142,6 +142,33 @@ TEST_F(OZEnemyActorTest, TheEnemySeesAZubbleInFrontWithinRangeOnAClearRay)
         << "the angle grows clockwise from +x";
 }
 
+TEST_F(OZEnemyActorTest, TurnLayersRunDownFromHalfTheRangeFacingRightAndUpFrom110FacingLeft)
+{
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"AttackType\": \"None\"")), nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    // The head turns over 140 degrees, the shooter's and laser's aim over 180.
+    const struct {
+        int mFacing;
+        float mAngle;
+        float mRange;
+        float mTime;
+    } cases[] = {
+        {OZEnemyActor::Right, 0.0f, 180.0f, 0.5f},    {OZEnemyActor::Right, 9.0f, 180.0f, 0.45f},
+        {OZEnemyActor::Right, -45.0f, 180.0f, 0.75f}, {OZEnemyActor::Right, -90.0f, 180.0f, 1.0f},
+        {OZEnemyActor::Right, -120.0f, 180.0f, 1.0f}, {OZEnemyActor::Right, 120.0f, 180.0f, 0.0f},
+        {OZEnemyActor::Right, 35.0f, 140.0f, 0.25f},  {OZEnemyActor::Left, 110.0f, 180.0f, 0.0f},
+        {OZEnemyActor::Left, 200.0f, 180.0f, 0.5f},   {OZEnemyActor::Left, -160.0f, 180.0f, 0.5f},
+        {OZEnemyActor::Left, 290.0f, 180.0f, 1.0f},   {OZEnemyActor::Left, -10.0f, 180.0f, 1.0f},
+        {OZEnemyActor::Left, 90.0f, 180.0f, 0.0f},    {OZEnemyActor::Left, 145.0f, 140.0f, 0.25f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "facing " << c.mFacing << ", " << c.mAngle << " over " << c.mRange);
+        enemy->SetFacing(c.mFacing, true);
+        EXPECT_NEAR(enemy->GetTurnLayerTime(c.mAngle, c.mRange), c.mTime, 1e-5f);
+    }
+}
+
 TEST_F(OZEnemyActorTest, AZubbleInTheSightAreaThatIsSeenStartsTheAttack)
 {
     ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"AttackType\": \"Club\", \"EnemyType\": \"Stationary\"") + "," +

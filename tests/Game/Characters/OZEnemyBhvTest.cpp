@@ -86,14 +86,10 @@ TEST_F(OZEnemyBhvTest, AFloorStepBeyondTheToleranceBlocksThePath)
 
 TEST_F(OZEnemyBhvTest, AnAlertEnemyKeepsAttackingWhileItSeesTheZubbleAndReturnsAfterTheAlertTime)
 {
-    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AlertTime\": 1, "
-                             "\"AttackType\": \"Club\"")),
-              nullptr);
-    OZEnemyActor* enemy = Enemy();
+    OZEnemyActor* enemy =
+        StartAttack("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AlertTime\": 1, \"AttackType\": \"Club\"",
+                    OZVector2(10.5f, 1.5f), OZEnemyBhvName::Alert());
     ASSERT_NE(enemy, nullptr);
-    PlaceZubble(OZVector2(10.5f, 1.5f));
-    Frames(1);
-    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Alert()));
     EXPECT_NE(enemy->GetHeadLookLayer(), nullptr) << "the head follows the zubble";
     Seconds(3.0f);
     EXPECT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Alert())) << "seen all the while: no countdown";
@@ -150,6 +146,9 @@ using oztest::TestZubble;
 
 class OZEnemyAttackTest : public oztest::EnemyTestEnv {
 protected:
+    /// A gunman facing the zubble's side.
+    static constexpr const char* kGunman =
+        "\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Gun\", \"AlertTime\": 5";
     static float PieceAlpha(OZClothingActor* item)
     {
         OZSpriteActor* sprite = dynamic_cast<OZSpriteActor*>(item->GetPiece()->GetDisplay());
@@ -159,16 +158,12 @@ protected:
 
 TEST_F(OZEnemyAttackTest, ABomberThrowsAtFrameFourAndHoldsANewBombFromFrameNine)
 {
-    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Bomb\", "
-                             "\"AlertTime\": 1, \"Clothing\": [\"EnemyHeldBomb\"]")),
-              nullptr);
-    OZEnemyActor* enemy = Enemy();
+    OZEnemyActor* enemy = StartAttack("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Bomb\", "
+                                      "\"AlertTime\": 1, \"Clothing\": [\"EnemyHeldBomb\"]",
+                                      OZVector2(10.0f, 2.0f), OZEnemyBhvName::Bomber());
     ASSERT_NE(enemy, nullptr);
     OZEnemyBhvBomber* bomber = enemy->GetBomberBehavior();
     OZClothingActor* held = enemy->GetClothing()[0];
-    PlaceZubble(OZVector2(10.0f, 2.0f));
-    Frames(1);
-    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Bomber()));
     Frames(1);
     EXPECT_EQ(bomber->mState, OZEnemyBhvBomber::Throw) << "seen: the throw starts";
     Seconds(0.25f);
@@ -201,15 +196,9 @@ TEST_F(OZEnemyAttackTest, AGunHitsAtOnceUnlessTheZubbleIsFarAndFast)
         {"far and slow", 11.0f, 1.0f, true},
         {"far and fast", 11.0f, 8.0f, false},
     };
-    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Gun\", "
-                             "\"AlertTime\": 5")),
-              nullptr);
-    OZEnemyActor* enemy = Enemy();
+    OZEnemyActor* enemy = StartAttack(kGunman, OZVector2(8.0f, 2.5f), OZEnemyBhvName::Shooter());
     ASSERT_NE(enemy, nullptr);
     OZEnemyBhvShooter* shooter = enemy->GetShooterBehavior();
-    PlaceZubble(OZVector2(8.0f, 2.5f));
-    Frames(1);
-    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Shooter()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mWhat);
         Zubble()->mHits.clear();
@@ -229,15 +218,9 @@ TEST_F(OZEnemyAttackTest, AGunHitsAtOnceUnlessTheZubbleIsFarAndFast)
 
 TEST_F(OZEnemyAttackTest, AGunmanAimsForItsFireDelayThenFiresAndAimsAgain)
 {
-    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Gun\", "
-                             "\"AlertTime\": 5")),
-              nullptr);
-    OZEnemyActor* enemy = Enemy();
+    OZEnemyActor* enemy = StartAttack(kGunman, OZVector2(10.0f, 2.5f), OZEnemyBhvName::Shooter());
     ASSERT_NE(enemy, nullptr);
     OZEnemyBhvShooter* shooter = enemy->GetShooterBehavior();
-    PlaceZubble(OZVector2(10.0f, 2.5f));
-    Frames(1);
-    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Shooter()));
     EXPECT_NE(shooter->mpAimLayer, nullptr) << "the aim layer follows the zubble";
     Seconds(0.75f);
     EXPECT_EQ(shooter->mShotCount, 0) << "aiming for 0.8 s";
@@ -260,15 +243,12 @@ class OZEnemyLaserTest : public oztest::EnemyTestEnv {};
 
 TEST_F(OZEnemyLaserTest, ALaserEnemyAimsChargesFiresOneBeamAndAimsAgain)
 {
-    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Laser\", "
-                             "\"AlertTime\": 5, \"Clothing\": [\"EnemyBat\"]")),
-              nullptr);
-    OZEnemyActor* enemy = Enemy();
+    OZEnemyActor* enemy =
+        StartAttack("\"Facing\": \"Right\", \"EnemyType\": \"Stationary\", \"AttackType\": \"Laser\", "
+                    "\"AlertTime\": 5, \"Clothing\": [\"EnemyBat\"]",
+                    OZVector2(10.0f, 2.5f), OZEnemyBhvName::Laser());
     ASSERT_NE(enemy, nullptr);
     OZEnemyBhvLaser* laser = enemy->GetLaserBehavior();
-    PlaceZubble(OZVector2(10.0f, 2.5f));
-    Frames(1);
-    ASSERT_TRUE(enemy->IsInBehavior(OZEnemyBhvName::Laser()));
     EXPECT_EQ(laser->mState, OZEnemyBhvLaser::Aim);
     Seconds(0.125f);
     EXPECT_EQ(laser->mState, OZEnemyBhvLaser::Charge) << "aiming for 0.125 s";

@@ -86,6 +86,24 @@ protected:
         mpLog = std::make_unique<EnemyMessageLog>();
         return scene;
     }
+    /// Plays a scene of one enemy of the members given and puts the zubble at
+    /// the point; the enemy once it is in the behaviour `attack` a frame later,
+    /// else null (with the failure noted).
+    OZEnemyActor* StartAttack(const std::string& members, const OZVector2& zubble, const OZHashKey& attack)
+    {
+        const bool played = Play(EnemyInfo(members)) != nullptr;
+        EXPECT_TRUE(played);
+        OZEnemyActor* enemy = played ? Enemy() : nullptr;
+        EXPECT_NE(enemy, nullptr);
+        if (enemy == nullptr) {
+            return nullptr;
+        }
+        PlaceZubble(zubble);
+        Frames(1);
+        const bool attacking = enemy->IsInBehavior(attack);
+        EXPECT_TRUE(attacking);
+        return attacking ? enemy : nullptr;
+    }
     OZEnemyActor* Enemy(const char* path = "Enemy") const
     {
         return dynamic_cast<OZEnemyActor*>(gpLevelMode->GetScene()->FindActorByPath(path));

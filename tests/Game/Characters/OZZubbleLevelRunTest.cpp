@@ -3,8 +3,6 @@
 #include "Code/App/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZGLContext.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZMeshActor.h"
@@ -13,18 +11,14 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfo.h"
-#include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Menus/OZMenuMode.h"
-#include "tests/App/OZGameTestSupport.h"
-#include "tests/Game/Level/OZLevelTestSupport.h"
+#include "tests/Game/Characters/OZZubbleLevelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 // The zubble in the sample level on the real engine: the game starts with the
@@ -41,44 +35,17 @@ public:
     std::vector<void*> mSubjects;
 };
 
-class OZZubbleLevelRunTest : public oztest::GameTestEnv {
+class OZZubbleLevelRunTest : public oztest::RealZubbleLevelTest {
 protected:
-    // The touches and pixels are the scene's; the HUD would take them in the small window.
-    oztest::ScopedNoHUD mNoHUD;
+    OZZubbleLevelRunTest() : RealZubbleLevelTest({"Info"}) {}
 
-    OZZubbleLevelRunTest()
-    {
-        std::filesystem::copy(std::string(OZ_TEST_DATA) + "Info", mDir / "Data/Info",
-                              std::filesystem::copy_options::recursive);
-    }
-
-    void Start()
-    {
-        ASSERT_TRUE(oztest::StartGame(
-            mGame, [&] { Step(); }, [&] { Frames(1); }));
-        ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
-        ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
-    }
-    /// Updated and drawn frames of 1/64 s each.
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            Step();
-            mGame.Update();
-            mGame.Draw();
-        }
-    }
     /// The sample level, restarted into play; its zubble of player 0.
     OZZubbleActor* PlaySampleLevel()
     {
-        OZLevelInfo* level = gpLevelInfoMgr->FindInfo("W1Level1");
-        EXPECT_NE(level, nullptr);
-        if (level == nullptr) {
+        PlayLevel("W1Level1");
+        if (HasFatalFailure()) {
             return nullptr;
         }
-        gpLevelMode->SetLevel(level);
-        EXPECT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
-        Frames(1);
         // A restart enters play at once, at the level's restart node.
         mGame.RestartGameMode();
         Frames(3);
@@ -90,14 +57,6 @@ protected:
         }
         return scene->GetZubble(0);
     }
-    int ChildModeId() const
-    {
-        const OZGameMode* child = gpLevelMode->GetChildMode();
-        return child != nullptr ? child->GetId() : -1;
-    }
-
-    oztest::LogCapture mLog;
-    OZZubbleGame mGame;
 };
 
 TEST_F(OZZubbleLevelRunTest, ATouchDraggedAndReleasedOnTheZubbleLaunchesItInTheLevel)
@@ -149,10 +108,7 @@ TEST_F(OZZubbleLevelRunTest, ATouchDraggedAndReleasedOnTheZubbleLaunchesItInTheL
 
 TEST_F(OZZubbleLevelRunTest, TheZubbleDrawsItsCharacterWithTheBundlesMeshAndSkin)
 {
-    for (const char* part : {"Meshes", "Images", "Anims", "ParticleEffects"}) {
-        std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
-                              std::filesystem::copy_options::recursive);
-    }
+    CopyBundle({"Meshes", "Images", "Anims", "ParticleEffects"});
     Start();
     OZZubbleActor* zubble = PlaySampleLevel();
     ASSERT_NE(zubble, nullptr);
@@ -168,14 +124,13 @@ TEST_F(OZZubbleLevelRunTest, TheZubbleDrawsItsCharacterWithTheBundlesMeshAndSkin
     OZLevelScene* scene = gpLevelMode->GetScene();
     scene->SetCamera(new OZCamera2D(OZRect(at.x - 0.5f, at.y + 0.5f, 1.0f, -1.0f), OZRect(0.0f, 0.0f, 64.0f, 64.0f)));
     Frames(2);
-    const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> pixels = ReadWindow();
     ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
-    auto pixel = [&](int x, int y) { return &pixels[static_cast<size_t>((y * 64 + x) * 4)]; };
-    const uint8_t* centre = pixel(32, 32);
-    const uint8_t* corner = pixel(1, 1);
-    EXPECT_GT(centre[2], centre[0] + 40) << "Tobb's blue skin at the centre: " << int(centre[0]) << ","
-                                         << int(centre[1]) << "," << int(centre[2]);
-    EXPECT_FALSE(corner[0] == centre[0] && corner[1] == centre[1] && corner[2] == centre[2])
+    const OZColor centre = PixelAt(pixels, 32, 32);
+    const OZColor corner = PixelAt(pixels, 1, 1);
+    EXPECT_GT(centre.b, centre.r + 40) << "Tobb's blue skin at the centre: " << int(centre.r) << "," << int(centre.g)
+                                       << "," << int(centre.b);
+    EXPECT_FALSE(corner.r == centre.r && corner.g == centre.g && corner.b == centre.b)
         << "the corner shows the level, not the ball";
     mGame.Shutdown();
 }

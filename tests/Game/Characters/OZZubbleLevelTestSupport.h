@@ -80,6 +80,7 @@ inline void HangZubble(OZZubbleActor* zubble)
 /// A game played on the real engine with real zubbles.
 class RealZubbleLevelTest : public LevelGameTestEnv {
 protected:
+    using LevelGameTestEnv::LevelGameTestEnv;
     static OZZubbleActor* MakeRealZubble(int playerIndex) { return new OZZubbleActor(playerIndex); }
 
     void TearDown() override

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 // The dead child mode of a level played on the real engine: the respawn after
@@ -28,20 +27,28 @@ namespace {
 
 class OZLevelDeadModeTest : public oztest::LevelGameTestEnv {
 protected:
-    OZLevelDeadModeTest()
-    {
-        std::filesystem::copy(std::string(OZ_TEST_DATA) + "Fonts", mDir / "Data/Fonts",
-                              std::filesystem::copy_options::recursive);
-    }
+    OZLevelDeadModeTest() { CopyBundle({"Fonts"}); }
 
-    /// Plays a level of the bundle whose scene file is "Test", in play mode.
-    void Play(const char* levelName, bool allowRespawn)
+    /// Plays a level of the bundle, in play mode, on the scene file `sceneName`
+    /// written with those root members.
+    void PlayOn(const char* levelName, const std::string& sceneName, const std::string& rootMembers)
     {
-        WriteScene("Test", allowRespawn ? "\"AllowRespawn\": true" : "\"AllowRespawn\": false");
+        WriteScene(sceneName, rootMembers);
         gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(levelName));
         ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
         Frames(1);
         BeginPlay();
+    }
+    /// Plays a level of the bundle whose scene file is "Test", in play mode.
+    void Play(const char* levelName, bool allowRespawn)
+    {
+        PlayOn(levelName, "Test", allowRespawn ? "\"AllowRespawn\": true" : "\"AllowRespawn\": false");
+    }
+    /// The player's difficulty and its choice to hear no more of the level skip.
+    void SetPlayer(int difficulty, int ignoreSkip)
+    {
+        gpZubblePlayer->SetDifficulty(difficulty);
+        mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), ignoreSkip);
     }
     static void Die(int times)
     {
@@ -63,6 +70,16 @@ protected:
             }
         }
         return nullptr;
+    }
+    /// Three deaths at that difficulty, the dead mode and one frame of it; the
+    /// offer dialog of the class then shown, or null.
+    template <typename Dialog> Dialog* OfferAfterThreeDeaths(int difficulty)
+    {
+        gpZubblePlayer->SetDifficulty(difficulty);
+        Die(3);
+        EnterDead();
+        Frames(1);
+        return ShownDialog<Dialog>();
     }
     static void Press(OZDialogController* dialog, int index)
     {
@@ -93,8 +110,7 @@ TEST_F(OZLevelDeadModeTest, OffersFollowDifficultyDeathsAndTheIgnoreStats)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
-        gpZubblePlayer->SetDifficulty(c.mDifficulty);
-        mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), c.mIgnoreSkip);
+        SetPlayer(c.mDifficulty, c.mIgnoreSkip);
         gpLevelMode->ResetDeathsSinceCheckpoint();
         Die(c.mDeaths);
         EXPECT_EQ(gpLevelMode->ShouldOfferLevelSkip(true), c.mSkip);
@@ -113,8 +129,7 @@ TEST_F(OZLevelDeadModeTest, OffersFollowDifficultyDeathsAndTheIgnoreStats)
         {"W4Level1", false}, // the last, world 5 follows
         {"W5Level1", false}, // the last, no next world
     };
-    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
-    mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), 0);
+    SetPlayer(OZDifficulty::Casual, 0);
     for (const LevelCase& c : levels) {
         SCOPED_TRACE(c.mLevel);
         gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(c.mLevel));
@@ -125,8 +140,7 @@ TEST_F(OZLevelDeadModeTest, OffersFollowDifficultyDeathsAndTheIgnoreStats)
     }
     gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level2"));
     // A passed level gets no offer.
-    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
-    mGame.GetCurrentPlayer()->SetStat(OZProfileKey::IgnoreLevelSkip(), 0);
+    SetPlayer(OZDifficulty::Casual, 0);
     OZLevelInfo* level = gpLevelMode->GetLevelInfo();
     ASSERT_NE(level, nullptr);
     level->SetLevelPassed(true);
@@ -163,11 +177,7 @@ TEST_F(OZLevelDeadModeTest, TheZubbleRespawnsAfterTwoSecondsWithoutAnOffer)
 TEST_F(OZLevelDeadModeTest, ARespawnRestoresTheCheckpointStatisticsAndTheStartingSetting)
 {
     Start();
-    WriteScene("Test", "\"AllowRespawn\": true, \"StartingSetting\": 0");
-    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W1Level2"));
-    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
-    Frames(1);
-    BeginPlay();
+    PlayOn("W1Level2", "Test", "\"AllowRespawn\": true, \"StartingSetting\": 0");
     gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
     OZLevelScene* scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);
@@ -216,12 +226,8 @@ TEST_F(OZLevelDeadModeTest, TheSkipOfferHoldsTheRespawnUntilDeclined)
 {
     Start();
     Play("W1Level2", true);
-    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
-    Die(3);
-    EnterDead();
-    Frames(1);
+    OZLevelSkipDialog* dialog = OfferAfterThreeDeaths<OZLevelSkipDialog>(OZDifficulty::Casual);
     EXPECT_TRUE(gpLevelMode->IsPaused());
-    OZLevelSkipDialog* dialog = ShownDialog<OZLevelSkipDialog>();
     ASSERT_NE(dialog, nullptr);
     Frames(200);
     EXPECT_EQ(ChildModeId(), OZLevelMode::Dead);
@@ -236,11 +242,7 @@ TEST_F(OZLevelDeadModeTest, AcceptingTheSkipStartsTheNextLevelWithItsPreview)
 {
     Start();
     Play("W1Level2", true);
-    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
-    Die(3);
-    EnterDead();
-    Frames(1);
-    OZLevelSkipDialog* dialog = ShownDialog<OZLevelSkipDialog>();
+    OZLevelSkipDialog* dialog = OfferAfterThreeDeaths<OZLevelSkipDialog>(OZDifficulty::Casual);
     ASSERT_NE(dialog, nullptr);
     Press(dialog, 0);
     ASSERT_NE(gpLevelMode->GetLevelInfo(), nullptr);
@@ -258,16 +260,8 @@ TEST_F(OZLevelDeadModeTest, AcceptingTheSkipStartsTheNextLevelWithItsPreview)
 TEST_F(OZLevelDeadModeTest, AcceptingTheSkipOnAWorldsLastLevelReturnsToWorldSelect)
 {
     Start();
-    WriteScene("W3Bash", "\"AllowRespawn\": true");
-    gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo("W3Bash"));
-    ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
-    Frames(1);
-    BeginPlay();
-    gpZubblePlayer->SetDifficulty(OZDifficulty::Casual);
-    Die(3);
-    EnterDead();
-    Frames(1);
-    OZLevelSkipDialog* dialog = ShownDialog<OZLevelSkipDialog>();
+    PlayOn("W3Bash", "W3Bash", "\"AllowRespawn\": true");
+    OZLevelSkipDialog* dialog = OfferAfterThreeDeaths<OZLevelSkipDialog>(OZDifficulty::Casual);
     ASSERT_NE(dialog, nullptr);
     Press(dialog, 0);
     EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W3Bash");
@@ -283,11 +277,7 @@ TEST_F(OZLevelDeadModeTest, AcceptingTheTooHardOfferRestartsWithThePreview)
 {
     Start();
     Play("W1Level2", true);
-    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
-    Die(3);
-    EnterDead();
-    Frames(1);
-    OZTooHardDialog* dialog = ShownDialog<OZTooHardDialog>();
+    OZTooHardDialog* dialog = OfferAfterThreeDeaths<OZTooHardDialog>(OZDifficulty::Normal);
     ASSERT_NE(dialog, nullptr);
     Press(dialog, 0);
     Frames(1);

@@ -15,14 +15,9 @@
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Level/OZShadow.h"
 #include "Game/Menus/OZMenuMode.h"
-#include "Code/Platform/OZGLContext.h"
-#include "tests/App/OZGameTestSupport.h"
-#include "tests/Game/Level/OZLevelTestSupport.h"
+#include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
 
 // The sample level of the bundle played on the real engine: the game starts
 // with the bundle's data, the level mode loads the level's scene file into the
@@ -30,56 +25,9 @@
 
 namespace {
 
-class OZLevelRunTest : public oztest::GameTestEnv {
+class OZLevelRunTest : public oztest::LevelGameTestEnv {
 protected:
-    // The pixel checks look at the scene itself.
-    oztest::ScopedNoHUD mNoHUD;
-
-    OZLevelRunTest()
-    {
-        for (const char* part : {"Info", "Images"}) {
-            std::filesystem::copy(std::string(OZ_TEST_DATA) + part, mDir / ("Data/" + std::string(part)),
-                                  std::filesystem::copy_options::recursive);
-        }
-    }
-
-    /// Init, the loading poll until done, then OnLoadComplete, as the platform
-    /// delegate runs them.
-    void Start()
-    {
-        ASSERT_TRUE(oztest::StartGame(
-            mGame, [&] { Step(); }, [&] { Frames(1); }));
-        ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
-        ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
-    }
-    /// Updated and drawn frames of 1/64 s each.
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            Step();
-            mGame.Update();
-            mGame.Draw();
-        }
-    }
-    /// Plays the level of that name from the menus.
-    void PlayLevel(const char* name)
-    {
-        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(name);
-        ASSERT_NE(level, nullptr) << name;
-        gpLevelMode->SetLevel(level);
-        ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
-        Frames(1);
-        ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpLevelMode);
-    }
-    int ChildModeId() const
-    {
-        const OZGameMode* child = gpLevelMode->GetChildMode();
-        return child != nullptr ? child->GetId() : -1;
-    }
-
-    oztest::ScopedZubbleCreator mCreator;
-    oztest::LogCapture mLog;
-    OZZubbleGame mGame;
+    OZLevelRunTest() : LevelGameTestEnv({"Info", "Images"}) {}
 };
 
 TEST_F(OZLevelRunTest, TheSampleLevelLoadsIntoALevelSceneAndStartsWithItsPreview)
@@ -162,12 +110,9 @@ TEST_F(OZLevelRunTest, TheSampleLevelDrawsItsActorsAndPlaysOn)
 
     // The camera starts on the crate: red in the middle, the ground's blue at
     // the bottom and the scene's grey at the top.
-    const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> pixels = ReadWindow();
     ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = &pixels[static_cast<size_t>((y * 64 + x) * 4)];
-        return OZColor(p[0], p[1], p[2], p[3]);
-    };
+    auto pixel = [&](int x, int y) { return PixelAt(pixels, x, y); };
     const OZColor middle = pixel(32, 32);
     EXPECT_GT(middle.r, 150) << "the crate";
     EXPECT_LT(middle.g, 80);
