@@ -18,7 +18,8 @@ public:
     /// Idle; the speed cap from the player's difficulty; the body (density 6)
     /// and the circle area; break category Boss.
     OZCleopatra();
-    OZCleopatra(const OZCleopatra&) = delete;
+    /// A copy for the class creator's Clone (see OZRollingHead's).
+    OZCleopatra(const OZCleopatra& source) = default;
     OZCleopatra& operator=(const OZCleopatra&) = delete;
     ~OZCleopatra() override;
 

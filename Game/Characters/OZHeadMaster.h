@@ -18,7 +18,8 @@ public:
     /// Idle; the speed cap from the player's difficulty; the body (density 1)
     /// and the circle area; break category Boss.
     OZHeadMaster();
-    OZHeadMaster(const OZHeadMaster&) = delete;
+    /// A copy for the class creator's Clone (see OZRollingHead's).
+    OZHeadMaster(const OZHeadMaster& source) = default;
     OZHeadMaster& operator=(const OZHeadMaster&) = delete;
     ~OZHeadMaster() override;
 

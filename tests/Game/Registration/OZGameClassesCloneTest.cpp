@@ -60,8 +60,7 @@ TEST_F(OZGameClassesCloneTest, EveryGameActorClassIsCopiedDetachedAndOutlivesIts
             continue; // bone pieces are made by their owners, never copied
         }
         // The bosses' copies are not built yet.
-        const bool boss = name == OZHashKey("OZHeadMaster") || name == OZHashKey("OZCleopatra") ||
-                          name == OZHashKey("OZFrank") || name == OZHashKey("OZCabone");
+        const bool boss = name == OZHashKey("OZFrank") || name == OZHashKey("OZCabone");
         if (boss) {
             continue;
         }
