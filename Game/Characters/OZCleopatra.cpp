@@ -4,13 +4,22 @@
 
 namespace {
 
-const OZRollingHead::Traits kTraits = {
-    "Cleopatra", 1.3f, 6.0f, {{"EyeLook", OZCleopatra::kEyeNode}, {nullptr, 0}}, false, true,
-};
+OZRollingHead::Traits CleopatraTraits()
+{
+    OZRollingHead::Traits traits{};
+    traits.mName = "Cleopatra";
+    traits.mMeshScale = 1.3f;
+    traits.mDensity = 6.0f;
+    traits.mEyes[0] = {"EyeLook", OZCleopatra::kEyeNode};
+    traits.mEyes[1] = {nullptr, 0};
+    traits.mMoods = false;
+    traits.mFinalFall = true;
+    return traits;
+}
 
 } // namespace
 
-OZCleopatra::OZCleopatra() : OZRollingHead(kTraits)
+OZCleopatra::OZCleopatra() : OZRollingHead(CleopatraTraits())
 {
     mClassKey = OZClassKeyOf<OZCleopatra>();
 }

@@ -12,14 +12,22 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kUprightTime = 1.0f;
 
-const OZRollingHead::Traits kTraits = {
-    "Headmaster", 1.2f,  1.0f, {{"EyeLook", OZHeadMaster::kEyeNode}, {"EyeLookFar", OZHeadMaster::kFarEyeNode}},
-    true,         false,
-};
+OZRollingHead::Traits HeadmasterTraits()
+{
+    OZRollingHead::Traits traits{};
+    traits.mName = "Headmaster";
+    traits.mMeshScale = 1.2f;
+    traits.mDensity = 1.0f;
+    traits.mEyes[0] = {"EyeLook", OZHeadMaster::kEyeNode};
+    traits.mEyes[1] = {"EyeLookFar", OZHeadMaster::kFarEyeNode};
+    traits.mMoods = true;
+    traits.mFinalFall = false;
+    return traits;
+}
 
 } // namespace
 
-OZHeadMaster::OZHeadMaster() : OZRollingHead(kTraits)
+OZHeadMaster::OZHeadMaster() : OZRollingHead(HeadmasterTraits())
 {
     mClassKey = OZClassKeyOf<OZHeadMaster>();
 }
