@@ -121,6 +121,11 @@ OZLevelActor::OZLevelActor(const OZLevelActor& source)
     for (const auto& entry : source.mDisplays) {
         mDisplays.Set(entry.first, entry.second != nullptr ? new OZDisplayInfo(*entry.second) : nullptr);
     }
+    // The current description is the copy's own one under the current display
+    // type, never the source's (which goes with the source).
+    if (source.mpDisplayInfo != nullptr) {
+        mpDisplayInfo = FindDisplayInfo(mDisplayKey);
+    }
 }
 
 OZLevelActor::~OZLevelActor()

@@ -16,7 +16,7 @@ class OZShadow;
 class OZSpawnerActor;
 class OZZubbleActor;
 struct OZCollisionInfo;
-struct OZVector3;
+class OZVector3;
 
 /// What the five bosses share: the reading of the level's switch codes, moves
 /// to boss nodes, contacts with switches, pickups and the zubble, the hit

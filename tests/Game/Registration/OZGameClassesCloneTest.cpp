@@ -56,14 +56,6 @@ TEST_F(OZGameClassesCloneTest, EveryGameActorClassIsCopiedDetachedAndOutlivesIts
     ASSERT_GT(names.size(), 50u);
     for (const OZHashKey& name : names) {
         SCOPED_TRACE(name.GetName().c_str());
-        if (name == OZHashKey("OZBoneActor")) {
-            continue; // bone pieces are made by their owners, never copied
-        }
-        // The bosses' copies are not built yet.
-        const bool boss = name == OZHashKey("OZHeadMaster") || name == OZHashKey("OZCleopatra");
-        if (boss) {
-            continue;
-        }
         auto* creator = mActors.FindCreator(name);
         ASSERT_NE(creator, nullptr);
         for (bool sourceFirst : {true, false}) {
