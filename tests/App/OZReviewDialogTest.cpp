@@ -53,16 +53,19 @@ public:
     std::vector<std::string> mURLs;
 };
 
-/// A dialog whose rate answer is overridden: the button must call the override.
+/// A dialog whose rate answer is overridden (the button must call the override),
+/// and which says when it is deleted.
 class CountingReviewDialog : public OZReviewDialog {
 public:
-    explicit CountingReviewDialog(int& rates) : mRates(rates) {}
+    CountingReviewDialog(int& rates, bool& deleted) : mRates(rates), mDeleted(deleted) {}
+    ~CountingReviewDialog() override { mDeleted = true; }
     void OnRateButton(const OZCallbackData* data) override
     {
         ++mRates;
         OZReviewDialog::OnRateButton(data);
     }
     int& mRates;
+    bool& mDeleted;
 };
 
 using RGB = std::array<int, 3>;
@@ -370,11 +373,12 @@ TEST_F(OZReviewDialogTest, RateWithoutAStoreIdentifierRecordsAndOpensNothing)
     EXPECT_FALSE(gpPlatformServices->IsReviewDue()) << "answered: never due again";
 }
 
-TEST_F(OZReviewDialogTest, TheButtonsCallASubclasssOverride)
+TEST_F(OZReviewDialogTest, TheButtonsCallASubclasssOverrideAndTheUIDeletesTheDialog)
 {
     Start();
     int rates = 0;
-    CountingReviewDialog* dialog = new CountingReviewDialog(rates); // deleted by the UI after its dismissal
+    bool deleted = false;
+    CountingReviewDialog* dialog = new CountingReviewDialog(rates, deleted); // the UI deletes it once dismissed
     dialog->Show();
     Frames(32);
     ASSERT_EQ(Shown(), dialog);
@@ -383,6 +387,7 @@ TEST_F(OZReviewDialogTest, TheButtonsCallASubclasssOverride)
     EXPECT_EQ(rates, 1);
     EXPECT_EQ(gpGameStats->GetStat(OZReviewPrompt::kCompleteStat), 1) << "the base's answer ran too";
     EXPECT_EQ(Shown(), nullptr);
+    EXPECT_TRUE(deleted);
 }
 
 } // namespace
