@@ -12,6 +12,7 @@
 #include "tests/Scene/OZSceneTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include <memory>
 #include <string>
@@ -155,6 +156,48 @@ TEST_F(OZSpriteOrientationTest, SheetFramesFollowTheImagesReadingOrder)
             EXPECT_TRUE(Near(At(80, 120), frames[frame], 2)) << "frame " << frame;
             EXPECT_TRUE(Near(At(120, 80), frames[frame], 2)) << "frame " << frame;
         }
+    }
+}
+
+// A 96 x 96 sheet lies in the corner of a 128 x 128 texture: its 48 x 48 frames
+// are cut from the image, not from the texture's padding.
+TEST_F(OZSpriteOrientationTest, FramesOfAnImageThatIsNotAPowerOfTwoComeFromTheImage)
+{
+    std::vector<unsigned char> rgba;
+    for (unsigned y = 0; y < 96; ++y) {
+        for (unsigned x = 0; x < 96; ++x) {
+            const RGBA8& c = y < 48 ? (x < 48 ? kRed : kGreen) : (x < 48 ? kBlue : kWhite);
+            rgba.insert(rgba.end(), {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                     static_cast<unsigned char>(c.b), 255});
+        }
+    }
+    std::vector<unsigned char> png;
+    ASSERT_EQ(lodepng::encode(png, rgba, 96, 96, LCT_RGBA, 8), 0u);
+    ASSERT_TRUE(oztest::WriteFile(mTemp / "Data/Images/Q.png", std::string(png.begin(), png.end())));
+    ASSERT_TRUE(oztest::WriteFile(mTemp / "Data/Anims/Q96.json",
+                                  R"({"ExtraInfo": {"Texture": "Q", "FrameSize": [48, 48], "FrameRange": [0, 3]}})"));
+    mpTextures.reset(new OZTextureCache());
+    gpTextureCache = mpTextures.get();
+    mpAnims.reset(new OZAnimCache());
+    gpAnimCache = mpAnims.get();
+    mpScene.reset(new OZScene());
+    OZAnimSpriteActor* actor = new OZAnimSpriteActor(new OZAnimation("Q96"), OZVector2(64, 64));
+    actor->SetPosition(OZVector2(100, 100));
+    mpScene->AddActor(actor);
+    mpScene->Activate();
+    const OZTextureSheet* sheet = actor->GetTextureSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetWidth(), 128u);
+    EXPECT_EQ(sheet->mColumns, 2);
+    EXPECT_EQ(sheet->mRows, 2);
+    EXPECT_FLOAT_EQ(sheet->mOffsetV, 0.0f);
+    const RGBA8 frames[] = {kRed, kGreen, kBlue, kWhite};
+    actor->Pause();
+    for (int frame = 0; frame < 4; ++frame) {
+        actor->ApplyFrame(frame);
+        Render();
+        EXPECT_TRUE(Near(At(76, 124), frames[frame], 2)) << "frame " << frame;
+        EXPECT_TRUE(Near(At(124, 76), frames[frame], 2)) << "frame " << frame;
     }
 }
 
