@@ -1,5 +1,6 @@
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZObject.h"
+#include "Code/Render/OZRenderTarget.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Render/OZTextureSheet.h"
 #include "Code/Scene/OZAnimCache.h"
@@ -124,6 +125,29 @@ TEST_F(OZSpriteOrientationTest, ASpriteShowsTheImageTopUpAndLeftLeft)
         Use(picture.file, picture.fixture);
         // 64 x 64 centred on (100, 100): from 68 to 132 on both axes.
         OZSpriteActor* sprite = new OZSpriteActor("Q", OZVector2(64, 64));
+        sprite->SetPosition(OZVector2(100, 100));
+        mpScene->AddActor(sprite);
+        mpScene->Activate();
+        Render();
+        EXPECT_TRUE(Near(At(84, 116), kRed, 2));
+        EXPECT_TRUE(Near(At(116, 116), kGreen, 2));
+        EXPECT_TRUE(Near(At(84, 84), kBlue, 2));
+        EXPECT_TRUE(Near(At(116, 84), kWhite, 2));
+    }
+}
+
+// A render target made from an image holds a copy in the same texture order: as
+// a sprite's texture it shows the right way up too.
+TEST_F(OZSpriteOrientationTest, ARenderTargetCopyOfAnImageShowsTopUpOnASprite)
+{
+    for (const auto& picture : kPictures) {
+        SCOPED_TRACE(picture.fixture);
+        Use(picture.file, picture.fixture);
+        OZRenderTarget* target = new OZRenderTarget();
+        target->InitWithTextureName("Q", OZTextureFormat::RGBA8888, false);
+        ASSERT_EQ(target->GetWidth(), 64u);
+        OZSpriteActor* sprite = new OZSpriteActor(target, OZVector2(64, 64));
+        target->Release();
         sprite->SetPosition(OZVector2(100, 100));
         mpScene->AddActor(sprite);
         mpScene->Activate();
