@@ -310,14 +310,30 @@ void Put32(Bytes& out, uint32_t v)
     }
 }
 
+// The rows of an RGBA image in the other order.
+Bytes FlipRowsRGBA(const Bytes& rgba, unsigned w, unsigned h)
+{
+    Bytes out;
+    for (unsigned y = h; y-- > 0;) {
+        out.insert(out.end(), rgba.begin() + static_cast<long>(y) * w * 4,
+                   rgba.begin() + static_cast<long>(y + 1) * w * 4);
+    }
+    return out;
+}
+
 // The level data of an image and, with mipmaps, of each halved level down to 1 x 1
-// (each level the quadrants pattern at its own size).
-Bytes LevelData(unsigned pixelType, unsigned w, unsigned h, bool mipmaps, unsigned* levels, const Bytes* source)
+// (each level the quadrants pattern at its own size), rows top first unless asked
+// for bottom first.
+Bytes LevelData(unsigned pixelType, unsigned w, unsigned h, bool mipmaps, unsigned* levels, const Bytes* source,
+                bool bottomFirst = false)
 {
     Bytes data;
     *levels = 0;
     for (;;) {
-        const Bytes rgba = source != nullptr && *levels == 0 ? *source : QuadrantsRGBA(w, h);
+        Bytes rgba = source != nullptr && *levels == 0 ? *source : QuadrantsRGBA(w, h);
+        if (bottomFirst) {
+            rgba = FlipRowsRGBA(rgba, w, h);
+        }
         if (pixelType == 12 || pixelType == 24) {
             const Bytes d = EncodePVRTC(rgba, w, h, true);
             data.insert(data.end(), d.begin(), d.end());
@@ -338,16 +354,19 @@ Bytes LevelData(unsigned pixelType, unsigned w, unsigned h, bool mipmaps, unsign
     return data;
 }
 
-Bytes LegacyPVR(unsigned pixelType, unsigned w, unsigned h, bool mipmaps, const Bytes* source = nullptr)
+// A legacy file; `bottomFirst` stores the rows bottom first and sets the
+// vertical-flip flag (0x10000) that says so.
+Bytes LegacyPVR(unsigned pixelType, unsigned w, unsigned h, bool mipmaps, const Bytes* source = nullptr,
+                bool bottomFirst = false)
 {
     unsigned levels = 0;
-    const Bytes data = LevelData(pixelType, w, h, mipmaps, &levels, source);
+    const Bytes data = LevelData(pixelType, w, h, mipmaps, &levels, source, bottomFirst);
     Bytes out;
     Put32(out, 52);
     Put32(out, h);
     Put32(out, w);
     Put32(out, levels - 1);
-    Put32(out, pixelType | (mipmaps ? 0x100u : 0u) | 0x8000u);
+    Put32(out, pixelType | (mipmaps ? 0x100u : 0u) | 0x8000u | (bottomFirst ? 0x10000u : 0u));
     Put32(out, static_cast<uint32_t>(data.size()));
     Put32(out, 32);
     for (int i = 0; i < 4; ++i) {
@@ -359,10 +378,13 @@ Bytes LegacyPVR(unsigned pixelType, unsigned w, unsigned h, bool mipmaps, const 
     return out;
 }
 
-Bytes Version3PVR(uint64_t pixelFormat, unsigned legacyType, unsigned w, unsigned h, bool mipmaps)
+// A version 3 file. With `orientationY` 0 or 1 an orientation record (key 3) comes
+// before the empty record: 1 (y increases upward) stores the rows bottom first.
+Bytes Version3PVR(uint64_t pixelFormat, unsigned legacyType, unsigned w, unsigned h, bool mipmaps,
+                  int orientationY = -1)
 {
     unsigned levels = 0;
-    const Bytes data = LevelData(legacyType, w, h, mipmaps, &levels, nullptr);
+    const Bytes data = LevelData(legacyType, w, h, mipmaps, &levels, nullptr, orientationY == 1);
     Bytes out;
     Put32(out, 0x03525650u);
     Put32(out, 0);
@@ -376,7 +398,15 @@ Bytes Version3PVR(uint64_t pixelFormat, unsigned legacyType, unsigned w, unsigne
     Put32(out, 1); // surfaces
     Put32(out, 1); // faces
     Put32(out, levels);
-    Put32(out, 12); // one metadata block, skipped by the reader
+    if (orientationY >= 0) {
+        Put32(out, 15 + 12); // the orientation record and the empty one
+        Put32(out, 0x03525650u);
+        Put32(out, 3);
+        Put32(out, 3);
+        out.insert(out.end(), {0, static_cast<unsigned char>(orientationY), 0});
+    } else {
+        Put32(out, 12); // one metadata block, skipped by the reader
+    }
     Put32(out, 0x03525650u);
     Put32(out, 0);
     Put32(out, 0);
@@ -406,6 +436,11 @@ void WritePVRs()
     // 'r','g','b','a' with 8 bits each, and PVRTC 4 bpp RGBA.
     Save("v3_rgba8888.pvr", Version3PVR(0x0808080861626772ull, 18, 16, 16, true));
     Save("v3_pvrtc4.pvr", Version3PVR(3, 25, 32, 32, false));
+    // The same pictures with their rows stored bottom first, as the files say.
+    Save("quadrants_upward.pvr", LegacyPVR(18, 64, 64, false, nullptr, true));
+    Save("quadrants_upward_pvrtc4.pvr", LegacyPVR(25, 64, 64, false, nullptr, true));
+    Save("v3_rgba8888_upward.pvr", Version3PVR(0x0808080861626772ull, 18, 16, 16, true, 1));
+    Save("v3_rgba8888_downward.pvr", Version3PVR(0x0808080861626772ull, 18, 16, 16, false, 0));
 
     const Bytes whole = LegacyPVR(18, 32, 32, false);
     Save("truncated.pvr", Bytes(whole.begin(), whole.end() - 100));

@@ -115,7 +115,9 @@ Bytes Skin(const Character& character, unsigned side)
     for (unsigned y = 0; y < side; ++y) {
         for (unsigned x = 0; x < side; ++x) {
             const double u = (x + 0.5) / side;
-            const double v = (y + 0.5) / side;
+            // Rows are written top first and textures take the image's top at
+            // v = 1, the ball's top pole.
+            const double v = 1.0 - (y + 0.5) / side;
             const double belly = std::exp(-std::pow((v - 0.35) / 0.12, 2.0));
             const double eyes =
                 std::min(std::hypot((u - 0.70) * 2.0, v - 0.62), std::hypot((u - 0.80) * 2.0, v - 0.62));

@@ -108,6 +108,12 @@ void OZBaseInfoMgr::ParseJson(const Json::Value& root)
     }
     // Plain entries first, then those with children, then those naming a
     // prototype, so that prototypes are filed before the entries that name them.
+    // A prototype named from a group that comes before its own is filed on
+    // demand (AddEntryOfParsingFile) and skipped when its turn comes.
+    ParseState state;
+    state.mpRoot = &root;
+    ParseState* outer = mpParse;
+    mpParse = &state;
     OZArray<OZString> withChildren;
     OZArray<OZString> withPrototype;
     for (const std::string& name : root.getMemberNames()) {
@@ -117,15 +123,72 @@ void OZBaseInfoMgr::ParseJson(const Json::Value& root)
         } else if (entry.isObject() && entry.isMember(OZInfoKey::Children())) {
             withChildren.Append(name);
         } else {
-            AddEntryFromJson(entry, name);
+            AddParsedEntry(state, name);
         }
     }
     for (const OZString& name : withChildren) {
-        AddEntryFromJson(root[name], name);
+        AddParsedEntry(state, name);
     }
     for (const OZString& name : withPrototype) {
-        AddEntryFromJson(root[name], name);
+        AddParsedEntry(state, name);
     }
+    mpParse = outer;
+}
+
+OZString OZBaseInfoMgr::InfoNameOf(const OZString& entryName, int* id) const
+{
+    *id = -1;
+    if (mParseIds) {
+        OZArray<OZString> pieces;
+        entryName.Split('_', pieces);
+        if (pieces.Size() == 2) {
+            *id = pieces[0].ToInt();
+            return pieces[1];
+        }
+    }
+    return entryName;
+}
+
+void OZBaseInfoMgr::AddParsedEntry(ParseState& state, const OZString& entryName)
+{
+    if (state.mFiled.Contains(entryName) || state.mFiling.Contains(entryName)) {
+        return;
+    }
+    state.mFiling.Insert(entryName);
+    AddEntryFromJson((*state.mpRoot)[entryName], entryName);
+    state.mFiling.Remove(entryName);
+    state.mFiled.Insert(entryName);
+}
+
+OZInfo* OZBaseInfoMgr::AddEntryOfParsingFile(const OZString& name)
+{
+    if (mpParse == nullptr || IsFilingEntry(name)) {
+        return nullptr;
+    }
+    bool found = false;
+    for (const std::string& member : mpParse->mpRoot->getMemberNames()) {
+        const OZString entryName(member);
+        int id = -1;
+        if (InfoNameOf(entryName, &id) == name) {
+            AddParsedEntry(*mpParse, entryName);
+            found = true;
+        }
+    }
+    return found ? mInfosByName.Get(name, nullptr) : nullptr;
+}
+
+bool OZBaseInfoMgr::IsFilingEntry(const OZString& name) const
+{
+    if (mpParse == nullptr) {
+        return false;
+    }
+    for (const OZString& entryName : mpParse->mFiling) {
+        int id = -1;
+        if (InfoNameOf(entryName, &id) == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 OZInfo* OZBaseInfoMgr::AddEntryFromJson(const Json::Value& entry, const OZString& entryName)
@@ -149,15 +212,7 @@ OZInfo* OZBaseInfoMgr::AddEntryFromJson(const Json::Value& entry, const OZString
     }
 
     int id = -1;
-    OZString name = entryName;
-    if (mParseIds) {
-        OZArray<OZString> pieces;
-        entryName.Split('_', pieces);
-        if (pieces.Size() == 2) {
-            id = pieces[0].ToInt();
-            name = pieces[1];
-        }
-    }
+    const OZString name = InfoNameOf(entryName, &id);
 
     OZInfo* info = mInfosByName.Get(name, nullptr);
     if (info != nullptr) {

@@ -108,6 +108,15 @@ protected:
     void FileInfo(OZInfo* info, int id, const OZString& name);
     /// Files an info under a name (replacing); a replaced info is retired.
     void FileInfoByName(OZInfo* info, const OZString& name);
+    /// While a file is parsed: files the entry of that file whose info name is
+    /// `name` now, ahead of its group, so that a prototype named anywhere inside
+    /// another entry (children included) is found whatever its group and name.
+    /// Returns the info filed under the name, or null when the file being parsed
+    /// has no such entry or that entry is being filed already (see IsFilingEntry).
+    OZInfo* AddEntryOfParsingFile(const OZString& name);
+    /// True while the entry of that info name is being made from the file being
+    /// parsed: a prototype lookup of it from inside itself is a cycle.
+    bool IsFilingEntry(const OZString& name) const;
     /// Takes an info that lost its name out of every index (ForgetInfo) and keeps
     /// it alive until the manager dies, so that pointers other infos hold to it
     /// (prototypes) stay valid while lookups no longer find it.
@@ -124,6 +133,21 @@ protected:
     bool mIsValueTypeMgr;
     /// Infos replaced by name: out of every index, deleted with the manager.
     OZArray<OZInfo*> mRetiredInfos;
+
+private:
+    /// The file being parsed (innermost when a prototype lookup reads another file).
+    struct ParseState {
+        const Json::Value* mpRoot = nullptr;
+        /// Entry names of the members filed from the root, and of those being filed.
+        OZSet<OZString> mFiled;
+        OZSet<OZString> mFiling;
+    };
+    /// The info name of an entry name ("<id>_<name>" gives <name> when ids are parsed).
+    OZString InfoNameOf(const OZString& entryName, int* id) const;
+    /// AddEntryFromJson of a member of the parsed root, once per parse.
+    void AddParsedEntry(ParseState& state, const OZString& entryName);
+
+    ParseState* mpParse = nullptr;
 };
 
 /// A set of infos ordered by address.

@@ -27,8 +27,11 @@ public:
     OZImageDecodeInfo& operator=(const OZImageDecodeInfo&) = delete;
     virtual ~OZImageDecodeInfo() = default;
 
-    /// True to store the rows bottom first; false (the default) keeps the file's order.
-    virtual bool FlipsRows() const { return false; }
+    /// True (the default) to store the rows bottom first, reversing the file's
+    /// top-first order: textures take their first row at v = 0, and the engine draws
+    /// an image's top at v = 1, so only reversed rows show the right way up. False
+    /// keeps the file's order.
+    virtual bool FlipsRows() const { return true; }
     /// True when the decoded pixels should be written to the cache: any format but RGBA
     /// 8888, or an image with a side of at least 512 x the resolution scale (truncated).
     virtual bool ShouldCachePixels(OZTextureFormat format, unsigned width, unsigned height, unsigned hash) const;

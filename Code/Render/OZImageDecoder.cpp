@@ -75,7 +75,7 @@ unsigned char* OZImageDecoder::DecodeFile(const OZString& path, unsigned* width,
 
 bool OZImageDecoder::IsPixelCacheHeaderValid(const PixelCacheHeader& header, uint64_t fileLength)
 {
-    if (header.mVersion != 1.0f || !OZTextureFormat::IsValid(static_cast<int>(header.mFormat))) {
+    if (header.mVersion != kPixelCacheVersion || !OZTextureFormat::IsValid(static_cast<int>(header.mFormat))) {
         return false;
     }
     const unsigned limit = sMaxTextureSide;

@@ -18,9 +18,14 @@
 /// Pixels are returned malloc'd; the caller frees them with free().
 class OZImageDecoder {
 public:
+    /// The version a cache file is written with and must carry to be read. 2: rows
+    /// in texture order (the image's bottom row first); files of version 1 held the
+    /// top row first and are decoded again.
+    static constexpr float kPixelCacheVersion = 2.0f;
+
     /// The 20-byte header of a decoded-pixel cache file, native (little-endian) order.
     struct PixelCacheHeader {
-        float mVersion = 1.0f;
+        float mVersion = kPixelCacheVersion;
         uint32_t mWidth = 0;
         uint32_t mHeight = 0;
         uint32_t mFormat = 0;
@@ -52,7 +57,7 @@ public:
     /// temporary file renamed over the old one. False when it cannot be written.
     bool WritePixelCache(const OZString& path, unsigned width, unsigned height, OZTextureFormat format,
                          const void* pixels) const;
-    /// Reads and checks a cache file: version 1.0, a known format, sides from 1 to
+    /// Reads and checks a cache file: kPixelCacheVersion, a known format, sides from 1 to
     /// the texture side limit, byte size equal to the format's size for the sides and
     /// the file exactly header plus pixels. Null when the file is missing or fails.
     unsigned char* ReadPixelCache(const OZString& path, PixelCacheHeader& header) const;

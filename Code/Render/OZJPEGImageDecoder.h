@@ -12,8 +12,8 @@ public:
     OZJPEGImageDecoder();
     OZJPEGImageDecoder(OZImageDecodeInfo* info, const OZString& folder) : OZImageDecoder(info, folder) {}
 
-    /// Rows come out in the file's order (top first), as the PNG decoder's do, so that
-    /// an image looks the same whichever file kind holds it.
+    /// Rows come out bottom first unless the decode info keeps the file's order, as
+    /// the PNG decoder's do, so that an image looks the same whichever file kind holds it.
     unsigned char* Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
                           const unsigned* hash) const override;
 

@@ -13,6 +13,11 @@ const uint32_t kLegacyTag = 0x21525650u; // "PVR!"
 const uint32_t kVersion3 = 0x03525650u;  // "PVR" 3
 const size_t kHeaderSize = 52;
 const unsigned kMaxLevels = 32;
+// Legacy flag: the rows are stored bottom first.
+const uint32_t kLegacyVerticalFlip = 0x10000u;
+// Version 3 metadata: the records of the format's own keys carry this tag.
+const uint32_t kMetaTag = 0x03525650u;
+const uint32_t kMetaOrientation = 3;
 
 uint32_t Read32(const unsigned char* p)
 {
@@ -70,6 +75,28 @@ unsigned PixelTypeOfVersion3(uint64_t format)
     return 0;
 }
 
+// Walks the version 3 metadata records (tag, key, length, data) inside `meta`;
+// true when an orientation record says y increases upward. A record that runs
+// past the block ends the walk: the texture itself does not depend on it.
+bool Version3RowsBottomFirst(const unsigned char* meta, size_t size)
+{
+    size_t at = 0;
+    while (size - at >= 12) {
+        const uint32_t tag = Read32(meta + at);
+        const uint32_t key = Read32(meta + at + 4);
+        const uint32_t length = Read32(meta + at + 8);
+        at += 12;
+        if (length > size - at) {
+            return false;
+        }
+        if (tag == kMetaTag && key == kMetaOrientation && length >= 2) {
+            return meta[at + 1] != 0;
+        }
+        at += length;
+    }
+    return false;
+}
+
 } // namespace
 
 OZTextureFormat OZPVRTexture::FormatOfPixelType(unsigned pixelType)
@@ -114,6 +141,7 @@ bool OZPVRTexture::Parse(const unsigned char* bytes, size_t size, const OZString
         OZLogError("The PVR file %s is too short for a header", name.c_str());
         return false;
     }
+    out.mRowsBottomFirst = false;
     unsigned levelCount = 0;
     uint64_t dataStart = 0;
     uint64_t dataLength = 0;
@@ -146,6 +174,7 @@ bool OZPVRTexture::Parse(const unsigned char* bytes, size_t size, const OZString
             return false;
         }
         dataLength = size - dataStart;
+        out.mRowsBottomFirst = Version3RowsBottomFirst(bytes + kHeaderSize, metaSize);
     } else {
         const uint32_t tag = Read32(bytes + 44);
         if (first != kHeaderSize || tag != kLegacyTag) {
@@ -156,7 +185,9 @@ bool OZPVRTexture::Parse(const unsigned char* bytes, size_t size, const OZString
         out.mWidth = Read32(bytes + 8);
         const uint32_t mipmaps = Read32(bytes + 12);
         levelCount = mipmaps < kMaxLevels ? mipmaps + 1u : kMaxLevels + 1u;
-        out.mPixelType = Read32(bytes + 16) & 0xffu;
+        const uint32_t flags = Read32(bytes + 16);
+        out.mPixelType = flags & 0xffu;
+        out.mRowsBottomFirst = (flags & kLegacyVerticalFlip) != 0;
         dataLength = Read32(bytes + 20);
         dataStart = kHeaderSize;
         if (dataLength > size - kHeaderSize) {

@@ -13,6 +13,11 @@
 ///   legacy 12, 24 PVRTC 2 bpp; 13, 25 PVRTC 4 bpp; 16 RGBA 4444; 18 RGBA 8888;
 ///   19 RGB 565; 21 RGB 888; 27 alpha 8 (version 3 files: the same layouts).
 /// Of a file with several surfaces or faces the first is taken.
+///
+/// Rows: a PVR file holds its top row first unless it says otherwise (the legacy
+/// vertical-flip flag 0x10000, or a version 3 orientation record, key 3, whose y
+/// byte is non-zero: y increases upward). mRowsBottomFirst tells which; textures
+/// want the bottom row first, so the loader reverses the others.
 class OZPVRTexture {
 public:
     struct Level {
@@ -34,8 +39,8 @@ public:
     /// 0 for a format that PVR files cannot hold here.
     static uint64_t GetLevelSize(OZTextureFormat format, unsigned width, unsigned height);
 
-    /// Decodes a level to RGBA 8888 (malloc'd, rows top first): PVRTC in software,
-    /// the uncompressed formats expanded. Null when the level does not exist.
+    /// Decodes a level to RGBA 8888 (malloc'd, rows in the file's order): PVRTC in
+    /// software, the uncompressed formats expanded. Null when the level does not exist.
     unsigned char* DecodeLevelRGBA(const unsigned char* bytes, size_t level) const;
 
     unsigned mWidth = 0;
@@ -43,6 +48,8 @@ public:
     /// The header's pixel type in legacy numbering (version 3 files are mapped to it).
     unsigned mPixelType = 0;
     OZTextureFormat mFormat;
+    /// True when the file's rows run bottom first (see above).
+    bool mRowsBottomFirst = false;
     /// Level 0 first, then each mipmap present.
     OZArray<Level> mLevels;
 };

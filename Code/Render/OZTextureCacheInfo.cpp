@@ -185,23 +185,32 @@ void OZTextureCacheInfo::LoadPVR()
     }
     const OZTextureFormat format = pvr.mFormat;
     const bool compressed = OZTextureFormat::IsCompressed(format);
-    if (compressed && !HasPVRTCExtension()) {
-        // Decoded in software and uploaded as RGBA; the entry keeps its PVRTC format.
-        unsigned char* rgba = pvr.DecodeLevelRGBA(bytes.Data(), 0);
-        if (rgba == nullptr) {
-            return;
-        }
-        mTexture =
-            gpRenderer->CreateTexture(pvr.mWidth, pvr.mHeight, OZTextureFormat::RGBA8888, mClampS, mClampT, rgba);
-        free(rgba);
-        for (size_t i = 1; i < pvr.mLevels.Size(); ++i) {
+    // Textures take their first row at v = 0, where the engine draws an image's
+    // bottom: a file whose rows run top first has them reversed on the way in.
+    const bool flip = !pvr.mRowsBottomFirst;
+    if (compressed && (!HasPVRTCExtension() || flip)) {
+        // Decoded in software and uploaded as RGBA (PVRTC blocks cannot be turned
+        // upside down as they are); the entry keeps its PVRTC format.
+        for (size_t i = 0; i < pvr.mLevels.Size(); ++i) {
             const OZPVRTexture::Level& level = pvr.mLevels[i];
-            rgba = pvr.DecodeLevelRGBA(bytes.Data(), i);
-            if (rgba != nullptr) {
+            unsigned char* rgba = pvr.DecodeLevelRGBA(bytes.Data(), i);
+            if (rgba == nullptr) {
+                if (i == 0) {
+                    return;
+                }
+                continue;
+            }
+            if (flip) {
+                OZImageDecoder::FlipRows(rgba, static_cast<size_t>(level.mWidth) * 4, level.mHeight);
+            }
+            if (i == 0) {
+                mTexture = gpRenderer->CreateTexture(pvr.mWidth, pvr.mHeight, OZTextureFormat::RGBA8888, mClampS,
+                                                     mClampT, rgba);
+            } else {
                 OZ_GL(TexImage2D, GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA, level.mWidth, level.mHeight, 0,
                       GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-                free(rgba);
             }
+            free(rgba);
         }
     } else if (compressed) {
         // Generated and bound with the wrap and filter settings; no level defined.
@@ -214,6 +223,13 @@ void OZTextureCacheInfo::LoadPVR()
                   static_cast<GLsizei>(level.mSize), bytes.Data() + level.mOffset);
         }
     } else {
+        if (flip) {
+            // The bytes are ours: each level is reversed where it lies.
+            for (const OZPVRTexture::Level& level : pvr.mLevels) {
+                const uint64_t rowBytes = OZTextureFormat::GetByteSize(format, level.mWidth, 1);
+                OZImageDecoder::FlipRows(bytes.Data() + level.mOffset, static_cast<size_t>(rowBytes), level.mHeight);
+            }
+        }
         const OZPVRTexture::Level& base = pvr.mLevels[0];
         if (OZTexture::RoundUpToPowerOfTwo(pvr.mWidth) != pvr.mWidth ||
             OZTexture::RoundUpToPowerOfTwo(pvr.mHeight) != pvr.mHeight) {

@@ -14,9 +14,10 @@ public:
     using OZTexture::InitWithName;
     using OZTexture::InitWithPixels;
 
-    /// Columns and rows of whole frames in the allocated size, the frame count, the
+    /// Columns and rows of whole frames in the image (the used part of the
+    /// texture, the whole of it for a power-of-two image), the frame count, the
     /// frame size in texture coordinates, and the V offset of the rows' top: the
-    /// part of the height below the last whole row, over the height.
+    /// part of the image's height below the last whole row, over the allocated height.
     void SetFrameSize(float frameWidth, float frameHeight);
 
     OZVector2 mFrameSize;

@@ -48,13 +48,26 @@ OZInfo* OZViewMgr::FindInfoByName(const OZString& name) const
         }
         return info;
     }
-    if (mLoadingNames.Contains(name)) {
+    // While files are read every lookup is a prototype's ("InstanceOf", at any
+    // depth of an entry's children).
+    const bool forPrototype = !mLoadingNames.IsEmpty();
+    if (mLoadingNames.Contains(name) || IsFilingEntry(name)) {
         OZLogOnce(OZLogLevel::Error, "ViewInfo:cycle:" + name,
                   "The view info %s leads back to itself through \"InstanceOf\"; that prototype is left out",
                   name.c_str());
         return nullptr;
     }
+    OZViewMgr* self = const_cast<OZViewMgr*>(this);
+    // A neighbour in the file being read whose turn has not come yet (it has
+    // children or a prototype of its own) is filed now, unscaled as its
+    // neighbours are.
+    if (OZInfo* info = self->AddEntryOfParsingFile(name)) {
+        return info;
+    }
     if (mRequestedNames.Contains(name)) {
+        if (forPrototype) {
+            LogMissingPrototype(name);
+        }
         return nullptr;
     }
     if (!IsSafeViewName(name)) {
@@ -64,14 +77,23 @@ OZInfo* OZViewMgr::FindInfoByName(const OZString& name) const
     }
     mRequestedNames.Insert(name);
     mLoadingNames.Insert(name);
-    OZViewMgr* self = const_cast<OZViewMgr*>(this);
     self->LoadFile(kViewsFolder + name);
     mLoadingNames.Remove(name);
     OZInfo* info = OZTypedInfoMgr<OZViewInfo>::FindInfoByName(name);
     if (info != nullptr) {
         ScaleOnce(info);
+    } else if (forPrototype) {
+        LogMissingPrototype(name);
     }
     return info;
+}
+
+void OZViewMgr::LogMissingPrototype(const OZString& name)
+{
+    OZLogOnce(OZLogLevel::Error, "ViewInfo:missing:" + name,
+              "The view prototype \"%s\" is neither an entry of the file being read nor a file Info/Views/%s.json; "
+              "the views naming it are built without it",
+              name.c_str(), name.c_str());
 }
 
 void OZViewMgr::ScaleOnce(OZInfo* info) const

@@ -20,9 +20,11 @@ public:
 
     /// The loaded info of the name, else the file "Views/" + name is loaded; the
     /// info is scaled the first time it is handed out (prototype lookups while a
-    /// file is read take neighbours of the same file unscaled). Null when there is none, when
-    /// the name cannot name a file inside the bundle (logged), or when the name is
-    /// asked for again while its own file is being read (a prototype cycle, logged).
+    /// file is read take neighbours of the same file unscaled, filing a neighbour
+    /// whose turn has not come yet at once). Null when there is none (logged when
+    /// a prototype was looked for), when the name cannot name a file inside the
+    /// bundle (logged), or when the name is asked for again while its own file or
+    /// entry is being read (a prototype cycle, logged).
     OZInfo* FindInfoByName(const OZString& name) const override;
     /// The view manager itself.
     OZBaseInfoMgr* GetPrototypeMgr() const override { return const_cast<OZViewMgr*>(this); }
@@ -46,6 +48,8 @@ private:
     OZView* BuildView(OZViewInfo* info, int depth);
     /// Scales the info's layout the first time it is handed out.
     void ScaleOnce(OZInfo* info) const;
+    /// One log line for a prototype name that names no info.
+    static void LogMissingPrototype(const OZString& name);
 
     /// Names whose file has been asked for, so that a file is read and scaled once.
     mutable OZSet<OZString> mRequestedNames;

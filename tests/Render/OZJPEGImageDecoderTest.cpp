@@ -39,7 +39,7 @@ void ExpectNear(const unsigned char* rgb, std::initializer_list<int> expected, c
     }
 }
 
-TEST_F(OZJPEGImageDecoderTest, DecodesToRGB565TopRowFirst)
+TEST_F(OZJPEGImageDecoderTest, DecodesToRGB565BottomRowFirst)
 {
     OZJPEGImageDecoder decoder;
     unsigned w = 0;
@@ -55,13 +55,14 @@ TEST_F(OZJPEGImageDecoderTest, DecodesToRGB565TopRowFirst)
         memcpy(&v, pixels.get() + (y * 64 + x) * 2, 2);
         return v;
     };
-    // Red top left, green top right, blue bottom left, white bottom right, as in the file.
-    EXPECT_GE(word(16, 16) >> 11, 29);
-    EXPECT_LE(word(16, 16) & 0x7ff, 0x0c3);
-    EXPECT_GE((word(48, 16) >> 5) & 0x3f, 59);
-    EXPECT_GE(word(16, 48) & 0x1f, 29);
-    EXPECT_LE(word(16, 48) >> 5, 0x43);
-    EXPECT_GE(word(48, 48), 0xe71c);
+    // Red top left, green top right, blue bottom left, white bottom right in the
+    // file; the image's bottom rows come first in the buffer.
+    EXPECT_GE(word(16, 48) >> 11, 29);
+    EXPECT_LE(word(16, 48) & 0x7ff, 0x0c3);
+    EXPECT_GE((word(48, 48) >> 5) & 0x3f, 59);
+    EXPECT_GE(word(16, 16) & 0x1f, 29);
+    EXPECT_LE(word(16, 16) >> 5, 0x43);
+    EXPECT_GE(word(48, 16), 0xe71c);
 }
 
 TEST_F(OZJPEGImageDecoderTest, AnotherPolicyGetsRGB888AndMayFlipRows)

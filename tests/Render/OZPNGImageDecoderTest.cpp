@@ -37,6 +37,13 @@ std::vector<unsigned char> Words(std::initializer_list<uint16_t> words)
     return bytes;
 }
 
+// The engine's format choices with the file's row order kept, so that the first
+// bytes are the image's top row.
+class FileOrderPNGInfo : public OZPNGDecodeInfo {
+public:
+    bool FlipsRows() const override { return false; }
+};
+
 TEST_F(OZPNGImageDecoderTest, EachColourTypeDecodesToItsFormat)
 {
     const ColourTypeCase cases[] = {
@@ -49,7 +56,7 @@ TEST_F(OZPNGImageDecoderTest, EachColourTypeDecodesToItsFormat)
         {"palette.png", 4, 2, 6, Words({0xF800, 0x07E0, 0x001F, 0xFFFF, 0xFFFF, 0x001F})},
         {"palette_alpha.png", 4, 2, 3, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 255}},
     };
-    OZPNGImageDecoder decoder;
+    OZPNGImageDecoder decoder(new FileOrderPNGInfo(), OZString());
     for (const ColourTypeCase& c : cases) {
         unsigned w = 0;
         unsigned h = 0;
@@ -114,8 +121,12 @@ TEST_F(OZPNGImageDecoderTest, ConversionsOfEveryFormat)
     }
 }
 
-TEST_F(OZPNGImageDecoderTest, RowsKeepFileOrderUnlessThePolicyFlipsThem)
+// The engine's own policies store the image's bottom row first, where textures
+// take v = 0; a policy may keep the file's order instead.
+TEST_F(OZPNGImageDecoderTest, RowsComeBottomFirstUnlessThePolicyKeepsTheFileOrder)
 {
+    EXPECT_TRUE(OZPNGDecodeInfo().FlipsRows());
+    EXPECT_TRUE(OZPNGImageDecoder().GetDecodeInfo()->FlipsRows());
     for (bool flip : {false, true}) {
         OZPNGImageDecoder decoder(new FixedFormatInfo(1, flip), OZString());
         unsigned w = 0;

@@ -186,6 +186,41 @@ TEST(OZPVRTextureTest, EveryTypeDecodesToRGBATheRightWayUp)
     ExpectQuadrants(level1.get(), 8, 4, false, "level 1");
 }
 
+// A file says which way its rows run: top first unless the legacy flip flag or a
+// version 3 orientation record with y upward says bottom first. Decoding keeps the
+// file's order.
+TEST(OZPVRTextureTest, TheRowOrderIsTakenFromTheFile)
+{
+    const struct {
+        const char* file;
+        bool bottomFirst;
+    } cases[] = {
+        {"quadrants.pvr", false},         {"rgba8888_18.pvr", false},
+        {"v3_rgba8888.pvr", false},       {"v3_rgba8888_downward.pvr", false},
+        {"quadrants_upward.pvr", true},   {"quadrants_upward_pvrtc4.pvr", true},
+        {"v3_rgba8888_upward.pvr", true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<unsigned char> bytes = Load(c.file);
+        OZPVRTexture texture;
+        ASSERT_TRUE(Parse(bytes, texture)) << c.file;
+        EXPECT_EQ(texture.mRowsBottomFirst, c.bottomFirst) << c.file;
+        Pixels rgba(texture.DecodeLevelRGBA(bytes.data(), 0));
+        ASSERT_TRUE(rgba) << c.file;
+        // The file's first quarter of rows is red on the left in top-first files,
+        // blue in the others.
+        const unsigned char* first = rgba.get() + ((texture.mHeight / 4) * texture.mWidth + texture.mWidth / 4) * 4;
+        EXPECT_EQ(first[0], c.bottomFirst ? 0 : 255) << c.file;
+        EXPECT_EQ(first[2], c.bottomFirst ? 255 : 0) << c.file;
+    }
+    // A record longer than the metadata block is not read past its end.
+    std::vector<unsigned char> lying = Load("v3_rgba8888_upward.pvr");
+    lying[52 + 8] = 0xff;
+    OZPVRTexture texture;
+    ASSERT_TRUE(Parse(lying, texture));
+    EXPECT_FALSE(texture.mRowsBottomFirst);
+}
+
 // ---- the PVRTC decoder on hand-made words ----
 
 // One 64-bit word: modulation bits, then the colour word.

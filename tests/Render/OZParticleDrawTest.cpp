@@ -175,8 +175,8 @@ TEST_F(OZParticleDrawTest, AnAnimatedEmitterShowsTheFramesOfItsSheetAsTheFrameCh
     ASSERT_NE(emitter->GetSheet(), nullptr);
     EXPECT_EQ(emitter->GetSheet()->mColumns, 2);
     EXPECT_EQ(emitter->GetSheet()->mRows, 2);
-    // Rows count down from v = 1: frame 0 is the upper half in v, the image's
-    // rows written last.
+    // Rows count down from v = 1: frame 0 is the upper half in v, where the
+    // image's top rows lie.
     const OZRect frame0 = emitter->GetFrameUVRect(0);
     EXPECT_FLOAT_EQ(frame0.x, 0.0f);
     EXPECT_FLOAT_EQ(frame0.y, 0.5f);
@@ -192,8 +192,8 @@ TEST_F(OZParticleDrawTest, AnAnimatedEmitterShowsTheFramesOfItsSheetAsTheFrameCh
     };
     // A quarter second per frame; past the last (0.75 s) the animation wraps round.
     const Case cases[] = {
-        {0.0f, {0, 0, 255, 255}},  {0.25f, {255, 255, 255, 255}}, {0.5f, {255, 0, 0, 255}},
-        {0.75f, {0, 255, 0, 255}}, {1.0f, {255, 255, 255, 255}},  {1.25f, {255, 0, 0, 255}},
+        {0.0f, {255, 0, 0, 255}},      {0.25f, {0, 255, 0, 255}}, {0.5f, {0, 0, 255, 255}},
+        {0.75f, {255, 255, 255, 255}}, {1.0f, {0, 255, 0, 255}},  {1.25f, {0, 0, 255, 255}},
     };
     OZParticle* particle = emitter->GetParticles()[0];
     for (const Case& c : cases) {

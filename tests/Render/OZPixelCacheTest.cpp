@@ -32,6 +32,8 @@ long FileLength(const std::string& path)
     return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
+const float kVersion = OZImageDecoder::kPixelCacheVersion;
+
 std::string Header(float version, uint32_t w, uint32_t h, uint32_t format, uint32_t byteSize)
 {
     std::string bytes(20, '\0');
@@ -94,9 +96,9 @@ TEST_F(OZPixelCacheTest, WhichImagesAreCached)
         EXPECT_EQ(FileLength(decoder.GetPixelCachePath(hash)), c.length) << c.name;
         if (c.cached) {
             const std::string bytes = oztest::ReadFile(decoder.GetPixelCachePath(hash));
-            EXPECT_EQ(
-                bytes.substr(0, 20),
-                Header(1.0f, c.w, c.h, format, static_cast<uint32_t>(OZTextureFormat::GetByteSize(format, c.w, c.h))))
+            EXPECT_EQ(bytes.substr(0, 20),
+                      Header(kVersion, c.w, c.h, format,
+                             static_cast<uint32_t>(OZTextureFormat::GetByteSize(format, c.w, c.h))))
                 << c.name;
         }
     }
@@ -163,16 +165,16 @@ TEST_F(OZPixelCacheTest, DamagedCacheFilesAreDeletedAndTheImageDecodedAgain)
         std::string bytes;
     } cases[] = {
         {"empty", ""},
-        {"shorter than a header", Header(1.0f, 4, 4, 6, 32).substr(0, 12)},
-        {"short pixels", Header(1.0f, 4, 4, 6, 32) + good4x4.substr(0, 20)},
-        {"longer than its header says", Header(1.0f, 4, 4, 6, 32) + good4x4 + "extra"},
-        {"byte size mismatched with the sides", Header(1.0f, 4, 4, 6, 16) + good4x4.substr(0, 16)},
-        {"unknown format", Header(1.0f, 4, 4, 9, 32) + good4x4},
-        {"format -1", Header(1.0f, 4, 4, 0xffffffffu, 32) + good4x4},
-        {"another version", Header(2.0f, 4, 4, 6, 32) + good4x4},
-        {"zero width", Header(1.0f, 0, 4, 6, 0)},
-        {"huge sides", Header(1.0f, 100000, 100000, 3, 0x540be400u) + good4x4},
-        {"sides whose size overflows 32 bits", Header(1.0f, 65536, 65536, 1, 0)},
+        {"shorter than a header", Header(kVersion, 4, 4, 6, 32).substr(0, 12)},
+        {"short pixels", Header(kVersion, 4, 4, 6, 32) + good4x4.substr(0, 20)},
+        {"longer than its header says", Header(kVersion, 4, 4, 6, 32) + good4x4 + "extra"},
+        {"byte size mismatched with the sides", Header(kVersion, 4, 4, 6, 16) + good4x4.substr(0, 16)},
+        {"unknown format", Header(kVersion, 4, 4, 9, 32) + good4x4},
+        {"format -1", Header(kVersion, 4, 4, 0xffffffffu, 32) + good4x4},
+        {"version 1, whose rows ran top first", Header(1.0f, 4, 4, 6, 32) + good4x4},
+        {"zero width", Header(kVersion, 0, 4, 6, 0)},
+        {"huge sides", Header(kVersion, 100000, 100000, 3, 0x540be400u) + good4x4},
+        {"sides whose size overflows 32 bits", Header(kVersion, 65536, 65536, 1, 0)},
     };
     OZPNGImageDecoder decoder;
     const std::string path = WriteSolidPNG("image.png", 64, 64, false, {0, 0, 255});
@@ -205,10 +207,12 @@ TEST_F(OZPixelCacheTest, HeaderChecks)
         uint64_t fileLength;
         bool valid;
     } cases[] = {
-        {1.0f, 4, 4, 6, 32, 52, true},        {1.0f, 4, 4, 7, 8, 28, true},   {1.0f, 8, 8, 8, 16, 36, true},
-        {1.0f, 1, 1, 0, 1, 21, true},         {1.0f, 4, 4, 6, 32, 51, false}, {1.0f, 4, 4, 6, 31, 51, false},
-        {1.5f, 4, 4, 6, 32, 52, false},       {1.0f, 4, 0, 6, 0, 20, false},  {1.0f, 9000, 1, 0, 9000, 9020, false},
-        {1.0f, 8192, 1, 0, 8192, 8212, true},
+        {kVersion, 4, 4, 6, 32, 52, true},        {kVersion, 4, 4, 7, 8, 28, true},
+        {kVersion, 8, 8, 8, 16, 36, true},        {kVersion, 1, 1, 0, 1, 21, true},
+        {kVersion, 4, 4, 6, 32, 51, false},       {kVersion, 4, 4, 6, 31, 51, false},
+        {1.5f, 4, 4, 6, 32, 52, false},           {1.0f, 4, 4, 6, 32, 52, false},
+        {kVersion, 4, 0, 6, 0, 20, false},        {kVersion, 9000, 1, 0, 9000, 9020, false},
+        {kVersion, 8192, 1, 0, 8192, 8212, true},
     };
     for (const auto& c : cases) {
         OZImageDecoder::PixelCacheHeader header;

@@ -22,6 +22,7 @@ protected:
     static Decoded DecodeJPEG(const std::string& path)
     {
         class RGB888 : public OZImageDecodeInfo {
+            bool FlipsRows() const override { return false; }
             OZTextureFormat ChooseFormat(OZImageSourceKind, unsigned, unsigned, unsigned) const override
             {
                 return OZTextureFormat::RGB888;
@@ -92,8 +93,8 @@ TEST_F(OZRenderTargetTest, ATargetAllocatesPowerOfTwoSidesAndDrawsIntoItsUsedPar
 }
 
 // A copy made from a named texture holds that texture's texels as they are: texel
-// row r of the copy is texel row r of the texture (the image's top row first), over
-// the whole allocated size, padding included.
+// row r of the copy is texel row r of the texture (the image's bottom row first),
+// over the whole allocated size, padding included.
 TEST_F(OZRenderTargetTest, ACopyOfATextureHoldsItsTexelsAsTheyAre)
 {
     struct Case {
@@ -105,15 +106,15 @@ TEST_F(OZRenderTargetTest, ACopyOfATextureHoldsItsTexelsAsTheyAre)
     const oztest::RGBA8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
         none{0, 0, 0, 0};
     const Case cases[] = {
-        {"quadrants.png", 64, 64, {{{16, 16}, red}, {{48, 16}, green}, {{16, 48}, blue}, {{48, 48}, white}}},
+        {"quadrants.png", 64, 64, {{{16, 16}, blue}, {{48, 16}, white}, {{16, 48}, red}, {{48, 48}, green}}},
         // 100 x 60 in the corner of 128 x 64: copied one to one, not stretched.
         {"rect100x60.png",
          128,
          64,
-         {{{10, 10}, red},
-          {{90, 10}, green},
-          {{10, 50}, blue},
-          {{90, 50}, white},
+         {{{10, 10}, blue},
+          {{90, 10}, white},
+          {{10, 50}, red},
+          {{90, 50}, green},
           {{110, 10}, none},
           {{10, 62}, none}}},
     };
@@ -139,23 +140,24 @@ TEST_F(OZRenderTargetTest, ACopyOfATextureHoldsItsTexelsAsTheyAre)
     }
 }
 
-// The copy's rows are the image's, top first, so the file keeps them as they are;
-// flipping them turns the picture upside down.
-TEST_F(OZRenderTargetTest, ACopyOfATextureWritesUprightWithoutFlipping)
+// The copy's rows are the texture's, the image's bottom row first, as GL reads a
+// framebuffer back; a JPEG file holds its top row first, so the rows are flipped
+// to write the picture upright, and kept as they are it comes out upside down.
+TEST_F(OZRenderTargetTest, ACopyOfATextureWritesUprightWhenItsRowsAreFlipped)
 {
     PutImage("Images/Quadrants.png", "quadrants.png");
     OZRenderTarget* target = new OZRenderTarget();
     target->InitWithTextureName("Quadrants", OZTextureFormat::RGBA8888, false);
     for (bool flip : {false, true}) {
         SCOPED_TRACE(flip ? "flipped" : "as read");
-        const std::string path = mTemp / (flip ? "flipped.jpg" : "upright.jpg");
+        const std::string path = mTemp / (flip ? "upright.jpg" : "upside-down.jpg");
         ASSERT_TRUE(target->WriteJPEG(path, flip));
         const Decoded jpeg = DecodeJPEG(path);
         ASSERT_EQ(jpeg.width, 64u);
         const unsigned char* topLeft = &jpeg.rgb[(16 * 64 + 16) * 3];
         const unsigned char* bottomLeft = &jpeg.rgb[(48 * 64 + 16) * 3];
-        const unsigned char* redOne = flip ? bottomLeft : topLeft;
-        const unsigned char* blueOne = flip ? topLeft : bottomLeft;
+        const unsigned char* redOne = flip ? topLeft : bottomLeft;
+        const unsigned char* blueOne = flip ? bottomLeft : topLeft;
         EXPECT_GE(redOne[0], 240);
         EXPECT_LE(redOne[2], 16);
         EXPECT_LE(blueOne[0], 16);

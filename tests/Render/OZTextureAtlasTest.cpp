@@ -205,7 +205,10 @@ TEST(OZTextureSheetTest, FramesOfASheet)
     } cases[] = {
         {256, 256, 100, 100, 2, 2, 56.0f / 256.0f},
         {256, 128, 64, 32, 4, 4, 0.0f},
-        {200, 100, 60, 50, 4, 2, 28.0f / 128.0f}, // allocated 256 x 128
+        // Allocated 256 x 128: frames are counted in the image, whose rows lie
+        // from v = 0 to 100 / 128, not in the texture's padding.
+        {200, 100, 60, 50, 3, 2, 0.0f},
+        {200, 100, 60, 40, 3, 2, 20.0f / 128.0f},
         {64, 64, 0, 10, 0, 6, 4.0f / 64.0f},
     };
     for (const auto& c : cases) {

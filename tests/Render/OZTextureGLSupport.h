@@ -62,7 +62,8 @@ protected:
     }
 
     /// Draws the texture's used part as a quad at (x, y, w, h) in screen pixels, y
-    /// down from the top, v = 0 at the quad's top, as the 2-D camera and sprites do.
+    /// down from the top, the UV rectangle's top (high v) at the quad's top, as UI
+    /// quads and sprites do.
     void DrawTexture(OZTexture& texture, float x, float y, float w, float h)
     {
         OZRenderer& renderer = mpHarness->Renderer();
@@ -77,8 +78,8 @@ protected:
         renderer.LoadMatrix(OZMatrix4());
         const OZRect uv = texture.GetUVRect();
         const float positions[8] = {x, y, x, y + h, x + w, y, x + w, y + h};
-        const float coords[8] = {
-            uv.x, uv.y, uv.x, uv.y + uv.height, uv.x + uv.width, uv.y, uv.x + uv.width, uv.y + uv.height};
+        const float coords[8] = {uv.x, uv.y + uv.height, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, uv.x + uv.width,
+                                 uv.y};
         texture.Bind();
         renderer.SetVertexArray(OZRenderer::Position2, 0, positions);
         renderer.SetVertexArray(OZRenderer::TexCoords, 0, coords);

@@ -72,11 +72,12 @@ TEST_F(OZTextureTest, AnImageThatIsNotAPowerOfTwoLiesInTheCornerOfAZeroTexture)
         const unsigned char* p = &texels[(y * 128 + x) * 4];
         return static_cast<unsigned>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
     };
-    // Row 0 is the image's top row: red then green; the bottom half blue then white.
-    EXPECT_TRUE(Near(at(0, 0), kRed, 0));
-    EXPECT_TRUE(Near(at(99, 0), kGreen, 0));
-    EXPECT_TRUE(Near(at(0, 59), kBlue, 0));
-    EXPECT_TRUE(Near(at(99, 59), kWhite, 0));
+    // Row 0 (v = 0) is the image's bottom row: blue then white; the image's top
+    // row, red then green, is row 59, just under the UV rectangle's top.
+    EXPECT_TRUE(Near(at(0, 0), kBlue, 0));
+    EXPECT_TRUE(Near(at(99, 0), kWhite, 0));
+    EXPECT_TRUE(Near(at(0, 59), kRed, 0));
+    EXPECT_TRUE(Near(at(99, 59), kGreen, 0));
     // Everything outside the image is zero.
     for (unsigned y = 0; y < 64; ++y) {
         for (unsigned x = 0; x < 128; ++x) {
@@ -206,9 +207,10 @@ TEST_F(OZTextureTest, AContextResetRemakesPixelAndCachedTextures)
     // The cached entry loaded its file again.
     EXPECT_TRUE(cached->GetEntry()->IsLoaded());
     EXPECT_TRUE(glIsTexture(cached->GetHandle()));
+    // Texel 0 is the image's bottom left: blue.
     const std::vector<unsigned char> texels = ReadTexture(cached->GetHandle(), 64, 64);
-    EXPECT_EQ(texels[0], 255);
-    EXPECT_EQ(texels[1], 0);
+    EXPECT_EQ(texels[0], 0);
+    EXPECT_EQ(texels[2], 255);
     cached->Release();
     fromPixels->Release();
 }
@@ -266,9 +268,10 @@ TEST_F(OZTextureTest, APixelJobCompletesWithATextureOnTheMainThread)
     EXPECT_EQ(mLoaded->GetContentSize(), OZSize(100.0f, 60.0f));
     EXPECT_TRUE(glIsTexture(mLoaded->GetHandle()));
     EXPECT_EQ(OZPixelTextureRegistry::Find(mLoaded->GetHandle()), mLoaded->GetEntry());
+    // Texel 0 is the image's bottom left, as for a texture of the cache.
     const std::vector<unsigned char> texels = ReadTexture(mLoaded->GetHandle(), 128, 64);
     EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 4),
-              (std::vector<unsigned char>{255, 0, 0, 255}));
+              (std::vector<unsigned char>{0, 0, 255, 255}));
     mLoaded->Release();
 
     // A name without file completes with no texture.
@@ -285,7 +288,8 @@ TEST_F(OZTextureTest, APixelJobCompletesWithATextureOnTheMainThread)
 }
 
 // One picture through every path: red top left, green top right, blue bottom
-// left, white bottom right, drawn with v = 0 at the top of the quad.
+// left, white bottom right, drawn with the UV rectangle's top (high v) at the top
+// of the quad. PVR files hold their rows either way round and say which.
 TEST_F(OZTextureTest, EveryPathDrawsTheSameWayUp)
 {
     const struct {
@@ -293,10 +297,19 @@ TEST_F(OZTextureTest, EveryPathDrawsTheSameWayUp)
         const char* fixture;
         int tolerance;
     } cases[] = {
-        {"Images/Q0.png", "quadrants.png", 0},     {"Images/Q1.jpg", "quadrants.jpg", 16},
-        {"Textures/Q2.pvr", "quadrants.pvr", 0},   {"Textures/Q3.pvr", "quadrants_2bpp.pvr", 0},
-        {"Textures/Q4.pvr", "rgba8888_18.pvr", 0}, {"Textures/Q5.pvr", "rgb565_19.pvr", 0},
-        {"Textures/Q6.pvr", "rgba4444_16.pvr", 0}, {"Images/Q7.png", "rect100x60.png", 0},
+        {"Images/Q0.png", "quadrants.png", 0},
+        {"Images/Q1.jpg", "quadrants.jpg", 16},
+        {"Textures/Q2.pvr", "quadrants.pvr", 0},
+        {"Textures/Q3.pvr", "quadrants_2bpp.pvr", 0},
+        {"Textures/Q4.pvr", "rgba8888_18.pvr", 0},
+        {"Textures/Q5.pvr", "rgb565_19.pvr", 0},
+        {"Textures/Q6.pvr", "rgba4444_16.pvr", 0},
+        {"Images/Q7.png", "rect100x60.png", 0},
+        {"Textures/Q8.pvr", "quadrants_upward.pvr", 0},
+        {"Textures/Q9.pvr", "quadrants_upward_pvrtc4.pvr", 0},
+        {"Textures/Q10.pvr", "v3_rgba8888_upward.pvr", 0},
+        {"Textures/Q11.pvr", "v3_rgba8888_downward.pvr", 0},
+        {"Textures/Q12.pvr", "rgb888_21.pvr", 0},
     };
     int i = 0;
     for (const auto& c : cases) {

@@ -282,8 +282,8 @@ TEST_F(OZAnimSpriteActorGLTest, EachFrameOfTheSampleSheetIsDrawnInTurn)
 {
     // "FrameSheet" is red, green over blue, yellow in the image, top row
     // first; frames 0 to 3 at four a second. The frame rectangles count rows
-    // down from v = 1 while the image's top row sits at v = 0: frame 0 shows
-    // the image's bottom-left frame, and the top row comes third.
+    // down from v = 1, where the image's top row sits: frame 0 is the image's
+    // top-left frame and the frames follow the image's reading order.
     OZAnimSpriteActor* actor = Add("FrameSheet");
     mpScene->Activate();
     ASSERT_NE(actor->GetTextureSheet(), nullptr);
@@ -295,7 +295,7 @@ TEST_F(OZAnimSpriteActorGLTest, EachFrameOfTheSampleSheetIsDrawnInTurn)
         int steps; // of 1/16 s since the last
         int frame;
         RGBA8 colour;
-    } cases[] = {{0, 0, kBlue}, {4, 1, kYellow}, {4, 2, kRed}, {3, 3, kGreen}, {2, 0, kBlue}};
+    } cases[] = {{0, 0, kRed}, {4, 1, kGreen}, {4, 2, kBlue}, {3, 3, kYellow}, {2, 0, kRed}};
     for (const auto& c : cases) {
         Render(0.0);
         for (int i = 0; i < c.steps; ++i) {
@@ -310,26 +310,27 @@ TEST_F(OZAnimSpriteActorGLTest, EachFrameOfTheSampleSheetIsDrawnInTurn)
 
 TEST_F(OZAnimSpriteActorGLTest, RectangleFramesDrawOnTheirPartOfTheSpriteAndFlipsMoveThem)
 {
-    // "Signal": frame 0 is the sheet's rectangle (0, 0.5)-(0.5, 1) on the left
-    // half of the sprite, frame 1 the rectangle (0.5, 0)-(1, 0.5) on the right.
+    // "Signal": frame 0 is the sheet's rectangle (0, 0.5)-(0.5, 1), the image's
+    // top-left frame, on the left half of the sprite; frame 1 the rectangle
+    // (0.5, 0)-(1, 0.5), its bottom-right frame, on the right.
     OZAnimSpriteActor* actor = Add("Signal");
     mpScene->Activate();
     Render(0.0);
-    EXPECT_TRUE(Near(At(84, 100), kBlue, 0));
+    EXPECT_TRUE(Near(At(84, 100), kRed, 0));
     EXPECT_TRUE(Near(At(116, 100), kGrey, 0));
     for (int i = 0; i < 4; ++i) {
         Render();
     }
     EXPECT_EQ(actor->GetFrameShown(), 1) << "0.25 s at five frames a second";
     EXPECT_TRUE(Near(At(84, 100), kGrey, 0));
-    EXPECT_TRUE(Near(At(116, 100), kGreen, 0));
+    EXPECT_TRUE(Near(At(116, 100), kYellow, 0));
 
     // Flipped on x, frame 1 moves to the left half.
     actor->SetFlipX(true);
     actor->Pause();
     actor->ApplyFrame(1);
     Render();
-    EXPECT_TRUE(Near(At(84, 100), kGreen, 0));
+    EXPECT_TRUE(Near(At(84, 100), kYellow, 0));
     EXPECT_TRUE(Near(At(116, 100), kGrey, 0));
 
     // The texture coordinates of the corners (left bottom, left top, right

@@ -160,6 +160,101 @@ TEST_F(OZViewMgrTest, AChildThatNamesItsOwnPrototypeDoesNotNestWithoutEnd)
     EXPECT_TRUE(log.Contains("prototype"));
 }
 
+// A prototype named below the top level, two children deep, resolves wherever it
+// stands: in its own file, as a plain neighbour, as a neighbour that has children
+// or a prototype of its own (filed after the entry that names it), and the
+// prototype's children are built first.
+TEST_F(OZViewMgrTest, APrototypeDeepInsideAnInfoResolvesWhereverItStands)
+{
+    PutFile("Info/Views/Button.json", R"({"Button": {"Class": "OZLabel", "Text": "Own file",
+        "Children": [{"Key": "Glow", "Class": "OZView"}]}})");
+    PutFile("Info/Views/Screen.json", R"({"Screen": {"Class": "OZView",
+        "Children": [{"Key": "Panel", "Class": "OZView", "Children": [
+            {"Key": "A", "InstanceOf": "Button"},
+            {"Key": "B", "InstanceOf": "Plain"},
+            {"Key": "C", "InstanceOf": "WithChildren"},
+            {"Key": "D", "InstanceOf": "Derived"}]}]},
+        "Plain": {"Class": "OZLabel", "Text": "Plain"},
+        "WithChildren": {"Class": "OZLabel", "Text": "With children",
+                         "Children": [{"Key": "Inner", "Class": "OZView"}]},
+        "Derived": {"InstanceOf": "Plain", "Text": "Derived"}})");
+    oztest::LogCapture log;
+    std::unique_ptr<OZView> view(mpViewMgr->CreateView("Screen"));
+    ASSERT_NE(view, nullptr);
+    OZView* panel = view->FindChildByName("Panel");
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* key;
+        const char* text;
+        const char* inherited; // the prototype's child, or null
+    } cases[] = {
+        {"A", "Own file", "Glow"},
+        {"B", "Plain", nullptr},
+        {"C", "With children", "Inner"},
+        {"D", "Derived", nullptr},
+    };
+    ASSERT_EQ(panel->GetChildren().Size(), 4u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        OZLabel* label = dynamic_cast<OZLabel*>(panel->FindChildByName(c.key));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), c.text);
+        ASSERT_NE(label->GetInfo(), nullptr);
+        EXPECT_NE(label->GetInfo()->GetPrototype(), nullptr);
+        if (c.inherited != nullptr) {
+            ASSERT_EQ(label->GetChildren().Size(), 1u);
+            EXPECT_EQ(label->GetChildren()[0]->GetName(), c.inherited);
+            EXPECT_TRUE(label->GetChildren()[0]->IsFromPrototype());
+        } else {
+            EXPECT_TRUE(label->GetChildren().IsEmpty());
+        }
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+}
+
+// A prototype that is nowhere, named twice deep inside an info: one log line
+// naming it, and each view is built from its own values alone.
+TEST_F(OZViewMgrTest, AMissingDeepPrototypeIsLoggedOnceAndItsViewsBuildWithoutIt)
+{
+    PutFile("Info/Views/Lost.json", R"({"Lost": {"Class": "OZView",
+        "Children": [{"Key": "Panel", "Class": "OZView", "Children": [
+            {"Key": "Label", "Class": "OZLabel", "Text": "Own", "InstanceOf": "NoSuchPrototype"},
+            {"Key": "Plain", "Class": "OZView", "InstanceOf": "NoSuchPrototype"}]}]}})");
+    oztest::LogCapture log;
+    std::unique_ptr<OZView> view(mpViewMgr->CreateView("Lost"));
+    ASSERT_NE(view, nullptr);
+    OZView* panel = view->FindChildByName("Panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetChildren().Size(), 2u);
+    OZLabel* label = dynamic_cast<OZLabel*>(panel->FindChildByName("Label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "Own");
+    EXPECT_EQ(label->GetInfo()->GetPrototype(), nullptr);
+    int lines = 0;
+    for (const std::string& line : log.Lines()) {
+        lines += line.find("NoSuchPrototype") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+// A neighbour filed ahead of its turn whose own child names it again is a cycle:
+// logged, and it is built without nesting itself.
+TEST_F(OZViewMgrTest, ANeighbourNamingItselfFromInsideIsACycle)
+{
+    PutFile("Info/Views/Host.json", R"({"Host": {"Class": "OZView",
+        "Children": [{"Key": "Use", "InstanceOf": "Loop"}]},
+        "Loop": {"Class": "OZView", "Children": [{"Key": "Inner", "Class": "OZView", "InstanceOf": "Loop"}]}})");
+    oztest::LogCapture log;
+    std::unique_ptr<OZView> view(mpViewMgr->CreateView("Host"));
+    ASSERT_NE(view, nullptr);
+    OZView* use = view->FindChildByName("Use");
+    ASSERT_NE(use, nullptr);
+    ASSERT_EQ(use->GetChildren().Size(), 1u);
+    EXPECT_EQ(use->GetChildren()[0]->GetName(), "Inner");
+    EXPECT_TRUE(use->GetChildren()[0]->GetChildren().IsEmpty());
+    EXPECT_TRUE(log.Contains("leads back to itself"));
+}
+
 TEST_F(OZViewMgrTest, NamesThatLeaveTheViewsFolderAreRefused)
 {
     oztest::LogCapture log;

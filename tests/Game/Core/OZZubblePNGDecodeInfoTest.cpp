@@ -80,7 +80,9 @@ TEST_F(OZZubblePNGDecodeInfoTest, FormatsByKindAndTheSharedCachingRule)
         EXPECT_EQ(info.ChooseFormat(k, 4, 4, 0), engine.ChooseFormat(k, 4, 4, 0)) << "kind " << kind;
     }
     EXPECT_EQ(info.ChooseFormat(OZImageSourceKind::RGB, 1, 1, sky), OZTextureFormat::RGB888);
-    EXPECT_FALSE(info.FlipsRows());
+    // The engine's row order: the image's bottom row first.
+    EXPECT_TRUE(info.FlipsRows());
+    EXPECT_EQ(info.FlipsRows(), engine.FlipsRows());
 
     // At resolution scale 1 only RGBA 8888 images smaller than 512 on both sides
     // are decoded again each time.
