@@ -71,7 +71,6 @@ constexpr int kEyeNodes[6] = {28, 37, 45, 27, 35, 46};
 // The pieces that each zap blows off, per platform.
 constexpr int kPieceNodes[3][6] = {{23, 24, 29, 30, 31, 32}, {33, 34, 36, 38, 39, 40}, {41, 42, 43, 44, 45, 47}};
 
-OZ_NAME_KEY(ZubbleClass, "OZZubbleActor")
 OZ_NAME_KEY(SwitchClass, "OZSwitchActor")
 OZ_NAME_KEY(PickupClass, "OZPickupActor")
 

@@ -39,7 +39,6 @@ constexpr float kGiantTimeScale = 0.05f;
 constexpr float kGiantGrowthTime = 0.0405f;
 constexpr float kGiantMeshDepth = 201.0f;
 constexpr float kGrownMeshDepth = 80.0f;
-constexpr float kMagnetBurstTime = 0.25f;
 constexpr float kRingSize = 1.6f;
 constexpr float kPulseSpacing = 0.33f;
 constexpr float kHolderShrinkTime = 0.5f;

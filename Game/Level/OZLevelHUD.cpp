@@ -47,10 +47,8 @@
 namespace {
 
 const char* const kViewInfoName = "LevelHUD";
-constexpr int kEaseLinear = 0;
 constexpr int kEaseSine = 1;
 constexpr int kEaseBounce = 10;
-constexpr int kEaseIn = 0;
 constexpr int kEaseOut = 1;
 constexpr int kEaseInOut = 2;
 constexpr int kAspectFit = 1;

@@ -70,9 +70,16 @@ TEST_F(OZSceneActorCreatorsTest, JsonIsReadByTheClassesOwnReaders)
     std::unique_ptr<OZScene> scene(scenes->CreateFromJson(save));
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->GetRootActor()->GetChildren().IsEmpty());
-    // Values holding actors or scenes are never made: nothing would free them.
-    EXPECT_EQ(scenes->CreateValue(), nullptr);
-    EXPECT_EQ(Actor(OZClassKeyOf<OZActor>())->CreateValueFromJson(anything), nullptr);
+    // Values of actors and scenes own their object and free it by its class.
+    std::unique_ptr<OZValue> sceneValue(scenes->CreateValue());
+    ASSERT_NE(sceneValue, nullptr);
+    EXPECT_EQ(sceneValue->GetClassKey(), OZClassKeyOf<OZScene>());
+    std::unique_ptr<OZValue> actorValue(Actor(OZClassKeyOf<OZActor>())->CreateValueFromJson(anything));
+    ASSERT_NE(actorValue, nullptr);
+    EXPECT_EQ(static_cast<OZActor*>(actorValue->GetObject())->GetPosition(), OZVector3());
+    std::unique_ptr<OZValue> actorCopy(Actor(OZClassKeyOf<OZActor>())->CloneValue(*actorValue));
+    ASSERT_NE(actorCopy, nullptr);
+    EXPECT_NE(actorCopy->GetObject(), actorValue->GetObject());
 }
 
 TEST_F(OZSceneActorCreatorsTest, ActorsAndScenesNeverCompareEqualAsValues)

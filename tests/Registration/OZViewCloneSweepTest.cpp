@@ -237,11 +237,20 @@ TEST_F(OZViewCloneSweepTest, TheCreatorsAndRecordsOfEveryViewClass)
         Json::Value written("unchanged");
         creator->WriteValueJson(first, written);
         EXPECT_EQ(written, Json::Value("unchanged"));
-        // Values holding views are never made: an object value frees its object
-        // through the value-type factory, which has no view classes.
-        EXPECT_EQ(creator->CreateValue(), nullptr);
-        EXPECT_EQ(creator->CreateValueFromJson(Json::Value()), nullptr);
-        EXPECT_EQ(creator->CloneValue(first), nullptr);
+        // A value the creator makes owns a view of its class and frees it by
+        // that class; only a value of that class is copied.
+        std::unique_ptr<OZValue> made(creator->CreateValue());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetClassKey(), key);
+        std::unique_ptr<OZValue> read(creator->CreateValueFromJson(Json::Value()));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetClassKey(), key);
+        std::unique_ptr<OZValue> copy(creator->CloneValue(*made));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->GetObject(), made->GetObject());
+        if (key != OZClassKeyOf<OZView>()) {
+            EXPECT_EQ(creator->CloneValue(first), nullptr) << "a value of another class";
+        }
         first.Detach();
         second.Detach();
         creator->Destroy(view);
