@@ -94,8 +94,10 @@ private:
     void* mpDestroyFence = nullptr;
     /// Frames handed to GL as one piece of work between two fences: GL's software
     /// rasterizer starts and ends each piece on all of its threads together, and
-    /// without a display nothing asks for a frame on its own.
-    static constexpr int kFramesPerFence = 4;
+    /// without a display nothing asks for a frame on its own. Eight frames a
+    /// group cost the sprite benchmark a tenth less CPU a frame than four; GL
+    /// then holds up to 16 frames' work (about 400 MB at 20,000 sprites a frame).
+    static constexpr int kFramesPerFence = 8;
     /// Groups of frames that may be drawing while the next one is built.
     static constexpr int kQueuedFences = 2;
     /// The fences after the last kQueuedFences groups; mNextFence is the oldest.
