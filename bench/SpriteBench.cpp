@@ -89,8 +89,9 @@ double Now()
 /// would queue the frames of some seconds (up to 2.4 GB of them) before it made
 /// the program wait, and the first seconds of a process would count frames
 /// submitted, not drawn; testsprite2 runs that way (scripts/bench-peer drops its
-/// first report). Our context's swap waits for the frame before (see
-/// OZGLContext::SwapBuffers), so no such queue builds up here; untimed frames of
+/// first report). Our context's swaps hand frames over in groups of eight and
+/// wait for the group two fences back (see OZGLContext::SwapBuffers), so no
+/// such queue builds up here; untimed frames of
 /// the case's scene still run for at least kMinWarmUpSeconds (the shaders
 /// compiled, the buffers grown, the clock settled), and on until no frame has
 /// stalled for kQuietSeconds (at most kMaxWarmUpSeconds); each case then runs

@@ -195,10 +195,13 @@ void OZGLContext::SwapBuffers()
         glFinish();
         return;
     }
-    // A fence after the frame just submitted; then the wait for the frame
-    // kQueuedFrames before it, so that the next frame is built while the last
-    // ones are drawn, as a display's triple-buffered swap allows, and the queue
-    // never grows beyond kQueuedFrames frames.
+    // The group's last frame: a fence after it, then the wait for the group
+    // kQueuedFences before it, so that the next frames are built while the last
+    // ones are drawn and the queue never grows beyond kQueuedFences groups.
+    if (++mFramesSinceFence < kFramesPerFence) {
+        return;
+    }
+    mFramesSinceFence = 0;
     EGLDisplay display = static_cast<EGLDisplay>(mpDisplay);
     auto create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(mpCreateFence);
     auto wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(mpWaitFence);
@@ -211,7 +214,7 @@ void OZGLContext::SwapBuffers()
         glFinish();
         return;
     }
-    // Submitted now, so that the frame is drawn while the next one is built.
+    // Submitted now, so that the group is drawn while the next one is built.
     glFlush();
     void*& oldest = mpFrameFences[mNextFence];
     if (oldest != nullptr) {
@@ -219,7 +222,7 @@ void OZGLContext::SwapBuffers()
         destroy(display, static_cast<EGLSyncKHR>(oldest));
     }
     oldest = fence;
-    mNextFence = (mNextFence + 1) % kQueuedFrames;
+    mNextFence = (mNextFence + 1) % kQueuedFences;
 }
 
 void OZGLContext::FindFrameFences()

@@ -50,10 +50,13 @@ public:
     bool IsLoadingCurrent() const;
 
     /// Presents the screen's back buffer (the window's). On a driver without a
-    /// display (SDL's offscreen driver) a swap does not wait for the frame, so GL
-    /// would queue frames without bound on a long run; there it waits for the
-    /// frame two swaps back (an EGL fence; without fences, for this frame), so
-    /// that at most two frames are being drawn while the next is built.
+    /// display (SDL's offscreen driver) a swap neither presents nor waits, so GL
+    /// would queue frames without bound on a long run. There the frames go to GL
+    /// in groups of kFramesPerFence, each closed by an EGL fence, and the swap
+    /// that closes a group waits for the group two fences back: at most
+    /// kQueuedFences groups are being drawn while the next is built. Without
+    /// fences every swap waits for its frame. Pixels read back are always those
+    /// of every frame drawn before the read.
     void SwapBuffers();
 
     /// Drawable size of the screen, in pixels.
@@ -89,11 +92,19 @@ private:
     void* mpCreateFence = nullptr;
     void* mpWaitFence = nullptr;
     void* mpDestroyFence = nullptr;
-    /// Frames that may be drawing while the next one is built.
-    static constexpr int kQueuedFrames = 2;
-    /// The fences after the last kQueuedFrames frames; mNextFence is the oldest.
-    void* mpFrameFences[kQueuedFrames] = {nullptr, nullptr};
+    /// Frames handed to GL as one piece of work between two fences: GL's software
+    /// rasterizer starts and ends each piece on all of its threads together, and
+    /// without a display nothing asks for a frame on its own. Eight frames a
+    /// group cost the sprite benchmark a tenth less CPU a frame than four; GL
+    /// then holds up to 16 frames' work (about 400 MB at 20,000 sprites a frame).
+    static constexpr int kFramesPerFence = 8;
+    /// Groups of frames that may be drawing while the next one is built.
+    static constexpr int kQueuedFences = 2;
+    /// The fences after the last kQueuedFences groups; mNextFence is the oldest.
+    void* mpFrameFences[kQueuedFences] = {nullptr, nullptr};
     int mNextFence = 0;
+    /// Swaps since the last fence.
+    int mFramesSinceFence = 0;
 };
 
 /// The process-wide GL context, set by the host (and by tests); null when none.

@@ -62,6 +62,36 @@ TEST(OZGLContextTest, ReadPixelsTopDownPutsTheTopRowFirst)
     EXPECT_TRUE(OZGLContext::ReadPixelsTopDown(0, 4).empty());
 }
 
+TEST(OZGLContextTest, HeadlessSwapsLeaveEveryFrameToReadBack)
+{
+    // Headless swaps hand frames to GL in groups closed by fences; whether a
+    // swap closes a group or not, the pixels read after it are that frame's,
+    // and a frame drawn on top of a frame from the previous group keeps it.
+    auto context = OZGLContext::Create(16, 16);
+    ASSERT_NE(context, nullptr);
+    const uint8_t lit[4] = {255, 128, 0, 255};
+    for (int frame = 0; frame < 19; ++frame) {
+        const uint8_t red = static_cast<uint8_t>(10 * frame);
+        glClearColor(red / 255.0f, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (frame % 3 == 0) {
+            // The top-left pixel lit on this frame only.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 15, 1, 1);
+            glClearColor(1, 0.5f, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        context->SwapBuffers();
+        std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(16, 16);
+        ASSERT_EQ(pixels.size(), 16u * 16u * 4u);
+        const uint8_t cleared[4] = {red, 0, 255, 255};
+        EXPECT_EQ(memcmp(&pixels[(8 * 16 + 8) * 4], cleared, 4), 0) << "frame " << frame;
+        EXPECT_EQ(memcmp(&pixels[0], frame % 3 == 0 ? lit : cleared, 4), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(OZGLContextTest, LoadingContextSharesTexturesWithTheMainContext)
 {
     auto context = OZGLContext::Create(16, 16);

@@ -1,8 +1,7 @@
-// A shadow copy of a sprite or mesh: the shadow colour (vertex colour times the
-// global colour) in the shape of the texture's alpha.
+// A shadow copy of a sprite or mesh: the shadow colour (the vertex shader's
+// vertex colour times the global colour) in the shape of the texture's alpha.
 OZ_PREFIX
 
-uniform vec4 globalColor;
 varying OZ_LOWP vec4 color;
 
 #ifdef OZ_TEX
@@ -12,7 +11,7 @@ varying vec2 texCoord;
 
 void main()
 {
-    vec4 shade = globalColor * color;
+    vec4 shade = color;
 #ifdef OZ_TEX
     shade.a *= texture2D(tex1, texCoord).a;
 #endif

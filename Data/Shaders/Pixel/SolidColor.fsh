@@ -1,5 +1,5 @@
 // A silhouette: every pixel in the global colour, shaped by the texture's
-// alpha and the vertex alpha.
+// alpha and the alpha from the vertex shader (vertex alpha times global alpha).
 OZ_PREFIX
 
 uniform vec4 globalColor;
@@ -12,7 +12,7 @@ varying vec2 texCoord;
 
 void main()
 {
-    float alpha = globalColor.a * color.a;
+    float alpha = color.a;
 #ifdef OZ_TEX
     alpha *= texture2D(tex1, texCoord).a;
 #endif

@@ -1,9 +1,9 @@
-// The engine's pixel shader: vertex colour times the global colour, times the
-// texture. A colour texture multiplies all four channels; a one-channel
-// texture (alpha 8, luminance 8) is a coverage mask read from its alpha.
+// The engine's pixel shader: the colour from the vertex shader (vertex colour
+// times the global colour), times the texture. A colour texture multiplies all
+// four channels; a one-channel texture (alpha 8, luminance 8) is a coverage mask
+// read from its alpha.
 OZ_PREFIX
 
-uniform vec4 globalColor;
 varying OZ_LOWP vec4 color;
 
 #ifdef OZ_TEX
@@ -13,7 +13,7 @@ varying vec2 texCoord;
 
 void main()
 {
-    vec4 result = globalColor * color;
+    vec4 result = color;
 #ifdef OZ_TEX
     vec4 texel = texture2D(tex1, texCoord);
 #ifdef OZ_TEX_RGBA

@@ -1,11 +1,14 @@
 // The engine's vertex shader: positions through the model-view and projection
-// matrices; texture coordinates and vertex colours passed on when present.
-// Colours arrive as bytes 0..255 (not normalised).
+// matrices; texture coordinates passed on when present. Colours arrive as bytes
+// 0..255 (not normalised); the colour passed on is the vertex colour (white
+// without one) times the global colour, so that the pixel shaders do not
+// multiply by the global colour at every pixel.
 OZ_PREFIX
 
 attribute vec4 positionIn;
 uniform mat4 modelView;
 uniform mat4 projection;
+uniform vec4 globalColor;
 
 #ifdef OZ_TEX
 attribute vec2 texCoordIn;
@@ -21,9 +24,9 @@ void main()
 {
     gl_Position = projection * (modelView * positionIn);
 #ifdef OZ_COLOR
-    color = colorIn / 255.0;
+    color = colorIn / 255.0 * globalColor;
 #else
-    color = vec4(1.0);
+    color = globalColor;
 #endif
 #ifdef OZ_TEX
     texCoord = texCoordIn;
