@@ -15,6 +15,7 @@
 #include "Game/Level/OZLevelScene.h"
 #include "tests/Game/Characters/OZPieceRig.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
+#include "tests/support/OZTestUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -162,12 +163,14 @@ TEST_F(OZBoneActorTest, ABoneDrawsItsNodesPartOnADynamicBodyAtItsCentre)
     }
 }
 
-TEST_F(OZBoneActorTest, TheRegisteredBoneWithoutAPartStandsOnASmallBox)
+TEST_F(OZBoneActorTest, ABoneWithoutAPartStandsOnASmallBoxAndIsNeverMadeByName)
 {
     ASSERT_NE(Play(), nullptr);
-    OZActor* actor = OZActorInfo::CreateActorOfClass(OZHashKey("OZBoneActor"));
-    OZBoneActor* bone = dynamic_cast<OZBoneActor*>(actor);
-    ASSERT_NE(bone, nullptr) << "made by class name";
+    {
+        oztest::LogCapture log;
+        EXPECT_EQ(OZActorInfo::CreateActorOfClass(OZHashKey("OZBoneActor")), nullptr) << "data cannot name bones";
+    }
+    auto* bone = new OZBoneActor();
     EXPECT_EQ(bone->GetDepth(), 78.0f);
     bone->SetWorldPosition(OZVector2(4, 6));
     mpScene->AddActor(bone);
