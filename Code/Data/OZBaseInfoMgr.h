@@ -117,6 +117,8 @@ protected:
     /// True while the entry of that info name is being made from the file being
     /// parsed: a prototype lookup of it from inside itself is a cycle.
     bool IsFilingEntry(const OZString& name) const;
+    /// True while a file is being parsed into this manager.
+    bool IsParsingFile() const { return mpParse != nullptr; }
     /// Takes an info that lost its name out of every index (ForgetInfo) and keeps
     /// it alive until the manager dies, so that pointers other infos hold to it
     /// (prototypes) stay valid while lookups no longer find it.

@@ -17,6 +17,15 @@ public:
 
     /// The global actor manager.
     OZBaseInfoMgr* GetPrototypeMgr() const override;
+    /// The info of the name; while a file is read, an entry of that file whose
+    /// turn has not come yet (it has children or a prototype of its own) is
+    /// filed first, so that "InstanceOf" at any depth finds a later neighbour.
+    /// Null when there is none (logged once while a file is read) and for a
+    /// neighbour that would be filed deeper than kMaxFilingDepth such lookups.
+    OZInfo* FindInfoByName(const OZString& name) const override;
+
+    /// Each neighbour filed ahead of its turn is a level on the stack.
+    static constexpr int kMaxFilingDepth = 64;
     /// The actor factory filed under "OZActor" when the manager was made, or null.
     OZTypedFactory<OZActor>* GetActorFactory() const { return mpActorFactory; }
 
@@ -27,6 +36,8 @@ public:
 
 private:
     OZTypedFactory<OZActor>* mpActorFactory;
+    /// Neighbours being filed ahead of their turn, one inside the other.
+    mutable int mFilingDepth = 0;
 };
 
 /// The global actor manager: the game's actor prototypes. Set by
