@@ -677,13 +677,17 @@ void OZSpinScreen::OnRewardShare(const OZCallbackData* /*data*/)
     card->SetFrame(OZRect(0.0f, 0.0f, static_cast<float>(side), static_cast<float>(side)));
     card->SetRelativeLayout(false);
     OZUIDrawMgr::RenderViewToTexture(card, target);
-    if (!target->WriteJPEG(mSharePath, true)) {
-        OZLogError("Chest game: the share picture \"%s\" could not be written", mSharePath.c_str());
+    // A picture left there by an earlier share is of another prize: without a
+    // new one the line is shared alone.
+    const bool written = target->WriteJPEG(mSharePath, true);
+    if (!written) {
+        OZLogError("Chest game: the share picture \"%s\" could not be written; the line is shared alone",
+                   mSharePath.c_str());
     }
     const OZString text = OZTextFormat::WithString(OZLocalize("ChestScreen:ShareMessage"), mpPrize->GetName()) +
                           OZGetMenuSetting("ShareSuffix", "");
     if (gpPlatformServices != nullptr) {
-        gpPlatformServices->Share(text, mSharePath);
+        gpPlatformServices->Share(text, written ? mSharePath : OZString());
     }
     target->Release();
     delete card;
