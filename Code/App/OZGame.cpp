@@ -937,7 +937,8 @@ void OZGame::SaveOptions()
     OZJsonDoc doc;
     WriteOptions(doc.GetRoot());
     if (!doc.Save(GetOptionsPath(), 1)) {
-        OZLogError("Options: could not save \"%s\"", GetOptionsPath().c_str());
+        // The file written is the binary sibling of the options path.
+        OZLogError("Options: could not save \"%s\"", OZFileMgr::SavedFilePath(GetOptionsPath(), 1).c_str());
     }
 }
 

@@ -62,7 +62,13 @@ public:
     /// Trees that the readers would refuse (nested deeper than they load, or
     /// building past the binary reader's size limit) are refused. A text save
     /// moves an older ".ozbin" aside to its ".bak", so the text is what loads.
+    /// Below the save folder no link is followed (see OZSaveFolder), for loads
+    /// and saves alike; a folder at a file's name is not read (its ".bak" is).
     bool SaveJson(const OZString& fullPath, const Json::Value& root, int binary) const;
+    /// The file SaveJson writes for `fullPath`: without its extension, plus
+    /// ".ozbin" with `binary` non-zero, else plus ".json". For log lines that
+    /// name the file really written.
+    static OZString SavedFilePath(const OZString& fullPath, int binary);
 
 private:
     OZArray<OZString> mSearchPaths;

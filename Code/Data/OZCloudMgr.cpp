@@ -7,6 +7,7 @@
 #include "Code/Platform/OZFolder.h"
 #include "Code/Platform/OZKeyedArchive.h"
 #include "Code/Platform/OZPlatformCloudMgr.h"
+#include "Code/Platform/OZSaveFolder.h"
 
 #include <json/value.h>
 #include <zlib.h>
@@ -143,7 +144,9 @@ bool OZCloudMgr::ReadFileData(const OZString& path, OZArray<unsigned char>& byte
     OZString folderPath = slash == OZString::npos ? OZString(".") : OZString(path.substr(0, slash + 1));
     OZString name = slash == OZString::npos ? path : OZString(path.substr(slash + 1));
     OZFolder folder;
-    return folder.Open(folderPath) && folder.ReadFile(name, bytes);
+    return OZSaveFolder::Open(folderPath, folder, false, "\"" + path + "\" was not read") ==
+               OZSaveFolder::Result::Opened &&
+           folder.ReadFile(name, bytes);
 }
 
 bool OZCloudMgr::IsBackupName(const OZString& name)
@@ -156,7 +159,12 @@ bool OZCloudMgr::BuildDocument(const OZString& folderPath, OZArray<unsigned char
 {
     document.Clear();
     OZFolder folder;
-    if (!folder.Open(folderPath)) {
+    switch (OZSaveFolder::Open(folderPath, folder, false, "nothing of it was backed up")) {
+    case OZSaveFolder::Result::Opened:
+        break;
+    case OZSaveFolder::Result::Refused:
+        return false;
+    case OZSaveFolder::Result::Failed:
         OZLogError("Cloud: cannot open the folder %s to back it up", folderPath.c_str());
         return false;
     }
@@ -259,7 +267,12 @@ bool OZCloudMgr::RestoreDocument(const OZArray<unsigned char>& document, const O
 
     // 2. Every target must be free or a plain file of the folder.
     OZFolder folder;
-    if (!folder.Open(folderPath)) {
+    switch (OZSaveFolder::Open(folderPath, folder, false, "nothing was restored into it")) {
+    case OZSaveFolder::Result::Opened:
+        break;
+    case OZSaveFolder::Result::Refused:
+        return false;
+    case OZSaveFolder::Result::Failed:
         OZLogError("Cloud: cannot open the folder %s to restore into", folderPath.c_str());
         return false;
     }

@@ -6,6 +6,8 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Data/OZSafeFile.h"
+#include "Code/Platform/OZFolder.h"
+#include "Code/Platform/OZSaveFolder.h"
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -23,10 +25,86 @@
 
 namespace {
 
-bool ReadBinary(const OZFileMgr& files, const OZString& path, Json::Value& root)
+OZString FolderOf(const OZString& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == OZString::npos) {
+        return ".";
+    }
+    return slash == 0 ? OZString("/") : OZString(path.substr(0, slash));
+}
+
+OZString NameOf(const OZString& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == OZString::npos ? path : OZString(path.substr(slash + 1));
+}
+
+/// Where a load reads its files. Below the save folder, through the folder
+/// opened by its rule (no link followed, the file names' own included);
+/// elsewhere (the bundle, downloaded content) by path, as the file manager reads.
+class LoadSource {
+public:
+    enum class Kind { Missing, File, Folder, Link, Other };
+
+    LoadSource(const OZFileMgr& files, const OZString& base) : mFiles(files)
+    {
+        if (OZSaveFolder::Contains(base)) {
+            mInSaveFolder = true;
+            mUsable = OZSaveFolder::Open(FolderOf(base), mFolder, false, "\"" + base + "\" was not read") ==
+                      OZSaveFolder::Result::Opened;
+        }
+    }
+
+    Kind KindOf(const OZString& path) const
+    {
+        if (!mUsable) {
+            return Kind::Missing;
+        }
+        if (mInSaveFolder) {
+            switch (mFolder.GetKind(NameOf(path))) {
+            case OZFolder::Kind::Missing:
+                return Kind::Missing;
+            case OZFolder::Kind::File:
+                return Kind::File;
+            case OZFolder::Kind::Folder:
+                return Kind::Folder;
+            case OZFolder::Kind::Link:
+                return Kind::Link;
+            case OZFolder::Kind::Other:
+                return Kind::Other;
+            }
+            return Kind::Other;
+        }
+        struct stat info;
+        if (path.empty() || stat(path.c_str(), &info) != 0) {
+            return Kind::Missing;
+        }
+        return S_ISREG(info.st_mode) ? Kind::File : S_ISDIR(info.st_mode) ? Kind::Folder : Kind::Other;
+    }
+
+    void Read(const OZString& path, OZArray<unsigned char>& bytes) const
+    {
+        if (!mUsable) {
+            bytes.Clear();
+        } else if (mInSaveFolder) {
+            mFolder.ReadFile(NameOf(path), bytes);
+        } else {
+            mFiles.ReadFile(bytes, path);
+        }
+    }
+
+private:
+    const OZFileMgr& mFiles;
+    OZFolder mFolder;
+    bool mInSaveFolder = false;
+    bool mUsable = true;
+};
+
+bool ReadBinary(const LoadSource& source, const OZString& path, Json::Value& root)
 {
     OZArray<unsigned char> bytes;
-    files.ReadFile(bytes, path);
+    source.Read(path, bytes);
     std::string error;
     if (!OZBinaryJson::Decode(bytes.Data(), bytes.Size(), root, &error)) {
         OZLogError("LoadJson: \"%s\" is damaged and was not read (%s)", path.c_str(), error.c_str());
@@ -35,22 +113,22 @@ bool ReadBinary(const OZFileMgr& files, const OZString& path, Json::Value& root)
     return true;
 }
 
-bool ReadBinaryChecked(const OZFileMgr& files, const OZString& path, Json::Value& root)
+bool ReadBinaryChecked(const LoadSource& source, const OZString& path, Json::Value& root)
 {
     try {
-        return ReadBinary(files, path, root);
+        return ReadBinary(source, path, root);
     } catch (const std::bad_alloc&) {
         OZLogError("LoadJson: \"%s\" could not be read: out of memory", path.c_str());
         return false;
     }
 }
 
-bool ReadText(const OZFileMgr& files, const OZString& path, Json::Value& root)
+bool ReadText(const LoadSource& source, const OZString& path, Json::Value& root)
 {
     Json::Value result;
     try {
         OZArray<unsigned char> bytes;
-        files.ReadFile(bytes, path);
+        source.Read(path, bytes);
         const char* begin = reinterpret_cast<const char*>(bytes.Data());
         // Comments are allowed, trailing commas are not; the nesting limit is the
         // binary format's, so that the deepest tree one form loads the other does.
@@ -79,6 +157,29 @@ bool ReadText(const OZFileMgr& files, const OZString& path, Json::Value& root)
     return true;
 }
 
+/// Reads one form's file into `root`; false (logged) when it is not a regular
+/// file or fails its checks. Only for a name that exists.
+bool ReadForm(const LoadSource& source, const OZString& path, bool binary, Json::Value& root)
+{
+    switch (source.KindOf(path)) {
+    case LoadSource::Kind::Missing:
+        return false;
+    case LoadSource::Kind::File:
+        return binary ? ReadBinaryChecked(source, path, root) : ReadText(source, path, root);
+    case LoadSource::Kind::Folder:
+        OZLogError("LoadJson: \"%s\" is a folder, not a file; it was not read", path.c_str());
+        return false;
+    case LoadSource::Kind::Link:
+        OZLogError("LoadJson: \"%s\" is a symbolic link in the save folder, which is never followed; it was not read",
+                   path.c_str());
+        return false;
+    case LoadSource::Kind::Other:
+        OZLogError("LoadJson: \"%s\" is not a regular file; it was not read", path.c_str());
+        return false;
+    }
+    return false;
+}
+
 /// True when the tree nests more than `limit` objects and arrays; stops looking
 /// as soon as it knows.
 bool NestedDeeperThan(const Json::Value& value, int limit)
@@ -97,12 +198,6 @@ bool NestedDeeperThan(const Json::Value& value, int limit)
     return false;
 }
 
-bool IsRegularFile(const OZString& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 } // namespace
 
 bool OZFileMgr::LoadJson(const OZString& fullPath, Json::Value& root, int /*flags*/) const
@@ -110,10 +205,11 @@ bool OZFileMgr::LoadJson(const OZString& fullPath, Json::Value& root, int /*flag
     const OZString base = fullPath.RemoveExtension();
     // The binary form first, whatever the flag, then the text form. A form's
     // previous save (".bak") stands in for a main file of that form that fails
-    // its checks. A backup whose main file is missing is older than the other
-    // form's save (a text save removes the binary main file), so it is read only
-    // when nothing else can be: a save cut off where links are refused (the old
-    // file moved aside), or every newer file damaged.
+    // its checks (a folder or anything else at its name included). A backup
+    // whose main file is missing is older than the other form's save (a text
+    // save removes the binary main file), so it is read only when nothing else
+    // can be: a save cut off where links are refused (the old file moved aside),
+    // or every newer file damaged.
     const struct {
         OZString path;
         bool binary;
@@ -121,28 +217,31 @@ bool OZFileMgr::LoadJson(const OZString& fullPath, Json::Value& root, int /*flag
         {base + ".ozbin", true},
         {base + ".json", false},
     };
-    auto read = [this, &root](const OZString& path, bool binary) {
-        return FileExists(path) && (binary ? ReadBinaryChecked(*this, path, root) : ReadText(*this, path, root));
-    };
+    const LoadSource source(*this, base);
     bool backupTried[2] = {false, false};
     for (size_t i = 0; i < 2; ++i) {
-        if (!FileExists(forms[i].path)) {
+        if (source.KindOf(forms[i].path) == LoadSource::Kind::Missing) {
             continue;
         }
-        if (read(forms[i].path, forms[i].binary)) {
+        if (ReadForm(source, forms[i].path, forms[i].binary, root)) {
             return true;
         }
         backupTried[i] = true;
-        if (read(OZSafeFile::BackupPath(forms[i].path), forms[i].binary)) {
+        if (ReadForm(source, OZSafeFile::BackupPath(forms[i].path), forms[i].binary, root)) {
             return true;
         }
     }
     for (size_t i = 0; i < 2; ++i) {
-        if (!backupTried[i] && read(OZSafeFile::BackupPath(forms[i].path), forms[i].binary)) {
+        if (!backupTried[i] && ReadForm(source, OZSafeFile::BackupPath(forms[i].path), forms[i].binary, root)) {
             return true;
         }
     }
     return false;
+}
+
+OZString OZFileMgr::SavedFilePath(const OZString& fullPath, int binary)
+{
+    return fullPath.RemoveExtension() + (binary != 0 ? ".ozbin" : ".json");
 }
 
 bool OZFileMgr::SaveJson(const OZString& fullPath, const Json::Value& root, int binary) const
@@ -178,15 +277,24 @@ bool OZFileMgr::SaveJson(const OZString& fullPath, const Json::Value& root, int 
     // The binary form loads first: an older ".ozbin" beside a text save would
     // hide it, so it moves aside to its backup name (read only when nothing newer
     // loads). A text file beside a binary save never loads in its place and is
-    // left as it is.
-    const OZString other = base + ".ozbin";
-    if (binary == 0 && IsRegularFile(other)) {
-        if (rename(other.c_str(), OZSafeFile::BackupPath(other).c_str()) != 0 && unlink(other.c_str()) != 0) {
-            // The older file would load in place of the new one.
-            OZLogError("SaveJson: cannot move the older \"%s\" aside: %s", other.c_str(), strerror(errno));
+    // left as it is. Done in the folder the rules of the save folder open.
+    if (binary == 0) {
+        const OZString other = base + ".ozbin";
+        OZFolder folder;
+        if (OZSaveFolder::Open(FolderOf(other), folder, false, "\"" + other + "\" was not moved aside") !=
+            OZSaveFolder::Result::Opened) {
+            OZLogError("SaveJson: cannot open the folder of \"%s\" to move it aside", other.c_str());
             return false;
         }
-        OZSafeFile::SyncFolderOf(other);
+        const OZString name = NameOf(other);
+        if (folder.GetKind(name) == OZFolder::Kind::File) {
+            if (!folder.Rename(name, NameOf(OZSafeFile::BackupPath(other))) && !folder.Remove(name)) {
+                // The older file would load in place of the new one.
+                OZLogError("SaveJson: cannot move the older \"%s\" aside: %s", other.c_str(), strerror(errno));
+                return false;
+            }
+            folder.Sync();
+        }
     }
     return true;
 }

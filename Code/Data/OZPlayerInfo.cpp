@@ -3,6 +3,7 @@
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZBitArray.h"
 #include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZIAchievementService.h"
@@ -11,6 +12,8 @@
 #include "Code/Data/OZJsonFile.h"
 #include "Code/Data/OZJsonUtils.h"
 #include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Platform/OZFolder.h"
+#include "Code/Platform/OZSaveFolder.h"
 
 #include <json/value.h>
 
@@ -97,9 +100,27 @@ void OZPlayerInfo::Save()
 
 void OZPlayerInfo::DeleteFiles()
 {
-    if (mSlot != -1 && gpFileMgr != nullptr) {
-        gpFileMgr->DeleteFolderFiles(mFolder, false);
+    if (mSlot == -1) {
+        return;
     }
+    // The files the file manager's folder listing gives (regular files whose
+    // names do not begin with "."), removed through the folder opened by the
+    // save folder's rules: a player folder that is a link is refused, so a reset
+    // never removes the files of the folder it points to.
+    OZFolder folder;
+    const OZSaveFolder::Result opened =
+        OZSaveFolder::Open(mFolder, folder, false, "the files of \"" + mFolder + "\" were not removed");
+    if (opened != OZSaveFolder::Result::Opened) {
+        return;
+    }
+    OZArray<OZString> names;
+    folder.List(names, OZFolder::Kind::File);
+    for (const OZString& name : names) {
+        if (name[0] != '.' && !folder.Remove(name)) {
+            OZLogWarning("Player %d: cannot remove \"%s%s\"", mSlot, mFolder.c_str(), name.c_str());
+        }
+    }
+    folder.Sync();
 }
 
 int OZPlayerInfo::GetStat(const OZString& name, int fallback) const

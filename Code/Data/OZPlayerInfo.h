@@ -48,8 +48,9 @@ public:
     /// Writes the whole profile (not for slot -1) and marks it saved. A failed
     /// write is logged by the file manager; the next change writes again.
     void Save();
-    /// Removes every file of the slot's folder (not its sub-folders); the memory
-    /// copy stays. Nothing for slot -1.
+    /// Removes every file of the slot's folder (not its sub-folders, not names
+    /// beginning with "."); the memory copy stays. Nothing for slot -1, nor when
+    /// the folder is a link (refused with a log line, see OZSaveFolder).
     void DeleteFiles();
 
     /// The named counter, or `fallback` when absent.

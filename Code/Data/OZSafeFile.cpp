@@ -1,6 +1,8 @@
 #include "Code/Data/OZSafeFile.h"
 
 #include "Code/Core/OZLog.h"
+#include "Code/Platform/OZFolder.h"
+#include "Code/Platform/OZSaveFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -101,15 +103,19 @@ bool WriteAll(int fd, const void* bytes, size_t size)
     return true;
 }
 
-/// Removes the temporary files of `path` that no save holds any more (a live
-/// save keeps an exclusive lock on its own until it ends).
-void ClearLeftovers(const OZString& path)
+/// Removes the temporary files of `path` (in the folder `folderFd`) that no save
+/// holds any more (a live save keeps an exclusive lock on its own until it ends).
+void ClearLeftovers(int folderFd, const OZString& path)
 {
-    DIR* folder = opendir(FolderOf(path).c_str());
+    // fdopendir takes over the descriptor it is given, so hand it a copy.
+    const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listFd >= 0 ? fdopendir(listFd) : nullptr;
     if (folder == nullptr) {
+        if (listFd >= 0) {
+            close(listFd);
+        }
         return;
     }
-    const int folderFd = dirfd(folder);
     while (const dirent* entry = readdir(folder)) {
         if (!OZSafeFile::IsTempNameOf(path, entry->d_name)) {
             continue;
@@ -127,14 +133,24 @@ void ClearLeftovers(const OZString& path)
     closedir(folder);
 }
 
-/// Creates and locks a new temporary file beside `path`; the descriptor or -1.
-int CreateTemp(const OZString& path, OZString& temp)
+/// Creates a new file in the folder `folderFd` as CreateExclusive does.
+int CreateExclusiveAt(int folderFd, const OZString& name)
 {
-    const OZString folder = FolderOf(path);
+    int fd;
+    do {
+        fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+/// Creates and locks a new temporary file beside `path` in the folder
+/// `folderFd`; the descriptor or -1, with the temporary's bare name.
+int CreateTemp(int folderFd, const OZString& path, OZString& temp)
+{
     const OZString prefix = "." + NameOf(path) + ".";
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        temp = JoinFolder(folder, prefix + RandomChars() + kTempSuffix);
-        const int fd = OZSafeFile::CreateExclusive(temp);
+        temp = prefix + RandomChars() + kTempSuffix;
+        const int fd = CreateExclusiveAt(folderFd, temp);
         if (fd < 0) {
             if (errno == EEXIST || errno == ELOOP) {
                 continue; // the name is taken: another one
@@ -185,10 +201,30 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
 {
     std::lock_guard<std::mutex> pathGuard(PathLock(path));
 
+    const OZString name = NameOf(path);
+    if (!OZFolder::IsPlainName(name)) {
+        OZLogError("Save: \"%s\" does not name a file; nothing was saved", path.c_str());
+        return false;
+    }
+    // Every step below works in the folder opened here, by bare names: a link
+    // below the save folder is refused on the way, and a folder swapped for a
+    // link meanwhile cannot redirect a later step.
+    OZFolder folder;
+    switch (OZSaveFolder::Open(FolderOf(path), folder, false, "\"" + path + "\" was not saved")) {
+    case OZSaveFolder::Result::Opened:
+        break;
+    case OZSaveFolder::Result::Refused:
+        return false;
+    case OZSaveFolder::Result::Failed:
+        OZLogError("Save: cannot open the folder of \"%s\": %s", path.c_str(), strerror(errno));
+        return false;
+    }
+    const int folderFd = folder.Fd();
+
     // Only a regular file is replaced: a link would make the save its own link
     // target's business, and a folder would be moved aside as a backup.
     struct stat info;
-    const bool exists = lstat(path.c_str(), &info) == 0;
+    const bool exists = fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) {
         OZLogError("Save: cannot look at \"%s\": %s", path.c_str(), strerror(errno));
         return false;
@@ -201,17 +237,17 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
         return false;
     }
 
-    ClearLeftovers(path);
+    ClearLeftovers(folderFd, path);
     OZString temp;
-    const int fd = CreateTemp(path, temp);
+    const int fd = CreateTemp(folderFd, path, temp);
     if (fd < 0) {
         OZLogError("Save: cannot create a temporary file beside \"%s\": %s", path.c_str(), strerror(errno));
         return false;
     }
     const bool written = WriteAll(fd, bytes, size) && fsync(fd) == 0;
     if (!written) {
-        OZLogError("Save: cannot write \"%s\": %s", temp.c_str(), strerror(errno));
-        unlink(temp.c_str());
+        OZLogError("Save: cannot write \"%s\": %s", JoinFolder(FolderOf(path), temp).c_str(), strerror(errno));
+        unlinkat(folderFd, temp.c_str(), 0);
         close(fd);
         return false;
     }
@@ -223,20 +259,21 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
 
     // Keep the previous file as the backup. A hard link leaves the path in place
     // until the rename replaces it; where links are refused, rename it aside.
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        const OZString backup = BackupPath(path);
-        unlink(backup.c_str());
-        if (link(path.c_str(), backup.c_str()) != 0 && rename(path.c_str(), backup.c_str()) != 0) {
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+        const OZString backup = NameOf(BackupPath(path));
+        unlinkat(folderFd, backup.c_str(), 0);
+        if (linkat(folderFd, name.c_str(), folderFd, backup.c_str(), 0) != 0 &&
+            renameat(folderFd, name.c_str(), folderFd, backup.c_str()) != 0) {
             OZLogWarning("Save: cannot keep the previous \"%s\": %s", path.c_str(), strerror(errno));
         }
     }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
+    if (renameat(folderFd, temp.c_str(), folderFd, name.c_str()) != 0) {
         OZLogError("Save: cannot replace \"%s\": %s", path.c_str(), strerror(errno));
-        unlink(temp.c_str());
+        unlinkat(folderFd, temp.c_str(), 0);
         close(fd);
         return false;
     }
-    SyncFolderOf(path);
+    fsync(folderFd);
     close(fd);
     return true;
 }

@@ -21,7 +21,9 @@ class OZSafeFile {
 public:
     /// True when the new bytes are in place; false (logged) with the previous
     /// file untouched otherwise. A path that is a symbolic link, a folder or
-    /// anything but a regular file is refused.
+    /// anything but a regular file is refused, and so is a path below the save
+    /// folder that passes through a link (OZSaveFolder); every step works in
+    /// the folder opened once, by bare names.
     static bool Write(const OZString& path, const void* bytes, size_t size);
 
     /// "<path>.bak": the previous version kept by Write.

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,24 @@ bool WriteAll(int fd, const unsigned char* bytes, size_t size)
         size -= static_cast<size_t>(written);
     }
     return true;
+}
+
+/// The number written in decimal at `text[at]`, up to `end` (exclusive): digits
+/// only, as printf writes them (no sign, no leading zero unless it is 0), at most
+/// `max`. False for anything else.
+bool ParseDecimal(const OZString& text, size_t at, size_t end, unsigned long max, unsigned long& value)
+{
+    if (at >= end || end - at > 10 || (text[at] == '0' && end - at > 1)) {
+        return false;
+    }
+    value = 0;
+    for (size_t i = at; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    }
+    return value <= max;
 }
 
 } // namespace
@@ -53,6 +73,44 @@ bool OZFolder::Open(const OZString& path, bool create)
         return false;
     }
     mPath = trimmed + "/";
+    return true;
+}
+
+bool OZFolder::OpenThroughLinks(const OZString& path)
+{
+    Close();
+    OZString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    if (trimmed.empty() || trimmed.find('\0') != OZString::npos) {
+        return false;
+    }
+    mFd = ::open(trimmed.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (mFd < 0) {
+        return false;
+    }
+    mPath = trimmed == "/" ? trimmed : trimmed + "/";
+    return true;
+}
+
+bool OZFolder::Enter(const OZString& name, bool create)
+{
+    if (mFd < 0 || !IsPlainName(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (create && ::mkdirat(mFd, name.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    // O_NOFOLLOW with O_DIRECTORY: a link, even to a folder, is refused.
+    const int fd = ::openat(mFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(mFd);
+    mFd = fd;
+    mPath += name + "/";
     return true;
 }
 
@@ -185,17 +243,62 @@ void OZFolder::List(OZArray<OZString>& names, Kind kind) const
     names.AppendAll(found);
 }
 
+OZString OZFolder::TempNameFor(const OZString& name, int pid, unsigned counter)
+{
+    OZString temp;
+    temp.Format(".%s.%d.%u.tmp", name.c_str(), pid, counter);
+    return temp;
+}
+
+int OZFolder::TempNameOwner(const OZString& name, const OZString& temp)
+{
+    // "." + name + "." + pid + "." + counter + ".tmp", each number as printf writes it.
+    const OZString prefix = "." + name + ".";
+    const OZString suffix = ".tmp";
+    if (!IsPlainName(name) || temp.size() <= prefix.size() + suffix.size() || !temp.StartsWith(prefix) ||
+        !temp.EndsWith(suffix)) {
+        return 0;
+    }
+    const size_t end = temp.size() - suffix.size();
+    const size_t dot = temp.find('.', prefix.size());
+    unsigned long pid = 0;
+    unsigned long counter = 0;
+    if (dot == OZString::npos || dot >= end || !ParseDecimal(temp, prefix.size(), dot, INT_MAX, pid) ||
+        !ParseDecimal(temp, dot + 1, end, UINT_MAX, counter) || pid == 0) {
+        return 0;
+    }
+    return static_cast<int>(pid);
+}
+
+void OZFolder::RemoveStaleTemps(const OZString& name) const
+{
+    if (mFd < 0 || !IsPlainName(name)) {
+        return;
+    }
+    OZArray<OZString> files;
+    List(files, Kind::File);
+    const int self = static_cast<int>(::getpid());
+    for (const OZString& file : files) {
+        const int owner = TempNameOwner(name, file);
+        // Only a process that is surely gone: a live one (or one we may not
+        // signal, EPERM) may still be writing its temporary.
+        if (owner > 0 && owner != self && ::kill(owner, 0) != 0 && errno == ESRCH) {
+            Remove(file);
+        }
+    }
+}
+
 bool OZFolder::WriteAtomically(const OZString& name, const OZArray<unsigned char>& bytes, bool replace) const
 {
     if (mFd < 0 || !IsPlainName(name)) {
         return false;
     }
-    // A hidden name of our own that nothing else uses; a leftover of an earlier
-    // crash under the same name is skipped over, never written through.
+    RemoveStaleTemps(name);
+    // A hidden name of our own that nothing else uses; a leftover under the
+    // same name is skipped over, never written through.
     OZString temp;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp.clear();
-        temp.Format(".%s.%d.%u.tmp", name.c_str(), static_cast<int>(::getpid()), sTempCounter++);
+        temp = TempNameFor(name, static_cast<int>(::getpid()), sTempCounter++);
         if (GetKind(temp) == Kind::Missing) {
             break;
         }

@@ -22,7 +22,19 @@ public:
     /// is not a folder, or is a symbolic link. With `create`, a missing last
     /// folder is made first (mode 0700; its parent must exist).
     bool Open(const OZString& path, bool create = false);
+    /// Opens a folder following symbolic links on the way and at its end: for a
+    /// folder a person may have placed elsewhere on purpose (the save folder).
+    /// False when it does not exist or is not a folder.
+    bool OpenThroughLinks(const OZString& path);
+    /// Replaces this folder by its sub-folder `name`, never following a link;
+    /// with `create` a missing one is made first (mode 0700). False, with the
+    /// folder left as it was, when `name` is not plain, is missing, is a link
+    /// or is not a folder (GetKind tells which).
+    bool Enter(const OZString& name, bool create = false);
     bool IsOpen() const { return mFd >= 0; }
+    /// The folder's descriptor, owned by the folder (-1 when closed), for the
+    /// calls this class does not wrap; it stays valid until Close.
+    int Fd() const { return mFd; }
     void Close();
     const OZString& Path() const { return mPath; }
 
@@ -48,10 +60,21 @@ public:
     bool Remove(const OZString& name) const;
     /// Appends the names of the folder's entries of the given kind, in name order.
     void List(OZArray<OZString>& names, Kind kind) const;
-    /// Writes a file under a fresh hidden name, then renames it over `name`, so
-    /// that a reader sees the old or the new bytes; syncs the file and the
-    /// folder. With `replace` false an existing `name` is kept and the call fails.
+    /// Writes a file under a fresh hidden name (TempNameFor), then renames it
+    /// over `name`, so that a reader sees the old or the new bytes; syncs the
+    /// file and the folder. With `replace` false an existing `name` is kept and
+    /// the call fails. Temporaries of `name` left by a process that is gone (cut
+    /// off mid-write) are removed first; those of a live process are kept.
     bool WriteAtomically(const OZString& name, const OZArray<unsigned char>& bytes, bool replace) const;
+    /// The hidden name WriteAtomically writes `name` under first:
+    /// "." + name + "." + process id + "." + a counter + ".tmp".
+    static OZString TempNameFor(const OZString& name, int pid, unsigned counter);
+    /// The process id in `temp` when it is exactly a temporary name of `name`
+    /// (as TempNameFor writes it); 0 otherwise.
+    static int TempNameOwner(const OZString& name, const OZString& temp);
+    /// Removes the temporaries of `name` whose process is gone (kill(pid, 0)
+    /// fails with ESRCH); regular files only. WriteAtomically calls it.
+    void RemoveStaleTemps(const OZString& name) const;
     /// Makes renames and removals in the folder durable.
     bool Sync() const;
 

@@ -3,26 +3,11 @@
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZFolder.h"
-
-#include <cerrno>
-#include <sys/stat.h>
+#include "Code/Platform/OZSaveFolder.h"
 
 namespace {
 
 const char kDocumentsFolder[] = "Documents/";
-
-/// Makes a folder and its missing parents, mode 0700.
-bool MakeFolders(const OZString& folder)
-{
-    for (size_t slash = folder.find('/', 1); slash != OZString::npos; slash = folder.find('/', slash + 1)) {
-        OZString part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    struct stat info;
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 } // namespace
 
@@ -62,9 +47,15 @@ void OZLocalCloudStorage::QueryDocuments(const OZString& name, QueryDone done)
     OZArray<OZString> paths;
     bool ok = mSignedIn && !mContainer.empty();
     OZFolder folder;
-    if (ok && OZFolder::IsPlainName(name) && folder.Open(mContainer + kDocumentsFolder) &&
-        folder.GetKind(name) == OZFolder::Kind::File) {
-        paths.Append(folder.Path() + name);
+    if (ok && OZFolder::IsPlainName(name)) {
+        // A missing folder holds no documents; a link in the way gives no answer,
+        // so that no document is made in place of one that may be there.
+        const OZSaveFolder::Result opened = OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, false,
+                                                               "the cloud document " + name + " was not looked up");
+        ok = opened != OZSaveFolder::Result::Refused;
+        if (opened == OZSaveFolder::Result::Opened && folder.GetKind(name) == OZFolder::Kind::File) {
+            paths.Append(folder.Path() + name);
+        }
     }
     Post([done, ok, paths]() { done(ok, paths); });
 }
@@ -74,7 +65,9 @@ void OZLocalCloudStorage::OpenDocument(const OZString& path, OpenDone done)
     OZArray<unsigned char> contents;
     OZString name;
     OZFolder folder;
-    bool ok = mSignedIn && SplitDocumentPath(path, name) && folder.Open(mContainer + kDocumentsFolder) &&
+    bool ok = mSignedIn && SplitDocumentPath(path, name) &&
+              OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, false, "\"" + path + "\" was not read") ==
+                  OZSaveFolder::Result::Opened &&
               folder.ReadFile(name, contents);
     Post([done, ok, contents]() { done(ok, contents); });
 }
@@ -84,10 +77,13 @@ void OZLocalCloudStorage::SaveDocument(const OZString& path, const OZArray<unsig
 {
     OZString name;
     OZFolder folder;
-    bool ok = mSignedIn && SplitDocumentPath(path, name) && MakeFolders(mContainer + kDocumentsFolder) &&
-              folder.Open(mContainer + kDocumentsFolder) &&
+    OZSaveFolder::Result opened = OZSaveFolder::Result::Failed;
+    bool ok = mSignedIn && SplitDocumentPath(path, name) &&
+              (opened = OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, true,
+                                           "\"" + path + "\" was not saved")) == OZSaveFolder::Result::Opened &&
               folder.WriteAtomically(name, contents, mode == SaveMode::Overwrite);
-    if (!ok) {
+    // A refusal has its own line already.
+    if (!ok && opened != OZSaveFolder::Result::Refused) {
         OZLogError("Cloud storage: could not save the document %s", path.c_str());
     }
     Post([done, ok]() { done(ok); });

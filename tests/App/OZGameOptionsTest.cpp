@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include <sys/stat.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -432,4 +434,14 @@ TEST_F(OZGameOptionsTest, OptionsRoundTrip)
     EXPECT_EQ(written, again);
     EXPECT_EQ(written["Music"].asFloat(), 0.375f);
     EXPECT_TRUE(written["MusicMuted"].asBool());
+}
+
+TEST_F(OZGameOptionsTest, AFailedSaveNamesTheFileReallyWritten)
+{
+    // Something that is not a file holds the name the options are saved under.
+    ASSERT_EQ(mkdir((mDocuments / "Options.ozbin").c_str(), 0700), 0);
+    oztest::LogCapture log;
+    mGame.SetQualityTier(1);
+    EXPECT_TRUE(log.Contains("Options: could not save \"" + mDocuments / "Options.ozbin\""));
+    EXPECT_FALSE(log.Contains("Options.json"));
 }

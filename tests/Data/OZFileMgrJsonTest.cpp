@@ -1,3 +1,4 @@
+#include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Data/OZJsonDoc.h"
@@ -11,6 +12,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -375,4 +377,35 @@ TEST_F(OZFileMgrJson, AReferenceBombIsRefusedWithOneLine)
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("Bomb.ozbin"));
     EXPECT_TRUE(log.Contains("decoded size past the limit"));
+}
+
+TEST_F(OZFileMgrJson, AFolderAtASavePathIsReportedAsAFolderAndItsBackupIsRead)
+{
+    // Within the save folder (its own reader, no link followed) and elsewhere.
+    const OZPlatformSettings saved = gPlatformSettings;
+    for (bool inSaveFolder : {true, false}) {
+        SCOPED_TRACE(inSaveFolder ? "in the save folder" : "elsewhere");
+        oztest::TempDir dir;
+        gPlatformSettings.mDocumentsFolder = inSaveFolder ? dir.Path() : std::string();
+        const std::string path = dir / "PlayerData";
+        ASSERT_EQ(mkdir((dir / "PlayerData.ozbin").c_str(), 0700), 0);
+
+        // Nothing else: the neutral result, one line that says it is a folder.
+        oztest::LogCapture log;
+        Json::Value root("untouched");
+        EXPECT_FALSE(mFiles.LoadJson(path, root));
+        EXPECT_EQ(root, Json::Value("untouched"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("\"" + dir / "PlayerData.ozbin\" is a folder, not a file"));
+        EXPECT_FALSE(log.Contains("damaged"));
+
+        // With the previous save beside it, that is read, as for a damaged file.
+        ASSERT_TRUE(oztest::WriteFile(dir / "PlayerData.ozbin.bak", Encode(ParseJsonText(R"({"XP": 3})"))));
+        log.Clear();
+        EXPECT_TRUE(mFiles.LoadJson(path, root));
+        EXPECT_EQ(root["XP"], Json::Value(3));
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("is a folder, not a file"));
+    }
+    gPlatformSettings = saved;
 }
