@@ -144,7 +144,7 @@ bool OZCloudMgr::ReadFileData(const OZString& path, OZArray<unsigned char>& byte
     OZString folderPath = slash == OZString::npos ? OZString(".") : OZString(path.substr(0, slash + 1));
     OZString name = slash == OZString::npos ? path : OZString(path.substr(slash + 1));
     OZFolder folder;
-    return OZSaveFolder::Open(folderPath, folder, false, "\"" + path + "\" was not read") ==
+    return OZSaveFolder::Open(folderPath, folder, false, "nothing is read through it") ==
                OZSaveFolder::Result::Opened &&
            folder.ReadFile(name, bytes);
 }
@@ -159,7 +159,7 @@ bool OZCloudMgr::BuildDocument(const OZString& folderPath, OZArray<unsigned char
 {
     document.Clear();
     OZFolder folder;
-    switch (OZSaveFolder::Open(folderPath, folder, false, "nothing of it was backed up")) {
+    switch (OZSaveFolder::Open(folderPath, folder, false, "nothing is backed up through it")) {
     case OZSaveFolder::Result::Opened:
         break;
     case OZSaveFolder::Result::Refused:
@@ -267,7 +267,7 @@ bool OZCloudMgr::RestoreDocument(const OZArray<unsigned char>& document, const O
 
     // 2. Every target must be free or a plain file of the folder.
     OZFolder folder;
-    switch (OZSaveFolder::Open(folderPath, folder, false, "nothing was restored into it")) {
+    switch (OZSaveFolder::Open(folderPath, folder, false, "nothing is restored through it")) {
     case OZSaveFolder::Result::Opened:
         break;
     case OZSaveFolder::Result::Refused:

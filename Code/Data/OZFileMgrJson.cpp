@@ -51,7 +51,7 @@ public:
     {
         if (OZSaveFolder::Contains(base)) {
             mInSaveFolder = true;
-            mUsable = OZSaveFolder::Open(FolderOf(base), mFolder, false, "\"" + base + "\" was not read") ==
+            mUsable = OZSaveFolder::Open(FolderOf(base), mFolder, false, "nothing is read through it") ==
                       OZSaveFolder::Result::Opened;
         }
     }
@@ -281,7 +281,7 @@ bool OZFileMgr::SaveJson(const OZString& fullPath, const Json::Value& root, int 
     if (binary == 0) {
         const OZString other = base + ".ozbin";
         OZFolder folder;
-        if (OZSaveFolder::Open(FolderOf(other), folder, false, "\"" + other + "\" was not moved aside") !=
+        if (OZSaveFolder::Open(FolderOf(other), folder, false, "nothing is saved through it") !=
             OZSaveFolder::Result::Opened) {
             OZLogError("SaveJson: cannot open the folder of \"%s\" to move it aside", other.c_str());
             return false;

@@ -108,8 +108,7 @@ void OZPlayerInfo::DeleteFiles()
     // save folder's rules: a player folder that is a link is refused, so a reset
     // never removes the files of the folder it points to.
     OZFolder folder;
-    const OZSaveFolder::Result opened =
-        OZSaveFolder::Open(mFolder, folder, false, "the files of \"" + mFolder + "\" were not removed");
+    const OZSaveFolder::Result opened = OZSaveFolder::Open(mFolder, folder, false, "nothing is removed through it");
     if (opened != OZSaveFolder::Result::Opened) {
         return;
     }

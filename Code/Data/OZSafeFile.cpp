@@ -210,7 +210,7 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
     // below the save folder is refused on the way, and a folder swapped for a
     // link meanwhile cannot redirect a later step.
     OZFolder folder;
-    switch (OZSaveFolder::Open(FolderOf(path), folder, false, "\"" + path + "\" was not saved")) {
+    switch (OZSaveFolder::Open(FolderOf(path), folder, false, "nothing is saved through it")) {
     case OZSaveFolder::Result::Opened:
         break;
     case OZSaveFolder::Result::Refused:

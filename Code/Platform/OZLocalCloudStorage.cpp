@@ -51,7 +51,7 @@ void OZLocalCloudStorage::QueryDocuments(const OZString& name, QueryDone done)
         // A missing folder holds no documents; a link in the way gives no answer,
         // so that no document is made in place of one that may be there.
         const OZSaveFolder::Result opened = OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, false,
-                                                               "the cloud document " + name + " was not looked up");
+                                                               "no cloud document is looked up through it");
         ok = opened != OZSaveFolder::Result::Refused;
         if (opened == OZSaveFolder::Result::Opened && folder.GetKind(name) == OZFolder::Kind::File) {
             paths.Append(folder.Path() + name);
@@ -66,7 +66,7 @@ void OZLocalCloudStorage::OpenDocument(const OZString& path, OpenDone done)
     OZString name;
     OZFolder folder;
     bool ok = mSignedIn && SplitDocumentPath(path, name) &&
-              OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, false, "\"" + path + "\" was not read") ==
+              OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, false, "nothing is read through it") ==
                   OZSaveFolder::Result::Opened &&
               folder.ReadFile(name, contents);
     Post([done, ok, contents]() { done(ok, contents); });
@@ -80,7 +80,7 @@ void OZLocalCloudStorage::SaveDocument(const OZString& path, const OZArray<unsig
     OZSaveFolder::Result opened = OZSaveFolder::Result::Failed;
     bool ok = mSignedIn && SplitDocumentPath(path, name) &&
               (opened = OZSaveFolder::Open(mContainer + kDocumentsFolder, folder, true,
-                                           "\"" + path + "\" was not saved")) == OZSaveFolder::Result::Opened &&
+                                           "nothing is saved through it")) == OZSaveFolder::Result::Opened &&
               folder.WriteAtomically(name, contents, mode == SaveMode::Overwrite);
     // A refusal has its own line already.
     if (!ok && opened != OZSaveFolder::Result::Refused) {

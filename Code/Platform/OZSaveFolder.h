@@ -30,6 +30,7 @@ public:
     /// folder outside the save folder opens as OZFolder::Open does (its last
     /// part not a link; with `create` its missing parents are made too). A link
     /// met below the save folder is logged once per link and `consequence`, a
-    /// short sentence naming what did not happen ("\"<path>\" was not saved").
+    /// short clause saying what is refused ("nothing is saved through it"), so
+    /// that many files refused for one link give one line.
     static Result Open(const OZString& path, OZFolder& folder, bool create, const OZString& consequence);
 };

@@ -134,6 +134,10 @@ TEST_F(SaveFolderLinksTest, APlayerFolderThatIsALinkIsRefusedForLoadsSavesResets
     OZPlayerInfo profile(0);
     EXPECT_FALSE(profile.IsSaved()) << "the outside profile was read";
     EXPECT_EQ(profile.GetStat("Coins", -1), -1);
+    // The files of the game's other loads there are refused by the same line.
+    Json::Value level;
+    EXPECT_FALSE(mFiles.LoadJson(mSaves + "Player0/PlayerData", level));
+    EXPECT_FALSE(mFiles.LoadJson(mSaves + "Player0/Level1", level));
     EXPECT_EQ(LinesWith(mLog, link), 1u) << "load";
 
     const struct {
