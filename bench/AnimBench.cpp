@@ -228,5 +228,5 @@ int main(int argc, char** argv)
         printf("%s: %.3f ms a frame for %d channels, %.1f ns a channel, %.1f%% of a 60 Hz frame\n", entry.first.c_str(),
                entry.second * 1000.0, kChannels, entry.second * 1e9 / kChannels, entry.second * 100.0 / kFrame);
     }
-    return 0;
+    return ozbench::ExitStatus(reporter);
 }

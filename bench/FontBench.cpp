@@ -20,9 +20,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
+#include FT_MODULE_H
 
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +48,30 @@ public:
     float mSum = 0.0f;
     OZTextureAtlas* mPage = nullptr;
 };
+
+// FreeType's cache manager reads memory it never wrote (FreeType 2.12's
+// FTC_Manager_New); where that memory is not zero, every lookup renders its
+// glyph again. The peer's library therefore allocates zeroed memory.
+void* ZeroedAlloc(FT_Memory, long size)
+{
+    return calloc(1, static_cast<size_t>(size));
+}
+
+void ZeroedFree(FT_Memory, void* block)
+{
+    free(block);
+}
+
+void* ZeroedRealloc(FT_Memory, long oldSize, long newSize, void* block)
+{
+    void* grown = realloc(block, static_cast<size_t>(newSize));
+    if (grown != nullptr && newSize > oldSize) {
+        memset(static_cast<char*>(grown) + oldSize, 0, static_cast<size_t>(newSize - oldSize));
+    }
+    return grown;
+}
+
+FT_MemoryRec_ gZeroedMemory = {nullptr, ZeroedAlloc, ZeroedFree, ZeroedRealloc};
 
 FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face)
 {
@@ -77,7 +105,9 @@ struct Fixture {
         }
         mText.resize(kGlyphs);
 
-        FT_Init_FreeType(&mLibrary);
+        FT_New_Library(&gZeroedMemory, &mLibrary);
+        FT_Add_Default_Modules(mLibrary);
+        FT_Set_Default_Properties(mLibrary);
         FTC_Manager_New(mLibrary, 0, 0, 8 << 20, RequestFace, nullptr, &mCacheMgr);
         FTC_SBitCache_New(mCacheMgr, &mSBits);
         FTC_CMapCache_New(mCacheMgr, &mCMaps);
@@ -88,7 +118,7 @@ struct Fixture {
     ~Fixture()
     {
         FTC_Manager_Done(mCacheMgr);
-        FT_Done_FreeType(mLibrary);
+        FT_Done_Library(mLibrary);
         mFonts.Clear();
         gpFontMgr = nullptr;
         mpRenderer.reset();
@@ -211,6 +241,47 @@ void BM_FTCCold(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
 
+/// Warm glyphs, ours and FreeType's cache lookups, timed in turns (20 passes
+/// over the text each, 40 rounds) so that the machine's load falls on both
+/// alike: the median of the rounds' ratios, ours / FreeType's.
+double InterleavedWarmRatio(int size)
+{
+    using Clock = std::chrono::steady_clock;
+    Fixture& f = GetFixture();
+    f.ResetFonts();
+    OZFont* font = f.mFonts.GetFont("Vera", nullptr, static_cast<float>(size));
+    LabelDelegate delegate;
+    font->DrawString(f.mText, OZVector2(0, 0), 0, &delegate);
+    OZFont::UploadPendingGlyphs();
+    FTC_ImageTypeRec type = f.ImageType(size);
+    FTC_SBit sbit = nullptr;
+    for (FT_UInt index : f.mIndices) {
+        FTC_SBitCache_Lookup(f.mSBits, &type, index, &sbit, nullptr);
+    }
+    int sum = 0;
+    std::vector<double> ratios;
+    for (int round = 0; round < 40; ++round) {
+        const Clock::time_point start = Clock::now();
+        for (int pass = 0; pass < 20; ++pass) {
+            font->DrawString(f.mText, OZVector2(0, 0), 0, &delegate);
+        }
+        const Clock::time_point middle = Clock::now();
+        for (int pass = 0; pass < 20; ++pass) {
+            for (FT_UInt index : f.mIndices) {
+                FTC_SBitCache_Lookup(f.mSBits, &type, index, &sbit, nullptr);
+                sum += sbit->xadvance;
+            }
+        }
+        const Clock::time_point end = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(middle - start).count() /
+                         std::chrono::duration<double>(end - middle).count());
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(delegate.mSum);
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
 BENCHMARK(BM_FontWarm)->Arg(12)->Arg(24)->Arg(48);
 BENCHMARK(BM_FTCWarm)->Arg(12)->Arg(24)->Arg(48);
 BENCHMARK(BM_FontCold)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond);
@@ -233,18 +304,20 @@ int main(int argc, char** argv)
         const double lookup = reporter.Time("BM_FTCWarm" + arg) / kGlyphs * 1e9;
         const double cold = reporter.Time("BM_FontCold" + arg) / kGlyphs * 1e9;
         const double coldLookup = reporter.Time("BM_FTCCold" + arg) / kGlyphs * 1e9;
-        if (warm <= 0 || lookup <= 0) {
-            continue;
+        if (warm > 0 && lookup > 0) {
+            printf("size %2d, separate runs: warm glyph %.1f ns, FTC_SBitCache lookup %.1f ns: ratio %.2f\n", size,
+                   warm, lookup, warm / lookup);
         }
-        const double ratio = warm / lookup;
-        within = within && ratio <= kLimit;
-        printf("size %2d: warm glyph %.1f ns, FTC_SBitCache lookup %.1f ns: ratio %.2f (limit %.1f)%s\n", size, warm,
-               lookup, ratio, kLimit, ratio <= kLimit ? "" : "  OVER THE LIMIT");
         if (cold > 0 && coldLookup > 0) {
-            printf("size %2d: cold glyph %.1f ns, cold FTC_SBitCache lookup %.1f ns: ratio %.2f\n", size, cold,
-                   coldLookup, cold / coldLookup);
+            printf("size %2d, separate runs: cold glyph %.1f ns, cold FTC_SBitCache lookup %.1f ns: ratio %.2f\n", size,
+                   cold, coldLookup, cold / coldLookup);
         }
+        // The limit holds for the ratio measured in turns.
+        const double ratio = InterleavedWarmRatio(size);
+        within = within && ratio <= kLimit;
+        printf("size %2d, in turns: a warm glyph costs %.2fx an FTC_SBitCache lookup (limit %.1f)%s\n", size, ratio,
+               kLimit, ratio <= kLimit ? "" : "  OVER THE LIMIT");
     }
     benchmark::Shutdown();
-    return within ? 0 : 1;
+    return ozbench::ExitStatus(reporter, within);
 }

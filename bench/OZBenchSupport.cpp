@@ -45,6 +45,10 @@ void TimesReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+        if (run.error_occurred) {
+            mFailures.push_back(run.benchmark_name() + ": " + run.error_message);
+            continue;
+        }
         if (run.iterations <= 0) {
             continue;
         }
@@ -71,6 +75,14 @@ double TimesReporter::Counter(const std::string& name) const
 {
     auto it = mCounters.find(name);
     return it == mCounters.end() ? 0.0 : it->second;
+}
+
+int ExitStatus(const TimesReporter& reporter, bool within)
+{
+    for (const std::string& failure : reporter.Failures()) {
+        fprintf(stderr, "failed: %s\n", failure.c_str());
+    }
+    return reporter.Failures().empty() && within ? 0 : 1;
 }
 
 } // namespace ozbench

@@ -39,6 +39,7 @@ bool Initialize(int* argc, char** argv);
 /// full name ("BM_Name/arg/min_time:2.000") and the latest value of each counter.
 class TimesReporter : public benchmark::ConsoleReporter {
 public:
+    explicit TimesReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run>& runs) override;
 
     /// Seconds per iteration of the named run; 0 when it did not run.
@@ -49,10 +50,17 @@ public:
     double Counter(const std::string& name) const;
     /// Every run's time, by name in order.
     const std::map<std::string, double>& Times() const { return mTimes; }
+    /// "name: message" of every run that reported an error (SkipWithError).
+    const std::vector<std::string>& Failures() const { return mFailures; }
 
 private:
     std::map<std::string, double> mTimes;
+    std::vector<std::string> mFailures;
     std::map<std::string, double> mCounters;
 };
+
+/// The program's exit status: 1 (after naming each failed run on stderr) when
+/// a run reported an error or `within` is false, else 0.
+int ExitStatus(const TimesReporter& reporter, bool within = true);
 
 } // namespace ozbench

@@ -162,5 +162,5 @@ int main(int argc, char** argv)
         printf("%s: %.3f ms a frame, %.1f%% of a 60 Hz frame\n", entry.first.c_str(), entry.second * 1000.0,
                entry.second * 100.0 / kFrame);
     }
-    return 0;
+    return ozbench::ExitStatus(reporter);
 }

@@ -292,5 +292,5 @@ int main(int argc, char** argv)
         printf("scene of %d actors, in turns: our step costs %.3fx the bare Box2D step (limit 1.15x): %s\n", kActors,
                ratio, ratio <= 1.15 ? "within" : "OVER");
     }
-    return within ? 0 : 1;
+    return ozbench::ExitStatus(reporter, within);
 }

@@ -178,12 +178,12 @@ void BM_SpritesMixed(benchmark::State& state)
 BENCHMARK(BM_SpritesMixed)->Arg(5000)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Prints one summary line per finished case, after the table.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public ozbench::TimesReporter {
 public:
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    SummaryReporter() : TimesReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        TimesReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.iterations == 0 || run.error_occurred) {
                 continue;
@@ -219,5 +219,5 @@ int main(int argc, char** argv)
         printf("%s\n", line.c_str());
     }
     benchmark::Shutdown();
-    return 0;
+    return ozbench::ExitStatus(reporter);
 }

@@ -1,8 +1,8 @@
 // Start-up: the time from the host's start (settings, backends, window and GL
 // context, the game object's start-up with every service, the loading thread)
-// to its first drawn frame, headless, beside the time of creating the GL
-// context alone (the window and its OpenGL ES 2.0 context on SDL's offscreen
-// driver). Prints the ratio of the two.
+// to the frame in which loading finished (the first loaded frame), headless,
+// beside the time of creating the GL context alone (the window and its OpenGL
+// ES 2.0 context on SDL's offscreen driver). Prints the ratio of the two.
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
@@ -10,6 +10,7 @@
 #include "Code/Platform/OZLinuxHost.h"
 #include "bench/OZBenchSupport.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -28,30 +30,52 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
+/// Frames a start may take to finish loading; the run stops at this many.
+constexpr long kMaxStartFrames = 240;
+
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     for (auto _ : state) {
         OZPlatformSettings saved = gPlatformSettings;
         const Clock::time_point start = Clock::now();
-        Clock::time_point drawn = start;
+        // The time each frame's pixels were finished, by frame number (from 1).
+        std::vector<Clock::time_point> drawn;
         OZLinuxHost::Options options;
         options.mHeadless = true;
-        options.mFrames = 1;
+        options.mFrames = kMaxStartFrames;
         options.mReportSaves = false;
         options.mPlatformArgs = {std::string("--data=") + OZ_BENCH_DATA};
-        options.mAfterFrame = [&drawn](long) {
+        OZLinuxHost* running = nullptr;
+        bool quitting = false;
+        options.mAfterFrame = [&drawn, &running, &quitting](long) {
             // Read back one pixel: the frame is drawn once the GL has finished it.
             OZGLContext::ReadPixelsTopDown(1, 1);
-            drawn = Clock::now();
+            drawn.push_back(Clock::now());
+            // Loading is over: the run ends at the next event poll, as a closed
+            // window would end it.
+            if (running != nullptr && !running->IsLoading() && !quitting) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                quitting = true;
+            }
         };
+        long loaded = -1;
+        int status = 0;
         {
             OZLinuxHost host(options);
-            if (host.Run() != 0) {
-                state.SkipWithError("the headless run failed");
-            }
+            running = &host;
+            status = host.Run();
+            loaded = host.GetLoadedFrame();
         }
-        state.SetIterationTime(Seconds(start, drawn));
         gPlatformSettings = saved;
+        if (status != 0 || loaded < 1 || loaded > static_cast<long>(drawn.size())) {
+            state.SkipWithError("the headless start did not reach a loaded frame");
+            break;
+        }
+        // The first frame drawn after loading finished: the first screen.
+        state.SetIterationTime(Seconds(start, drawn[static_cast<size_t>(loaded) - 1]));
+        state.counters["loaded_frame"] = static_cast<double>(loaded);
     }
 }
 
@@ -97,12 +121,12 @@ int main(int argc, char** argv)
     const double startup = reporter.Time("BM_StartToFirstFrame/iterations:20/manual_time");
     const double context = reporter.Time("BM_CreateGLContextAlone/iterations:20/manual_time");
     if (startup > 0.0 && context > 0.0) {
-        printf("start to first frame %.2f ms, GL context alone %.2f ms: ratio %.2f\n", startup * 1e3, context * 1e3,
-               startup / context);
+        printf("start to the first loaded frame (frame %.0f) %.2f ms, GL context alone %.2f ms: ratio %.2f\n",
+               reporter.Counter("loaded_frame"), startup * 1e3, context * 1e3, startup / context);
     }
     benchmark::Shutdown();
     OZSetLogSink(OZLogSink());
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-    return 0;
+    return ozbench::ExitStatus(reporter, startup > 0.0 && context > 0.0);
 }

@@ -241,5 +241,5 @@ int main(int argc, char** argv)
            reporter.Counter("decode/copy"), reporter.Counter("parse/decode"));
     printf("save: .ozbin is %.2fx as fast as writing .json\n", reporter.Ratio("BM_SaveText", "BM_SaveBinary"));
     benchmark::Shutdown();
-    return 0;
+    return ozbench::ExitStatus(reporter);
 }
