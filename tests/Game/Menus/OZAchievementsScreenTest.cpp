@@ -59,12 +59,16 @@ TEST_F(OZAchievementsScreenTest, EveryAchievementHasARowBelowTheHeaderWithTheTex
     EXPECT_TRUE(screen->IsModal());
     EXPECT_EQ(screen->GetTable()->GetParent(), ShownView<OZAchievementsScreen>("Table"));
 
-    // The bundle's ids have gaps (1, 2, 3, 18, 19, 20): rows follow the ids, not positions.
+    // The header, then the bundle's records in id order (0 to 38).
     std::vector<int> rows;
     for (const OZAchievementsScreen::CellInfo& row : screen->GetRows()) {
         rows.push_back(row.mId);
     }
-    EXPECT_EQ(rows, (std::vector<int>{-1, 1, 2, 3, 18, 19, 20}));
+    std::vector<int> expected{-1};
+    for (int id = 0; id <= 38; ++id) {
+        expected.push_back(id);
+    }
+    EXPECT_EQ(rows, expected);
 
     const struct {
         const char* name;
