@@ -295,6 +295,22 @@ TEST_F(OZGameOptionsTest, LanguageSelection)
     EXPECT_EQ(mGame.GetLanguage(), "en");
 }
 
+TEST_F(OZGameOptionsTest, ALanguageWithoutATableIsLoggedOnceAndShownInEnglish)
+{
+    OZResetLogOnce();
+    oztest::LogCapture log;
+    for (int time = 0; time < 3; ++time) {
+        mGame.SetLanguage("es");
+        EXPECT_EQ(mGame.GetLanguage(), "en");
+        EXPECT_EQ(OZLocalize("Play"), "Play");
+    }
+    mGame.SetLanguage("fr");
+    ASSERT_EQ(log.Lines().size(), 1u) << "once for es, none for fr, which has its table";
+    EXPECT_TRUE(log.Contains("Strings/es/StringTable.json"));
+    EXPECT_TRUE(log.Contains("the texts are in English"));
+    OZResetLogOnce();
+}
+
 TEST_F(OZGameOptionsTest, WithoutAnyStringTableEveryTextShowsItsKey)
 {
     oztest::TempDir empty;
