@@ -124,6 +124,7 @@ TEST_F(OZInfoScreenTest, TheRowsComeFromTheLanguagesFileElseTheEnglishOne)
     WriteCredits("de", R"({"Credits": [{"Programmierung": ["Ann"]}]})");
     oztest::WriteFile(mDir / "Data/Strings/de/StringTable.json", "{}");
     oztest::WriteFile(mDir / "Data/Strings/fr/StringTable.json", "{}");
+    std::filesystem::remove(mDir / "Data/Strings/fr/Credits.json"); // French without credits of its own
     Start();
     const struct {
         const char* language;
