@@ -977,6 +977,7 @@ void OZGame::SetLanguage(const OZString& code)
     const bool found = IsPlainFolderName(requested) && gpFileMgr != nullptr &&
                        gpFileMgr->FindFile(mStringsFolder + kStringTableName, tablePath);
     if (!found) {
+        const OZString missingFolder = mStringsFolder;
         mStringsFolder.clear();
         mStringsFolder.Format("Strings/%s/", kFallbackLanguage);
         mLanguage = kFallbackLanguage;
@@ -984,6 +985,11 @@ void OZGame::SetLanguage(const OZString& code)
             OZLogError("Strings: no \"%s%s\" in the search folders; every text shows its key", mStringsFolder.c_str(),
                        kStringTableName);
             tablePath.clear();
+        } else if (requested != kFallbackLanguage) {
+            // Shown in English without a word to the player; the log says it once a language.
+            OZLogOnce(OZLogLevel::Warning, "StringsMissing:" + requested,
+                      "Strings: no \"%s%s\" for the language \"%s\"; the texts are in English",
+                      missingFolder.c_str(), kStringTableName, requested.c_str());
         }
     }
     // An empty path empties the table.

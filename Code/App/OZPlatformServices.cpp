@@ -217,7 +217,16 @@ void OZPlatformServices::OpenURL(const OZString& url)
         OZLogInfo("Not opened in this run (no desktop to open it): %s", url.c_str());
         return;
     }
-    mpOpener->Open(url);
+    if (!mpOpener->Open(url)) {
+        // The opener logged why; the player, who pressed a button, is told on screen.
+        // The URL takes the text's "%s" by hand: a translated text is no format to trust.
+        OZString message = OZLocalizeCopy("LinkNotOpened:Message");
+        const size_t at = message.find("%s");
+        if (at != OZString::npos) {
+            message.replace(at, 2, url);
+        }
+        ShowAlert(OZLocalizeCopy("LinkNotOpened:Title"), message);
+    }
 }
 
 void OZPlatformServices::Share(const OZString& text, const OZString& imageName)

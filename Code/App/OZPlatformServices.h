@@ -61,7 +61,9 @@ public:
     void ShowWebView(const OZString& url);
     /// Asks the platform to open the URL outside the game. A URL that
     /// IsOpenableURL refuses opens nothing (logged once per URL); without an
-    /// opener the URL is logged and not opened. Nothing is reported.
+    /// opener the URL is logged and not opened. An opener that cannot start
+    /// (no "xdg-open" on the desktop) gives an alert with one line that names
+    /// the URL ("LinkNotOpened:Title", "LinkNotOpened:Message").
     void OpenURL(const OZString& url);
     /// Shares the text and the image: the image name is looked up through the
     /// file manager's search folders, else taken as a path; the text goes to

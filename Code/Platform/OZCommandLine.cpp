@@ -110,6 +110,11 @@ OZCommandLine::Result OZCommandLine::Parse(int argc, const char* const* argv)
                 value = arg.substr(equals + 1);
             } else if (i + 1 < argc && argv[i + 1] != nullptr) {
                 value = argv[++i];
+                // "--data --headless" is a forgotten value, not a folder named "--headless";
+                // "--data=--x" still names one.
+                if (value.StartsWith("--")) {
+                    return Fail(name + " needs a value, not the option \"" + value + "\" (see --help)");
+                }
             } else {
                 return Fail(name + " needs a value (see --help)");
             }

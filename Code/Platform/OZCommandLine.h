@@ -7,7 +7,8 @@
 #include <vector>
 
 /// The command line of the "zubble" program. Options take their value as
-/// "--name value" or "--name=value":
+/// "--name value" or "--name=value"; a separate value that begins with "--" is
+/// refused as a forgotten value ("--data --headless"):
 ///   --headless            no window: SDL's offscreen driver, fixed frame steps
 ///   --frames N            draw N frames (1 or more), then end
 ///   --screenshot FILE.png write the last frame to a PNG (300 frames unless --frames)

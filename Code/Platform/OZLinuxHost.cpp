@@ -74,12 +74,20 @@ bool OZLinuxHost::InitPlatform()
     for (const std::string& arg : mOptions.mPlatformArgs) {
         argv.push_back(arg.c_str());
     }
+    OZString saveFault;
     const bool foldersMade =
-        OZLinuxPlatform::FillSettings(gPlatformSettings, static_cast<int>(argv.size()), argv.data());
-    if (!foldersMade && mOptions.mHeadless) {
-        OZLogError("The documents or caches folder could not be made; a headless run cannot go on without them");
-        mFatal = true;
-        return false;
+        OZLinuxPlatform::FillSettings(gPlatformSettings, static_cast<int>(argv.size()), argv.data(), &saveFault);
+    const OZString dataFault = OZLinuxPlatform::DataFolderFault(gPlatformSettings.mDataFolder);
+    if (!dataFault.empty()) {
+        return RefuseStart(dataFault + ": there is nothing to load, so the game does not start");
+    }
+    if (!foldersMade) {
+        // In a window too: a game that plays on without saves loses what the player earns.
+        return RefuseStart(saveFault + ": saves cannot be written, so the game does not start");
+    }
+    if (!gPlatformSettings.mAnalyticsFile.empty() && gPlatformSettings.mAnalyticsKey.empty()) {
+        OZLogWarning("Analytics: nothing is written to %s while OZ_ANALYTICS_KEY is not set",
+                     gPlatformSettings.mAnalyticsFile.c_str());
     }
 
     // The video subsystem is started here so that the desktop's size is known
@@ -135,6 +143,22 @@ bool OZLinuxHost::InitPlatform()
     };
     gpPlatformBackends = &mBackends;
     return true;
+}
+
+bool OZLinuxHost::RefuseStart(const OZString& line)
+{
+    OZLogError("%s", line.c_str());
+    if (!mOptions.mHeadless) {
+        if (mOptions.mShowRefusal) {
+            mOptions.mShowRefusal(line);
+        } else {
+            // Before any window: the player sees why nothing opens. Without a
+            // message box on the desktop the log line is all there is.
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zubble", line.c_str(), nullptr);
+        }
+    }
+    mFatal = true;
+    return false;
 }
 
 int OZLinuxHost::Run()

@@ -24,6 +24,12 @@ class OZWindowHost;
 /// keys and the life cycle, each frame runs the update and the draw, and a
 /// window is paced to 60 frames a second (vsync may be refused).
 ///
+/// A run refuses to start, with one log line (and, in a window, the same line in
+/// a message box) and status 1, when there is nothing to load (the data folder is
+/// missing, a file or empty) or when saves cannot be written (the documents or
+/// caches folder cannot be made): no one plays for progress that is lost. With
+/// --analytics-file but no OZ_ANALYTICS_KEY it says once that nothing is written.
+///
 /// Headless (SDL's offscreen driver, no window shown): the frame clock takes
 /// fixed steps, the loading poll waits for the loading thread (so a run repeats
 /// frame for frame), and the run draws a given number of frames as fast as it can,
@@ -78,6 +84,9 @@ public:
         std::vector<std::string> mPlatformArgs;
         /// Whether to print where saves went when the run ends.
         bool mReportSaves = true;
+        /// Shows the line that refuses the start in a window, before anything
+        /// else is on screen; empty: SDL's simple message box. Not called headless.
+        std::function<void(const OZString& line)> mShowRefusal;
     };
     static constexpr long kDefaultHeadlessFrames = 300;
     static constexpr double kFrameRate = 60.0;
@@ -89,8 +98,8 @@ public:
     /// the exit status (0, or 1 on an error).
     int Run();
 
-    /// The settings from the platform arguments; in a headless run a documents
-    /// or caches folder that cannot be made is fatal (false).
+    /// The settings from the platform arguments; false (the start refused) for a
+    /// data folder with nothing to load or saves that cannot be written.
     bool InitPlatform() override;
     OZGame* CreateGame() override;
 
@@ -112,6 +121,8 @@ private:
     /// so loading ends in the same frame in every run.
     void WaitForLoadingThread();
     bool WriteScreenshot();
+    /// Logs the line, shows it in a window, and marks the run failed; false.
+    bool RefuseStart(const OZString& line);
     void Pace();
 
     Options mOptions;

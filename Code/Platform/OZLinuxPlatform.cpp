@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,11 +135,7 @@ OZString OZLinuxPlatform::FindDataFolder(int argc, const char* const* argv)
         folder = EnvValue("OZ_DATA_DIR");
     }
     if (!folder.empty()) {
-        folder = WithSlash(folder);
-        if (!IsFolder(folder)) {
-            OZLogError("The data folder %s does not exist", folder.c_str());
-        }
-        return folder;
+        return WithSlash(folder);
     }
 
     // A "Data/" folder beside the build: the executable's folder or one of its
@@ -156,12 +153,7 @@ OZString OZLinuxPlatform::FindDataFolder(int argc, const char* const* argv)
     }
 
     // Installed: <prefix>/bin/<game> with the data in <prefix>/share/<game>/.
-    OZString installed = executableFolder + "../share/" + GameFolderName() + "/";
-    if (!IsFolder(installed)) {
-        OZLogError("No data folder found (tried --data, OZ_DATA_DIR, Data/ beside the build and %s)",
-                   installed.c_str());
-    }
-    return installed;
+    return executableFolder + "../share/" + GameFolderName() + "/";
 }
 
 OZString OZLinuxPlatform::DocumentsFolder()
@@ -176,26 +168,69 @@ OZString OZLinuxPlatform::CachesFolder()
     return base.empty() ? base : base + GameFolderName() + "/";
 }
 
-bool OZLinuxPlatform::CreatePrivateFolder(const OZString& folder)
+OZString OZLinuxPlatform::DataFolderFault(const OZString& folder)
 {
-    if (folder.empty()) {
-        OZLogError("Cannot create a folder: no home folder is known");
+    OZString fault;
+    // Without its slash: "file/" would not stat as the file it names.
+    OZString path = folder;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    struct stat info;
+    if (folder.empty() || stat(path.c_str(), &info) != 0) {
+        fault.Format("The data folder %s does not exist", folder.empty() ? "(none found)" : folder.c_str());
+        return fault;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        fault.Format("The data folder %s is a file, not a folder", folder.c_str());
+        return fault;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        fault.Format("The data folder %s cannot be read: %s", folder.c_str(), strerror(errno));
+        return fault;
+    }
+    bool empty = true;
+    while (const struct dirent* entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    closedir(dir);
+    if (empty) {
+        fault.Format("The data folder %s is empty", folder.c_str());
+    }
+    return fault;
+}
+
+bool OZLinuxPlatform::CreatePrivateFolder(const OZString& folder, OZString* fault)
+{
+    // The one line of a failure: logged, or handed to the caller.
+    auto fail = [fault](const OZString& line) {
+        if (fault != nullptr) {
+            *fault = line;
+        } else {
+            OZLogError("%s", line.c_str());
+        }
         return false;
+    };
+    if (folder.empty()) {
+        return fail("Cannot create a folder: no home folder is known");
     }
     // Each missing component in turn, so the parents get the same private mode.
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         OZString part = folder.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            OZLogError("Cannot create the folder %s: %s", part.c_str(), strerror(errno));
-            return false;
+            return fail(OZString().Format("Cannot create the folder %s: %s", part.c_str(), strerror(errno)));
         }
         if (slash == OZString::npos || slash + 1 >= folder.size()) {
             break;
         }
     }
     if (!IsFolder(folder)) {
-        OZLogError("Cannot create the folder %s: a file of that name is in the way", folder.c_str());
-        return false;
+        return fail(
+            OZString().Format("Cannot create the folder %s: a file of that name is in the way", folder.c_str()));
     }
     return true;
 }
@@ -237,7 +272,7 @@ bool OZLinuxPlatform::ParseScreenSize(const OZString& text, float& width, float&
     return true;
 }
 
-bool OZLinuxPlatform::FillSettings(OZPlatformSettings& settings, int argc, const char* const* argv)
+bool OZLinuxPlatform::FillSettings(OZPlatformSettings& settings, int argc, const char* const* argv, OZString* fault)
 {
     OZDeviceProfile profile; // not a phone: class -1, tier 2, vertex buffers on
     int tier = RequestedQualityTier(argc, argv);
@@ -266,7 +301,12 @@ bool OZLinuxPlatform::FillSettings(OZPlatformSettings& settings, int argc, const
     settings.mAppStoreID = EnvValue("OZ_APP_STORE_ID");
     settings.mDocumentsFolder = DocumentsFolder();
     settings.mCachesFolder = CachesFolder();
-    bool documentsMade = CreatePrivateFolder(settings.mDocumentsFolder);
-    bool cachesMade = CreatePrivateFolder(settings.mCachesFolder);
+    // Both are tried; the first failure is the one told.
+    OZString cachesFault;
+    const bool documentsMade = CreatePrivateFolder(settings.mDocumentsFolder, fault);
+    const bool cachesMade = CreatePrivateFolder(settings.mCachesFolder, fault != nullptr ? &cachesFault : nullptr);
+    if (documentsMade && !cachesMade && fault != nullptr) {
+        *fault = cachesFault;
+    }
     return documentsMade && cachesMade;
 }

@@ -22,9 +22,11 @@ public:
     static const char* GameFolderName() { return "zubble"; }
 
     /// Fills every field of the record and creates the documents and caches
-    /// folders. False (and the failure logged) when a folder could not be created;
-    /// the headless host treats that as fatal.
-    static bool FillSettings(OZPlatformSettings& settings, int argc, const char* const* argv);
+    /// folders. False when a folder could not be created: the failure is logged,
+    /// or, when `fault` is given, written there as one sentence instead (the host
+    /// refuses to start with it).
+    static bool FillSettings(OZPlatformSettings& settings, int argc, const char* const* argv,
+                             OZString* fault = nullptr);
 
     /// The language of the user's locale: the first of LANGUAGE (its first entry),
     /// LC_ALL, LC_MESSAGES and LANG that is set and not empty, reduced to two
@@ -35,15 +37,21 @@ public:
     static OZString LanguageFromLocaleName(const OZString& localeName);
 
     /// The data folder, ending in "/", by the rules above. A folder named with
-    /// --data or OZ_DATA_DIR that does not exist is used all the same, with a log line.
+    /// --data or OZ_DATA_DIR that does not exist is used all the same; DataFolderFault
+    /// says what is wrong with it.
     static OZString FindDataFolder(int argc, const char* const* argv);
+    /// Why nothing can load from the folder, as one sentence naming it ("The data
+    /// folder /x/ does not exist", "... is a file, not a folder", "... is empty",
+    /// "... cannot be read"); empty when it is a readable folder with something in it.
+    static OZString DataFolderFault(const OZString& folder);
     /// $XDG_DATA_HOME/zubble/ (default ~/.local/share/zubble/); not created.
     static OZString DocumentsFolder();
     /// $XDG_CACHE_HOME/zubble/ (default ~/.cache/zubble/); not created.
     static OZString CachesFolder();
     /// Creates a folder and its missing parents with mode 0700; an existing
-    /// folder is kept as it is. False with one log line when it cannot be made.
-    static bool CreatePrivateFolder(const OZString& folder);
+    /// folder is kept as it is. False with one log line when it cannot be made,
+    /// or, when `fault` is given, with that line written there instead.
+    static bool CreatePrivateFolder(const OZString& folder, OZString* fault = nullptr);
 
     /// The quality tier asked for by --tier or OZ_QUALITY_TIER (the flag wins),
     /// or -1 when none is asked for; a value outside 0 to 2 is logged and ignored.

@@ -3,6 +3,7 @@
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZAnalytics.h"
+#include "Code/App/OZAnnouncementMgr.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIScreen.h"
 #include "Code/App/OZPlatformServices.h"
@@ -493,10 +494,11 @@ void OZZubbleGame::ShowDialog(OZIScreen* dialog, const char* name)
     dialog->Show();
 }
 
-void OZZubbleGame::LogAnnouncer::Announce(const OZString& text, const OZString& /*iconName*/, int /*kind*/)
+void OZZubbleGame::Announcer::Announce(const OZString& text, const OZString& iconName, int kind)
 {
-    if (mGame.AreAnnouncementsShown()) {
-        OZLogInfo("Announcement: %s", text.c_str());
+    OZLogInfo("Announcement: %s", text.c_str());
+    if (gpAnnouncementMgr != nullptr) {
+        gpAnnouncementMgr->Announce(text, iconName, kind);
     }
 }
 

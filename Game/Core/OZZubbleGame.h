@@ -150,15 +150,13 @@ protected:
     virtual OZIScreen* CreateTooHardDialog();
 
 private:
-    /// Announcements until the UI's announcement manager exists: one log line
-    /// each, when announcements are shown.
-    class LogAnnouncer : public OZIAnnouncer {
+    /// The game's announcements: one log line each, whatever the options say,
+    /// then the engine's announcement manager (gpAnnouncementMgr), which shows
+    /// them while the "ShowAnnouncements" option is on. Before the manager
+    /// exists (loading) only the line is written.
+    class Announcer : public OZIAnnouncer {
     public:
-        explicit LogAnnouncer(OZGame& game) : mGame(game) {}
         void Announce(const OZString& text, const OZString& iconName, int kind) override;
-
-    private:
-        OZGame& mGame;
     };
 
     /// Shows a dialog, or says why nothing is shown.
@@ -176,7 +174,7 @@ private:
     OZArray<OZZubblePlayer*> mPlayers;
     std::unique_ptr<OZTypedInfoMgr<OZLevelInfo>> mpLevelInfoMgr;
     std::unique_ptr<OZWorldMgr> mpWorldMgr;
-    LogAnnouncer mAnnouncer{*this};
+    Announcer mAnnouncer;
     bool mInitRan = false;
 };
 

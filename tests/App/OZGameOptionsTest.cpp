@@ -297,6 +297,22 @@ TEST_F(OZGameOptionsTest, LanguageSelection)
     EXPECT_EQ(mGame.GetLanguage(), "en");
 }
 
+TEST_F(OZGameOptionsTest, ALanguageWithoutATableIsLoggedOnceAndShownInEnglish)
+{
+    OZResetLogOnce();
+    oztest::LogCapture log;
+    for (int time = 0; time < 3; ++time) {
+        mGame.SetLanguage("es");
+        EXPECT_EQ(mGame.GetLanguage(), "en");
+        EXPECT_EQ(OZLocalize("Play"), "Play");
+    }
+    mGame.SetLanguage("fr");
+    ASSERT_EQ(log.Lines().size(), 1u) << "once for es, none for fr, which has its table";
+    EXPECT_TRUE(log.Contains("Strings/es/StringTable.json"));
+    EXPECT_TRUE(log.Contains("the texts are in English"));
+    OZResetLogOnce();
+}
+
 TEST_F(OZGameOptionsTest, WithoutAnyStringTableEveryTextShowsItsKey)
 {
     oztest::TempDir empty;
@@ -321,6 +337,30 @@ TEST_F(OZGameOptionsTest, SampleBundleHasTheEnglishTable)
     oztest::ScopedGlobal<OZFileMgr> setFiles(gpFileMgr, &files);
     mGame.SetLanguage("en");
     EXPECT_EQ(OZLocalize("Ok"), "OK");
+}
+
+TEST_F(OZGameOptionsTest, SampleBundleHasATableForEveryLanguageTheLanguageScreenOffers)
+{
+    OZFileMgr files;
+    files.AddSearchPath(OZ_TEST_DATA);
+    oztest::ScopedGlobal<OZFileMgr> setFiles(gpFileMgr, &files);
+    OZResetLogOnce();
+    oztest::LogCapture log;
+    const struct {
+        const char* mCode;
+        const char* mPlay; // "Play" in the language
+    } cases[] = {
+        {"en", "Play"}, {"es", "Jugar"},   {"it", "Gioca"},  {"fr", "Jouer"},  {"pt", "Jogar"},
+        {"zh", "开始"}, {"de", "Spielen"}, {"ko", "플레이"}, {"ja", "プレイ"}, {"ru", "Играть"},
+    };
+    for (const auto& c : cases) {
+        mGame.SetLanguage(c.mCode);
+        EXPECT_EQ(mGame.GetLanguage(), c.mCode) << "its own table, not the English fallback";
+        EXPECT_EQ(mGame.GetStringsFolder(), std::string("Strings/") + c.mCode + "/");
+        EXPECT_EQ(OZLocalize("Play"), c.mPlay) << c.mCode;
+    }
+    EXPECT_TRUE(log.Lines().empty()) << "no table is missing";
+    mGame.SetLanguage("en");
 }
 
 TEST_F(OZGameOptionsTest, VolumesReachTheSoundManagerUnlessMuted)

@@ -65,6 +65,11 @@ TEST(OZCommandLine, UnknownOptionsAndBadValuesAreOneLineErrors)
         {{"--tier", "3"}, "--tier needs 0, 1 or 2"},
         {{"--data="}, "--data needs a folder"},
         {{"--headless=yes"}, "--headless takes no value"},
+        // A value that is the next option was forgotten, whatever the option.
+        {{"--data", "--headless"}, "--data needs a value, not the option \"--headless\""},
+        {{"--analytics-file", "--frames", "3"}, "--analytics-file needs a value, not the option \"--frames\""},
+        {{"--screenshot", "--x.png"}, "--screenshot needs a value, not the option \"--x.png\""},
+        {{"--frames", "--help"}, "--frames needs a value, not the option \"--help\""},
     };
     for (const Case& item : cases) {
         const OZCommandLine::Result result = Parse(item.args);
@@ -73,6 +78,12 @@ TEST(OZCommandLine, UnknownOptionsAndBadValuesAreOneLineErrors)
         EXPECT_EQ(result.mError.find('\n'), std::string::npos) << "one line";
     }
     EXPECT_EQ(OZCommandLine::kUsageStatus, 2);
+
+    // Joined with "=", a value may begin with dashes: it was given on purpose.
+    const OZCommandLine::Result joined = Parse({"--data=--odd-folder", "--headless"});
+    ASSERT_EQ(joined.mAction, OZCommandLine::Action::Run) << joined.mError;
+    EXPECT_EQ(joined.mPlatformArgs, std::vector<std::string>{"--data=--odd-folder"});
+    EXPECT_TRUE(joined.mHeadless);
 }
 
 } // namespace

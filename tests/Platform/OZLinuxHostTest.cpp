@@ -203,8 +203,73 @@ TEST_F(OZLinuxHostTest, ADocumentsOrCachesFolderThatCannotBeMadeIsFatalHeadless)
         EXPECT_EQ(host.Run(), 1);
         EXPECT_EQ(host.GetFramesDrawn(), 0);
         EXPECT_EQ(mpGame, nullptr) << "no game is made";
+        ASSERT_EQ(mLog.Lines().size(), 1u) << "one line";
         EXPECT_TRUE(mLog.Contains("NotAFolder")) << "the folder is named in the log";
-        EXPECT_TRUE(mLog.Contains("a headless run cannot go on"));
+        EXPECT_TRUE(mLog.Contains("saves cannot be written, so the game does not start"));
+    }
+}
+
+/// A start that is refused: the same one line headless and in a window, where it
+/// is also shown before anything else.
+TEST_F(OZLinuxHostTest, NothingToLoadOrNoSavesRefusesTheStartInAWindowToo)
+{
+    oztest::WriteFile(mDir / "NotAFolder", "a file where a folder should be");
+    fs::create_directories(mDir / "EmptyData");
+    const struct {
+        const char* what;
+        std::string data;   // the --data folder
+        const char* blocks; // an XDG variable pointed at a file, or null
+        const char* line;
+    } cases[] = {
+        {"an empty data folder", mDir / "EmptyData", nullptr, "is empty: there is nothing to load"},
+        {"a missing data folder", mDir / "Nowhere", nullptr, "does not exist: there is nothing to load"},
+        {"a file as data folder", mDir / "NotAFolder", nullptr, "is a file, not a folder: there is nothing to load"},
+        {"saves that cannot be written", mDir / "Data", "XDG_DATA_HOME", "saves cannot be written"},
+    };
+    for (const auto& entry : cases) {
+        for (const bool headless : {true, false}) {
+            SCOPED_TRACE(std::string(entry.what) + (headless ? ", headless" : ", in a window"));
+            mLog.Clear();
+            oztest::ScopedEnv blocked(entry.blocks != nullptr ? entry.blocks : "OZ_TEST_UNUSED",
+                                      entry.blocks != nullptr ? (mDir / "NotAFolder").c_str() : nullptr);
+            OZLinuxHost::Options options = HeadlessOptions(5);
+            options.mHeadless = headless;
+            options.mPlatformArgs = {"--data=" + entry.data, "--size=64x48"};
+            std::vector<std::string> alerts;
+            options.mShowRefusal = [&alerts](const OZString& line) { alerts.push_back(line); };
+            OZLinuxHost host(options);
+            EXPECT_EQ(host.Run(), 1);
+            EXPECT_EQ(mpGame, nullptr) << "no game is made";
+            ASSERT_EQ(mLog.Lines().size(), 1u) << "one line";
+            EXPECT_TRUE(mLog.Contains(entry.line)) << mLog.Lines()[0];
+            if (headless) {
+                EXPECT_TRUE(alerts.empty());
+            } else {
+                ASSERT_EQ(alerts.size(), 1u) << "the window's alert";
+                EXPECT_NE(mLog.Lines()[0].find(alerts[0]), std::string::npos) << "the same line";
+            }
+        }
+    }
+}
+
+TEST_F(OZLinuxHostTest, AnAnalyticsFileWithoutAKeySaysOnceThatNothingIsWritten)
+{
+    for (const char* key : {static_cast<const char*>(nullptr), "test-key"}) {
+        SCOPED_TRACE(key != nullptr ? key : "no key");
+        mLog.Clear();
+        oztest::ScopedEnv analyticsKey("OZ_ANALYTICS_KEY", key);
+        OZLinuxHost::Options options = HeadlessOptions(3);
+        options.mPlatformArgs.push_back("--analytics-file=" + (mDir / "events.jsonl"));
+        OZLinuxHost host(options);
+        EXPECT_EQ(host.Run(), 0);
+        int lines = 0;
+        for (const std::string& line : mLog.Lines()) {
+            lines += line.find("nothing is written to") != std::string::npos;
+        }
+        EXPECT_EQ(lines, key == nullptr ? 1 : 0);
+        if (key == nullptr) {
+            EXPECT_TRUE(mLog.Contains("OZ_ANALYTICS_KEY is not set"));
+        }
     }
 }
 

@@ -70,11 +70,42 @@ TEST(OZLinuxPlatformTest, DataFolderFlagThenEnvironment)
     EXPECT_EQ(OZLinuxPlatform::FindDataFolder(2, equals), dir / "flag/");
     EXPECT_EQ(OZLinuxPlatform::FindDataFolder(3, none), dir / "env/");
 
-    // A missing folder that was asked for is kept, and said so.
+    // A missing folder that was asked for is kept, and said so by its check.
     oztest::ScopedEnv missing("OZ_DATA_DIR", (dir / "nowhere").c_str());
     oztest::LogCapture log;
     EXPECT_EQ(OZLinuxPlatform::FindDataFolder(3, none), dir / "nowhere/");
-    EXPECT_TRUE(log.Contains("nowhere"));
+    EXPECT_TRUE(log.Lines().empty()) << "the host says it once, as it refuses the start";
+    EXPECT_NE(OZLinuxPlatform::DataFolderFault(dir / "nowhere/").find("nowhere"), std::string::npos);
+}
+
+TEST(OZLinuxPlatformTest, ADataFolderIsAReadableFolderWithSomethingInIt)
+{
+    oztest::TempDir dir;
+    ASSERT_EQ(mkdir((dir / "empty").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir / "full").c_str(), 0700), 0);
+    ASSERT_TRUE(oztest::WriteFile(dir / "full/Info.json", "{}"));
+    ASSERT_TRUE(oztest::WriteFile(dir / "plain", "a file"));
+    const struct {
+        std::string folder;
+        const char* fault; // empty: none
+    } cases[] = {
+        {dir / "full/", ""},
+        {dir / "empty/", "is empty"},
+        {dir / "nowhere/", "does not exist"},
+        {dir / "plain", "is a file, not a folder"},
+        {"", "does not exist"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.folder);
+        const std::string fault = OZLinuxPlatform::DataFolderFault(entry.folder);
+        if (entry.fault[0] == '\0') {
+            EXPECT_EQ(fault, "");
+            continue;
+        }
+        EXPECT_NE(fault.find(entry.fault), std::string::npos) << fault;
+        EXPECT_EQ(fault.rfind("The data folder ", 0), 0u) << fault;
+        EXPECT_EQ(fault.find('\n'), std::string::npos);
+    }
 }
 
 TEST(OZLinuxPlatformTest, DataFolderFallsBackBesideTheBuild)
@@ -214,6 +245,13 @@ TEST(OZLinuxPlatformTest, FillSettingsDefaultsAndFolderFailure)
     oztest::LogCapture log;
     EXPECT_FALSE(OZLinuxPlatform::FillSettings(settings, 1, argv));
     EXPECT_TRUE(log.Contains("blocked"));
+    // Asked for, the fault comes back as one sentence and is not logged.
+    log.Clear();
+    OZString fault;
+    OZPlatformSettings again;
+    EXPECT_FALSE(OZLinuxPlatform::FillSettings(again, 1, argv, &fault));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_NE(fault.find("blocked"), std::string::npos) << fault;
     EXPECT_EQ(settings.mLanguage, "en");
     EXPECT_EQ(settings.mQualityTier, 2);
     EXPECT_EQ(settings.mScreenWidth, 1136);

@@ -396,6 +396,7 @@ TEST_F(OZZubbleGameTest, TheLanguageRecordFallsBackToEnglish)
 {
     WriteSmallGame();
     oztest::WriteFile(mDir / "Data/Strings/de/StringTable.json", R"({"Ok": "OK"})");
+    fs::remove_all(mDir / "Data/Strings/fr"); // the bundle's French table is not in this copy
     TestZubbleGame game(mScreenLog);
     Start(game);
     game.SetLanguage("fr");

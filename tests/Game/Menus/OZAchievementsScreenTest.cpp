@@ -53,26 +53,30 @@ protected:
 TEST_F(OZAchievementsScreenTest, EveryAchievementHasARowBelowTheHeaderWithTheTextsOfItsState)
 {
     Start();
-    Achievement("BeatWorld2")->SetUnlockedFlag();
+    Achievement("MedalWinner")->SetUnlockedFlag();
     OZAchievementsScreen* screen = OpenAchievements();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsModal());
     EXPECT_EQ(screen->GetTable()->GetParent(), ShownView<OZAchievementsScreen>("Table"));
 
-    // The bundle's ids have gaps (1, 2, 3, 18, 19, 20): rows follow the ids, not positions.
+    // The header, then the bundle's records in id order (0 to 38).
     std::vector<int> rows;
     for (const OZAchievementsScreen::CellInfo& row : screen->GetRows()) {
         rows.push_back(row.mId);
     }
-    EXPECT_EQ(rows, (std::vector<int>{-1, 1, 2, 3, 18, 19, 20}));
+    std::vector<int> expected{-1};
+    for (int id = 0; id <= 38; ++id) {
+        expected.push_back(id);
+    }
+    EXPECT_EQ(rows, expected);
 
     const struct {
         const char* name;
         bool unlocked;
     } cases[] = {
-        {"BeatWorld1", false},
-        {"BeatWorld2", true},
-        {"ZubbleCrowd", false},
+        {"TreasureSeeker", false},
+        {"MedalWinner", true},
+        {"CoinPurse", false},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -88,7 +92,7 @@ TEST_F(OZAchievementsScreenTest, EveryAchievementHasARowBelowTheHeaderWithTheTex
             EXPECT_NE(cell->GetIcon()->GetTexture(), nullptr);
         }
     }
-    EXPECT_EQ(Text(CellOf(screen->GetRootView(), "BeatWorld2"), "AchievementDescription"), "You finished the Caves.");
+    EXPECT_EQ(Text(CellOf(screen->GetRootView(), "MedalWinner"), "AchievementDescription"), "You won 6 bone medals.");
     CloseAchievements();
     EXPECT_TRUE(TitleScreen()->IsPresented());
 }
@@ -96,13 +100,13 @@ TEST_F(OZAchievementsScreenTest, EveryAchievementHasARowBelowTheHeaderWithTheTex
 TEST_F(OZAchievementsScreenTest, AnUnlockedBadgeIsSetOffAndTiltedWithinItsBoundsDifferentlyOnEachVisit)
 {
     Start();
-    Achievement("BeatWorld1")->SetUnlockedFlag();
+    Achievement("TreasureSeeker")->SetUnlockedFlag();
     std::vector<std::vector<float>> visits;
     for (int visit = 0; visit < 3; ++visit) {
         SCOPED_TRACE(visit);
         OZAchievementsScreen* screen = OpenAchievements();
         ASSERT_NE(screen, nullptr);
-        OZAchievementCell* cell = CellOf(screen->GetRootView(), "BeatWorld1");
+        OZAchievementCell* cell = CellOf(screen->GetRootView(), "TreasureSeeker");
         ASSERT_NE(cell, nullptr);
         OZTransform* transform = cell->GetIcon()->GetTransform();
         ASSERT_NE(transform, nullptr);
@@ -123,7 +127,7 @@ TEST_F(OZAchievementsScreenTest, SignedOutTheScreenShowsNoServiceButtonAndChange
     OZFakeGameService service;
     OZSocialMgr social(&service); // never signed in
     oztest::ScopedGlobal<OZSocialMgr> useSocial(gpSocialMgr, &social);
-    Achievement("BeatWorld1")->SetUnlockedFlag();
+    Achievement("TreasureSeeker")->SetUnlockedFlag();
     OZAchievementsScreen* screen = OpenAchievements();
     ASSERT_NE(screen, nullptr);
     for (const char* button : {"GCButton", "GPlayButton", "GameCircleButton"}) {
@@ -132,8 +136,8 @@ TEST_F(OZAchievementsScreenTest, SignedOutTheScreenShowsNoServiceButtonAndChange
         EXPECT_TRUE(ShownView<OZAchievementsScreen>(button)->IsHidden());
     }
     EXPECT_EQ(service.mReports.Size(), 0u);
-    EXPECT_TRUE(Achievement("BeatWorld1")->IsUnlocked());
-    EXPECT_FALSE(Achievement("BeatWorld2")->IsUnlocked());
+    EXPECT_TRUE(Achievement("TreasureSeeker")->IsUnlocked());
+    EXPECT_FALSE(Achievement("MedalWinner")->IsUnlocked());
     CloseAchievements();
 }
 
@@ -141,7 +145,7 @@ TEST_F(OZAchievementsScreenTest, SignedInTheScreenSyncsBothWaysAndItsButtonOpens
 {
     Start();
     OZFakeGameService service;
-    service.mStoredAchievements.Append("BeatWorld3");
+    service.mStoredAchievements.Append("StampStarter");
     OZSocialMgr social(&service);
     social.AuthenticateLocalPlayer();
     social.Update();
@@ -150,23 +154,23 @@ TEST_F(OZAchievementsScreenTest, SignedInTheScreenSyncsBothWaysAndItsButtonOpens
     social.LoadAchievements();
     social.Update();
     // Known to the service, locked here; unlocked here, unknown to the service.
-    Achievement("BeatWorld3")->Relock();
-    Achievement("BeatWorld1")->SetUnlockedFlag();
-    ASSERT_FALSE(Achievement("BeatWorld3")->IsUnlocked());
+    Achievement("StampStarter")->Relock();
+    Achievement("TreasureSeeker")->SetUnlockedFlag();
+    ASSERT_FALSE(Achievement("StampStarter")->IsUnlocked());
     service.mReports.Clear();
 
     OZAchievementsScreen* screen = OpenAchievements();
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(Achievement("BeatWorld3")->IsUnlocked()) << "the service's state taken";
+    EXPECT_TRUE(Achievement("StampStarter")->IsUnlocked()) << "the service's state taken";
     bool reported = false;
     for (const OZFakeGameService::Report& report : service.mReports) {
-        if (report.mIdentifier == "BeatWorld1") {
+        if (report.mIdentifier == "TreasureSeeker") {
             reported = true;
             EXPECT_FALSE(report.mShowBanner);
         }
     }
     EXPECT_TRUE(reported) << "the local state told";
-    OZAchievementCell* cell = CellOf(screen->GetRootView(), "BeatWorld3");
+    OZAchievementCell* cell = CellOf(screen->GetRootView(), "StampStarter");
     ASSERT_NE(cell, nullptr);
     EXPECT_FALSE(cell->GetIcon()->IsHidden());
 

@@ -4,11 +4,18 @@
 
 #include "Code/App/OZGame.h"
 #include "Code/Data/OZGameStats.h"
+#include "Code/Platform/OZDesktopURLOpener.h"
+#include "Code/Platform/OZGLContext.h"
+#include "Code/UI/OZAlertDialog.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZTableView.h"
 #include "Game/Menus/OZCreditsMenu.h"
 #include "Game/Menus/OZInfoScreen.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -40,6 +47,8 @@ protected:
     }
 
     oztest::URLRecorder mOpener;
+    /// A desktop without "xdg-open": this opener cannot start its program.
+    OZDesktopURLOpener mMissingOpener{"zubble-test-no-such-opener"};
 };
 
 TEST_F(OZInfoScreenTest, TheMakersPagesAndTheRatingOpenThroughTheDesktop)
@@ -115,6 +124,7 @@ TEST_F(OZInfoScreenTest, TheRowsComeFromTheLanguagesFileElseTheEnglishOne)
     WriteCredits("de", R"({"Credits": [{"Programmierung": ["Ann"]}]})");
     oztest::WriteFile(mDir / "Data/Strings/de/StringTable.json", "{}");
     oztest::WriteFile(mDir / "Data/Strings/fr/StringTable.json", "{}");
+    std::filesystem::remove(mDir / "Data/Strings/fr/Credits.json"); // French without credits of its own
     Start();
     const struct {
         const char* language;
@@ -185,6 +195,80 @@ TEST_F(OZInfoScreenTest, AMalformedCreditsFileGivesAnEmptyTableAndOneLogLine)
     EXPECT_TRUE(cells.empty());
     shown->Dismiss(nullptr);
     Frames(4);
+}
+
+TEST_F(OZInfoScreenTest, ALinkTheDesktopCannotOpenIsOneLineOnScreen)
+{
+    mBackends.mpURLOpener = &mMissingOpener;
+    Start();
+    OpenInfo();
+    mpGame->Draw();
+    const std::vector<uint8_t> before = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
+    Tap(View("SupportButton"));
+    ASSERT_TRUE(FramesUntil([&] { return Shown<OZAlertDialog>() != nullptr; }));
+    Frames(30);
+    OZAlertDialog* alert = Shown<OZAlertDialog>();
+    EXPECT_EQ(std::string(OZString(alert->GetTitle()).ToLower()), "cannot open the link") << "the dialog's capitals";
+    EXPECT_EQ(std::string(alert->GetMessage()), "This desktop has no xdg-open to open https://zubble.example/support");
+    EXPECT_TRUE(mLog.Contains("Could not start zubble-test-no-such-opener"));
+    mpGame->Draw();
+    const std::vector<uint8_t> after = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
+    // The message's label is drawn: its place changed from the menu under it.
+    ASSERT_NE(alert->GetMessageLabel(), nullptr);
+    const OZVector2 origin = alert->GetMessageLabel()->GetScreenOrigin();
+    const OZRect frame = alert->GetMessageLabel()->GetFrame();
+    int changed = 0;
+    for (int y = static_cast<int>(origin.y); y < static_cast<int>(origin.y + frame.height); ++y) {
+        for (int x = static_cast<int>(origin.x); x < static_cast<int>(origin.x + frame.width); ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+            changed += std::abs(static_cast<int>(before[i]) - static_cast<int>(after[i])) > 24;
+        }
+    }
+    EXPECT_GT(frame.width * frame.height, 1000.0f);
+    EXPECT_GT(changed, 200) << "the alert's line is seen";
+
+    alert->Dismiss(nullptr);
+    Frames(30);
+    EXPECT_NE(Shown<OZInfoScreen>(), nullptr) << "the menu stays";
+}
+
+TEST_F(OZInfoScreenTest, TheBundlesManualIsAWellFormedPdfOfTheGame)
+{
+    std::ifstream in(std::string(OZ_TEST_DATA) + "Web/Manual.pdf", std::ios::binary);
+    ASSERT_TRUE(in.good()) << "the bundle has Web/Manual.pdf";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string pdf = bytes.str();
+    EXPECT_EQ(pdf.rfind("%PDF-1.", 0), 0u);
+    EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+
+    // The cross-reference table points at each object, and startxref at the table.
+    const size_t startxref = pdf.rfind("startxref\n");
+    ASSERT_NE(startxref, std::string::npos);
+    const size_t xref = std::stoul(pdf.substr(startxref + 10));
+    ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+    const size_t count = std::stoul(pdf.substr(xref + 7));
+    ASSERT_GT(count, 4u);
+    for (size_t object = 1; object < count; ++object) {
+        const size_t entry = pdf.find('\n', xref + 5) + 1 + 20 * object;
+        const size_t offset = std::stoul(pdf.substr(entry, 10));
+        EXPECT_EQ(pdf.compare(offset, std::to_string(object).size() + 6, std::to_string(object) + " 0 obj"), 0)
+            << "object " << object;
+    }
+    // Each stream is as long as it says.
+    const std::regex stream("/Length ([0-9]+) >>\nstream\n");
+    size_t streams = 0;
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), stream); it != std::sregex_iterator(); ++it) {
+        const size_t start = static_cast<size_t>(it->position() + it->length());
+        EXPECT_EQ(pdf.compare(start + std::stoul((*it)[1]), 9, "endstream"), 0);
+        ++streams;
+    }
+    EXPECT_GE(streams, 1u);
+    // What a player looks for in it.
+    for (const char* heading :
+         {"Aiming and launching", "Worlds and levels", "Stamps", "Bone medals", "Difficulties", "Head to head"}) {
+        EXPECT_NE(pdf.find(std::string("(") + heading), std::string::npos) << heading;
+    }
 }
 
 } // namespace
