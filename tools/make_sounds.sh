@@ -115,6 +115,14 @@ make_data() {
     # The Conman's staff.
     effect "$sounds/Magic02.caf" $r 1 synth 0.4 sine 880:440 tremolo 14 60 fade t 0.02 0.4 0.25 vol 0.4
     effect "$sounds/Loading.caf" $r 1 synth 0.3 sine 440 fade t 0.02 0.3 0.2 vol 0.4
+    # Coins and special pickups collected, counted on the HUD and on the result screen.
+    effect "$sounds/CoinPickup01.caf" $r 1 synth 0.08 sine 1319:1760 fade t 0 0.08 0.06 vol 0.35
+    effect "$sounds/CoinPickup.caf" $r 1 synth 0.06 sine 1568 fade t 0 0.06 0.05 vol 0.3
+    effect "$sounds/AssetPickup.caf" $r 1 synth 0.35 sine 784:1568 tremolo 18 40 fade t 0.01 0.35 0.2 vol 0.4
+    # Hiding places and the chest game's gate: a trunk lid and an iron gate.
+    effect "$sounds/TrunkOpen01.caf" $r 1 synth 0.25 brownnoise lowpass 900 fade t 0.02 0.25 0.15 vol 0.6
+    effect "$sounds/TrunkClose01.caf" $r 1 synth 0.12 brownnoise lowpass 600 fade t 0 0.12 0.1 vol 0.7
+    effect "$sounds/MetalGateOpen.caf" $r 1 synth 0.6 sawtooth 90:130 tremolo 7 50 lowpass 1200 fade t 0.05 0.6 0.3 vol 0.3
 
     # Each theme is a few bars of tones that loop back to their start.
     music "$tracks/UI.mp3" 32000 1 40 \
@@ -132,6 +140,9 @@ make_data() {
     music "$tracks/VictoryLoop.mp3" 32000 1 40 \
         "synth 0.3 triangle 523 vol 0.3" "synth 0.3 triangle 659 vol 0.3" "synth 0.3 triangle 784 vol 0.3" \
         "synth 0.6 triangle 1047 vol 0.3"
+    music "$tracks/Caves.mp3" 32000 1 40 \
+        "synth 0.5 triangle 196 vol 0.3" "synth 0.5 triangle 233 vol 0.3" "synth 0.5 triangle 294 vol 0.3" \
+        "synth 0.5 triangle 233 vol 0.3"
 }
 
 make_fixtures() {

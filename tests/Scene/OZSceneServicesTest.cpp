@@ -382,4 +382,31 @@ TEST_F(OZSceneServicesTest, AnEffectActorLeavingTheSceneOrDeletedLeavesTheOneSho
     mEnv.Frame(scene);
 }
 
+TEST_F(OZSceneServicesTest, AnOwnerDestroyedJustBeforeItsCallbackIsDueStopsItThoughNotYetDeleted)
+{
+    // Destroyed actors wait for the deletion step of the frame, which comes
+    // after the timed callbacks: in the frame the delay runs out the owner is
+    // still there, only marked destroyed.
+    Counter ofBetween;
+    Counter ofEarlier;
+    Counter ofCaller;
+    LogActor* between = new LogActor(nullptr, "between");
+    LogActor* earlier = new LogActor(nullptr, "earlier");
+    mScene.AddActor(between);
+    mScene.AddActor(earlier);
+    mScene.ScheduleCallback(between, Callback(ofBetween), nullptr, 0.125f);
+    // Entries fire last to first: the one scheduled last destroys the owner of
+    // the one scheduled before it, in the same frame.
+    mScene.ScheduleCallback(earlier, Callback(ofEarlier), nullptr, 0.0625f);
+    ofCaller.hook = [&] { earlier->Destroy(); };
+    mScene.ScheduleCallback(mOwner, Callback(ofCaller), nullptr, 0.0625f);
+    mEnv.Frame(mScene);
+    EXPECT_EQ(ofCaller.calls, 1);
+    EXPECT_EQ(ofEarlier.calls, 0) << "destroyed by a callback fired before it in the frame";
+    between->Destroy();
+    mEnv.Frame(mScene);
+    EXPECT_EQ(ofBetween.calls, 0) << "destroyed between the frames, before the delay ran out";
+    EXPECT_EQ(mScene.GetTimedCallbackCount(), 0u);
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
+#include "Code/Data/OZTypedFactory.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Scene/OZParticleEffectActor.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
@@ -494,6 +496,31 @@ TEST_F(OZBreakableActorTest, ABreakShakesTheCameraOfEveryBehaviourThatShakes)
                   c.mShaken != nullptr ? std::vector<std::string>{c.mShaken} : std::vector<std::string>{})
             << c.mPath;
     }
+}
+
+TEST_F(OZBreakableActorTest, ACopyOfAnInvulnerableBlockCannotBeBroken)
+{
+    ASSERT_NE(Play(BlockInfo("Shield", "\"Position\": [4, 4], \"Hitpoints\": 1, \"BreakMask\": 1, "
+                                       "\"ImpactVelocity\": 2") +
+                   "," + BlockInfo("Crate", "\"Position\": [10, 4], \"BreakCategory\": 1")),
+              nullptr);
+    OZBreakableActor* shield = Block("Shield");
+    OZBreakableActor* crate = Block("Crate");
+    ASSERT_NE(shield, nullptr);
+    ASSERT_NE(crate, nullptr);
+    shield->SetInvulnerable(true);
+    auto* creator = mGame.GetActorFactory()->FindCreator(OZClassKeyOf<OZBreakableActor>());
+    ASSERT_NE(creator, nullptr);
+    auto* copy = static_cast<OZBreakableActor*>(creator->Clone(shield));
+    ASSERT_NE(copy, nullptr);
+    OZActorRef<OZBreakableActor> copyRef(copy);
+    gpLevelMode->GetScene()->GetRootActor()->AddChild(copy);
+    EXPECT_TRUE(copy->IsInvulnerable());
+    EXPECT_FALSE(copy->OnContact(crate, 1, 100.0f, OZVector2(100.0f, 0.0f))) << "a fast crate does not break it";
+    EXPECT_FALSE(copy->IsBreaking());
+    Frames(4);
+    ASSERT_NE(copyRef.Get(), nullptr) << "the copy stands";
+    EXPECT_EQ(copyRef.Get()->GetHitPoints(), 1);
 }
 
 } // namespace

@@ -106,4 +106,16 @@ TEST_F(OZCharactersCloneTest, AnEnemyCopyHasAreasAndASkinOfItsOwnAndNoneOfTheSou
     paint.reset();
 }
 
+TEST_F(OZCharactersCloneTest, AnEnemyCopyKeepsItsHitPoints)
+{
+    ASSERT_NE(Play(EnemyInfo("\"AttackType\": \"Club\", \"Hitpoints\": 150")), nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemy->GetHitpoints(), 150);
+    std::unique_ptr<OZEnemyActor> copy = CloneOf<OZEnemyActor>(enemy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetHitpoints(), 150) << "a copy is as strong as its source";
+    copy.reset();
+}
+
 } // namespace

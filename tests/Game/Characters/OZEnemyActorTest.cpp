@@ -580,4 +580,28 @@ TEST_F(OZEnemyDeathTest, EveryDeathBreaksTheEnemyAndAHitterGoneBeforeTheDeathIsF
     EXPECT_NE(std::find(subjects.begin(), subjects.end(), nullptr), subjects.end()) << "the deleted one forgotten";
 }
 
+TEST_F(OZEnemyActorTest, ADeadZubbleIsNeitherSeenNorAttacked)
+{
+    ASSERT_NE(Play(EnemyInfo("\"Facing\": \"Right\", \"AttackType\": \"Club\", \"EnemyType\": \"Stationary\"")),
+              nullptr);
+    OZEnemyActor* enemy = Enemy();
+    ASSERT_NE(enemy, nullptr);
+    PlaceZubble(OZVector2(8.5f, 1.2f));
+    Frames(1);
+    ASSERT_TRUE(enemy->CanSeeZubble(0, false)) << "alive, ahead, within range";
+    mpLog->mEntries.clear();
+    enemy->SetBehaviorByKey(OZEnemyBhvName::Idle());
+
+    Zubble()->Die();
+    ASSERT_FALSE(Zubble()->IsAlive());
+    EXPECT_FALSE(enemy->CanSeeZubble(0, false));
+    EXPECT_FALSE(enemy->CanSeeZubble(0, true));
+    EXPECT_FALSE(enemy->CanInteract(Zubble()));
+    Frames(4);
+    EXPECT_FALSE(enemy->IsInBehavior(OZEnemyBhvName::Alert())) << "no attack on the dead";
+    for (const auto& entry : mpLog->mEntries) {
+        EXPECT_NE(entry.first, "ZubbleDetected");
+    }
+}
+
 } // namespace

@@ -362,4 +362,23 @@ TEST_F(OZZubbleAimTest, TheSnapCountsRealTimeAndTheRetouchLockGameTime)
     EXPECT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448, 9)));
 }
 
+TEST_F(OZZubbleAimTest, ADragPulledBackInsideTheThresholdAtTheReleaseDoesNotLaunch)
+{
+    PoweredZubble* zubble = Start();
+    ASSERT_TRUE(zubble->OnTouchBegan(Touch(OZInputEvent::TouchBegan, 128, 448)));
+    ASSERT_TRUE(zubble->OnTouchMoved(Touch(OZInputEvent::TouchMoved, 64, 448)));
+    Frame();
+    ASSERT_TRUE(zubble->IsDragActive());
+    ASSERT_GT(zubble->GetAimPower(), 0.0f) << "aimed one unit out";
+    // The finger comes back to 6 pixels (0.094 units) from where it went down
+    // and lifts there: the release is the only report of the way back.
+    ASSERT_TRUE(zubble->OnTouchEnded(Touch(OZInputEvent::TouchEnded, 122, 448)));
+    EXPECT_FALSE(zubble->IsAiming());
+    EXPECT_TRUE(zubble->IsSnapDone()) << "no snap";
+    EXPECT_EQ(zubble->GetRetouchLock(), 0.0f);
+    Frames(8);
+    EXPECT_TRUE(mLaunched.mSubjects.empty()) << "inside the threshold nothing launches";
+    EXPECT_EQ(mClock.GetTimeScale(), 1.0f);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZPlayerInfo.h"
 #include "Code/Data/OZTypedInfoMgr.h"
@@ -286,6 +287,31 @@ TEST_F(OZLevelDeadModeTest, AcceptingTheTooHardOfferRestartsWithThePreview)
     EXPECT_TRUE(gpLevelMode->GetShowPreview());
     EXPECT_EQ(gpZubblePlayer->GetDifficulty(), OZDifficulty::Casual);
     EXPECT_TRUE(mGame.IsModeRestartPending() || ChildModeId() == OZLevelMode::Preview);
+}
+
+TEST_F(OZLevelDeadModeTest, ALevelWithoutRespawnsRestartsAndNeverRespawnsTheZubble)
+{
+    Start();
+    Play("W1Level2", false);
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    struct Counter {
+        void On(const OZCallbackData*) { ++calls; }
+        int calls = 0;
+    } respawns;
+    gpMessageMgr->AddListener(OZGameMsg::ZubbleRespawn(), OZMakeCallback(&respawns, &Counter::On));
+    EnterDead();
+    // Until the two seconds are over the dead mode waits; then the level is
+    // started again from its beginning, not played on with a new zubble.
+    bool restarting = false;
+    for (int i = 0; i < 140 && !restarting && ChildModeId() == OZLevelMode::Dead; ++i) {
+        Frames(1);
+        restarting = mGame.IsModeRestartPending();
+    }
+    gpMessageMgr->RemoveListener(OZGameMsg::ZubbleRespawn(), &respawns);
+    EXPECT_TRUE(restarting) << "the level restarts";
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Dead) << "no return to play";
+    EXPECT_EQ(respawns.calls, 0) << "no zubble respawned";
+    EXPECT_EQ(gpLevelMode->GetRespawnCount(), 0);
 }
 
 } // namespace

@@ -410,4 +410,30 @@ TEST_F(OZLevelSceneTest, TheLevelsSpecialPickupsAreFoundInIndexOrder)
     EXPECT_TRUE(gpLevelMode->GetScene()->GetPickupInfos().IsEmpty()) << "a scene without a level has none";
 }
 
+TEST_F(OZLevelSceneTest, WhatBrokeBeforeTheCheckpointStaysBrokenAtTheRespawnAndWhatBrokeAfterComesBack)
+{
+    Start();
+    // Under a holder: actors restored straight under the root lose their keys.
+    OZLevelScene* scene =
+        Play(OZVector2(1, 1), "\"Children\": [ { \"Key\": \"Holder\", \"Class\": \"OZActor\", \"Children\": ["
+                              "{ \"Key\": \"Before\", \"Class\": \"OZLevelActor\", \"ResetOnRespawn\": true },"
+                              "{ \"Key\": \"After\", \"Class\": \"OZLevelActor\", \"ResetOnRespawn\": true } ] },"
+                              "{ \"Key\": \"Flag\", \"Class\": \"OZLevelActor\" } ]");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->FindActorByPath("Holder/Before"), nullptr);
+    scene->FindActorByPath("Holder/Before")->Destroy();
+    Frames(1);
+    ASSERT_TRUE(scene->ActivateCheckpoint(scene->FindActorByPath("Flag")));
+    scene->FindActorByPath("Holder/After")->Destroy();
+    Frames(1);
+    ASSERT_EQ(scene->FindActorByPath("Holder/After"), nullptr);
+
+    // The respawn as the dead mode makes it, then the play mode's restore.
+    scene->RespawnZubble(0);
+    scene->PrepareForPlay();
+    Frames(1);
+    EXPECT_EQ(scene->FindActorByPath("Holder/Before"), nullptr) << "broken before the checkpoint: gone for good";
+    EXPECT_NE(scene->FindActorByPath("Holder/After"), nullptr) << "broken after it: back at the respawn";
+}
+
 } // namespace

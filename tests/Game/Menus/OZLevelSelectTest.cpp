@@ -218,4 +218,22 @@ TEST_F(OZLevelSelectTest, WithEveryLevelOpenTheLastPulsesAndAPressShrinksItsCard
     EXPECT_EQ(mpGame->GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode) << "released outside: no level";
 }
 
+TEST_F(OZLevelSelectTest, APressThatReachesALockedLevelsCellStartsNothing)
+{
+    Start();
+    OpenWorldSelect();
+    OpenLevels();
+    OZLevelCell* locked = Cell(2);
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(locked->GetLevel()->IsLocked());
+    // A disabled cell takes no touch; a press that reaches it all the same
+    // (sent as the control's own event) still opens no locked level.
+    locked->SendControlEvent(OZControlEvent::TouchUpInside, nullptr);
+    EXPECT_EQ(mpGame->GetModeMgr()->GetRequestedId(), OZGameModeMgr::NoRequest) << "no level asked for";
+    Frames(4);
+    EXPECT_EQ(mpGame->GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
+    ASSERT_NE(WorldScreen()->GetLevelScreen(), nullptr);
+    EXPECT_TRUE(WorldScreen()->GetLevelScreen()->IsPresented()) << "the level select stays up";
+}
+
 } // namespace
