@@ -92,8 +92,9 @@ void OZActorInfo::SetValues(OZValueDictionary* values)
         gpActorMgr == nullptr) {
         return;
     }
-    // Asked again to tell the two cases apart: a name found earlier is found
-    // again at once, and a failed lookup has logged under its own key already.
+    // Asked again to tell the cases apart; the lookup does nothing new: a name
+    // that named this info names it again, and while the manager reads a file
+    // it has logged a failed lookup under the same keys.
     const OZString& name = *instanceOf->GetString();
     const OZInfo* found = gpActorMgr->FindInfoByName(name);
     if (found == this) {
