@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to what reads sound data. The first byte picks the
 // reader: 0 a "Sounds" info file (parsed, each entry read into its variations,
 // then the file read again in place), 1 a sample file decoded by the audio-file
-// reader (libsndfile, from memory through its virtual I/O), 2 an MP3 stream
+// reader (CAF or WAV by libsndfile, from memory through its virtual I/O; any
+// other format is refused before libsndfile sees it), 2 an MP3 stream
 // decoded by the music decoder (mpg123's feed mode): read in pieces, rewound,
 // skipped and read to its end.
 
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,12 @@ void DecodeSamples(const uint8_t* data, size_t size)
             abort();
         }
         return;
+    }
+    // Only the two containers of the sound effects decode.
+    const bool caf = size >= 4 && memcmp(data, "caff", 4) == 0;
+    const bool wav = size >= 12 && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "WAVE", 4) == 0;
+    if (!caf && !wav) {
+        abort();
     }
     if (samples.mChannels < 1 || samples.mChannels > 2 || samples.mSampleRate <= 0 ||
         samples.GetByteSize() > OZAudioFile::kMaxDecodedBytes ||

@@ -164,6 +164,10 @@ make_fixtures() {
     repeat "not a sound file" 2048 >"$sounds/Junk.caf"
     head -c 3000 "$sounds/Beep.caf" >"$sounds/Truncated.caf"
     : >"$sounds/Empty.caf"
+    # An OGG Vorbis stream cut inside its audio, under the cache's extension: a
+    # format the game does not use, refused before anything reads it.
+    sox -R -D -n -r $r -c 1 "$work/beep.ogg" synth 0.5 sine 441 vol 0.5
+    head -c 3000 "$work/beep.ogg" >"$sounds/TruncatedVorbis.caf"
 
     music "$tracks/Loop1s.mp3" $r 2 128 "synth 1 sine 441 vol 0.5"
     music "$tracks/Theme.mp3" $r 2 128 "synth 1 sine 441 vol 0.5" "synth 1 sine 551 vol 0.5" \

@@ -121,12 +121,14 @@ public:
         }
 
         if (gpFileMgr != nullptr) {
+            bool found = false;
             for (size_t i = 0; i < mSearchInfos.Size(); ++i) {
                 const SearchInfo& search = *mSearchInfos[i];
                 OZString fullPath;
                 if (!gpFileMgr->FindFile(search.mFolder + bareName + "." + search.mExtension, fullPath)) {
                     continue;
                 }
+                found = true;
                 T* entry = CreateInfo();
                 entry->mPath = fullPath;
                 entry->mName = bareName;
@@ -137,6 +139,9 @@ public:
                     continue;
                 }
                 return File(entry);
+            }
+            if (!found) {
+                OnFileNotFound(bareName);
             }
         }
 
@@ -210,6 +215,9 @@ public:
 protected:
     /// Makes a new, empty entry with count 1.
     virtual T* CreateInfo() { return new T(); }
+    /// Told when Acquire finds no file of the bare name in any search location
+    /// (before it hands out the default), outside the lock, on the calling thread.
+    virtual void OnFileNotFound(const OZString& bareName) { (void)bareName; }
 
     /// Entries by name without extension, byte order.
     OZDictionary<OZString, T*> mEntries;

@@ -77,12 +77,28 @@ bool Fail(OZAudioFile::Samples& out, std::string* error, const std::string& reas
     return false;
 }
 
+/// The containers of the game's sound effects, told by their first bytes: CAF
+/// ("caff") and WAV ("RIFF", a length, "WAVE").
+bool IsReadableContainer(const unsigned char* bytes, size_t size)
+{
+    if (size >= 4 && memcmp(bytes, "caff", 4) == 0) {
+        return true;
+    }
+    return size >= 12 && memcmp(bytes, "RIFF", 4) == 0 && memcmp(bytes + 8, "WAVE", 4) == 0;
+}
+
 } // namespace
 
 bool OZAudioFile::Decode(const void* bytes, size_t size, Samples& out, std::string* error)
 {
     if (bytes == nullptr || size == 0) {
         return Fail(out, error, "the file is empty");
+    }
+    // Only the game's own formats reach libsndfile: its other readers (Vorbis,
+    // FLAC, ...) are more code facing downloaded files, and its Vorbis reader
+    // leaks on a truncated stream.
+    if (!IsReadableContainer(static_cast<const unsigned char*>(bytes), size)) {
+        return Fail(out, error, "not a sound file the game reads: it is neither CAF (\"caff\") nor WAV");
     }
     MemoryReader reader{static_cast<const unsigned char*>(bytes), static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{GetLength, Seek, Read, Write, Tell};

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-/// The audio-file reader: decodes a whole sample file (CAF, WAV, AIFF and the
-/// other formats libsndfile reads) into signed 16-bit interleaved PCM at the
-/// file's own rate and channel count. The bytes are read from memory, so a file
-/// and a buffer take the same path. Any thread; no shared state.
+/// The audio-file reader: decodes a whole sample file into signed 16-bit
+/// interleaved PCM at the file's own rate and channel count. It reads the sound
+/// effects' format, CAF, and WAV (the two told apart by their first bytes, not
+/// the file name); every other format is refused before libsndfile sees it. The
+/// bytes are read from memory, so a file and a buffer take the same path. Any
+/// thread; no shared state.
 class OZAudioFile {
 public:
     /// The most decoded bytes one file may give (about six minutes of 44.1 kHz
@@ -30,7 +32,8 @@ public:
     };
 
     /// Decodes the bytes. True with `out` filled; false with `out` emptied and
-    /// the reason in `error` (when given) for bytes that are no sound file, a file
+    /// the reason in `error` (when given) for bytes that are neither CAF nor WAV
+    /// (the reason then names both), bytes that are no sound file, a file
     /// whose samples end before its header says (a truncated file), a file of no
     /// frames, more than two channels, or more than kMaxDecodedBytes.
     static bool Decode(const void* bytes, size_t size, Samples& out, std::string* error = nullptr);

@@ -84,7 +84,8 @@ bool OZImageDecoder::IsPixelCacheHeaderValid(const PixelCacheHeader& header, uin
     }
     const uint64_t expected =
         OZTextureFormat::GetByteSize(static_cast<int>(header.mFormat), header.mWidth, header.mHeight);
-    return expected == header.mByteSize && fileLength == kPixelCacheHeaderSize + expected;
+    return expected == header.mByteSize && expected <= kMaxDecodedBytes &&
+           fileLength == kPixelCacheHeaderSize + expected;
 }
 
 static void ReadHeader(const unsigned char* bytes, OZImageDecoder::PixelCacheHeader& header)
@@ -152,7 +153,7 @@ bool OZImageDecoder::WritePixelCache(const OZString& path, unsigned width, unsig
                                      const void* pixels) const
 {
     const uint64_t byteSize = OZTextureFormat::GetByteSize(format, width, height);
-    if (pixels == nullptr || byteSize == 0 || byteSize > UINT32_MAX) {
+    if (pixels == nullptr || byteSize == 0 || byteSize > kMaxDecodedBytes) {
         return false;
     }
     PixelCacheHeader header;
@@ -181,6 +182,9 @@ static bool WriteAll(int fd, const unsigned char* bytes, size_t size)
 
 bool OZImageDecoder::WritePixelCacheFile(const OZString& path, const PixelCacheHeader& header, const void* pixels) const
 {
+    if (header.mByteSize > kMaxDecodedBytes) {
+        return false;
+    }
     // A unique temporary file in the same folder, renamed over the old one, so that
     // a reader never sees half a file.
     OZString temp = path + ".XXXXXX";
@@ -256,7 +260,30 @@ bool OZImageDecoder::ReadImageFile(const OZString& path, OZArray<unsigned char>&
     return true;
 }
 
-bool OZImageDecoder::CheckImageSize(const OZString& path, unsigned width, unsigned height)
+bool OZImageDecoder::FitsDecodedBytes(unsigned width, unsigned height, unsigned bytesPerPixel)
+{
+    // width x height fits 64 bits, a further factor might not: divide the cap instead.
+    if (width == 0 || height == 0 || bytesPerPixel == 0) {
+        return true;
+    }
+    return static_cast<uint64_t>(width) * height <= kMaxDecodedBytes / bytesPerPixel;
+}
+
+bool OZImageDecoder::CheckDecodedBytes(const OZString& path, unsigned width, unsigned height, unsigned bytesPerPixel)
+{
+    if (FitsDecodedBytes(width, height, bytesPerPixel)) {
+        return true;
+    }
+    const uint64_t mebibytes = static_cast<uint64_t>(width) * height * bytesPerPixel >> 20;
+    OZLogOnce(OZLogLevel::Error, "Image:decoded size:" + path,
+              "The image %s declares %u x %u pixels, %llu MiB decoded, more than the %llu MiB an image may take; it "
+              "is not decoded",
+              path.c_str(), width, height, static_cast<unsigned long long>(mebibytes),
+              static_cast<unsigned long long>(kMaxDecodedBytes >> 20));
+    return false;
+}
+
+bool OZImageDecoder::CheckImageSize(const OZString& path, unsigned width, unsigned height, unsigned bytesPerPixel)
 {
     if (width == 0 || height == 0) {
         OZLogError("The image %s has no pixels (%u x %u)", path.c_str(), width, height);
@@ -267,5 +294,5 @@ bool OZImageDecoder::CheckImageSize(const OZString& path, unsigned width, unsign
         OZLogError("The image %s (%u x %u) is larger than the texture limit %u", path.c_str(), width, height, limit);
         return false;
     }
-    return true;
+    return CheckDecodedBytes(path, width, height, bytesPerPixel);
 }

@@ -53,13 +53,15 @@ public:
     unsigned char* DecodeFile(const OZString& path, unsigned* width, unsigned* height, int* format,
                               const unsigned* hash) const;
 
-    /// Writes a cache file for the pixels (byte size from the format), to a
-    /// temporary file renamed over the old one. False when it cannot be written.
+    /// Writes a cache file for the pixels (byte size from the format, at most
+    /// kMaxDecodedBytes), to a temporary file renamed over the old one. False when
+    /// it cannot be written.
     bool WritePixelCache(const OZString& path, unsigned width, unsigned height, OZTextureFormat format,
                          const void* pixels) const;
     /// Reads and checks a cache file: kPixelCacheVersion, a known format, sides from 1 to
     /// the texture side limit, byte size equal to the format's size for the sides and
-    /// the file exactly header plus pixels. Null when the file is missing or fails.
+    /// at most kMaxDecodedBytes, and the file exactly header plus pixels. Null when the
+    /// file is missing or fails.
     unsigned char* ReadPixelCache(const OZString& path, PixelCacheHeader& header) const;
     /// Writes the header and the bytes atomically; false on failure.
     bool WritePixelCacheFile(const OZString& path, const PixelCacheHeader& header, const void* pixels) const;
@@ -90,14 +92,28 @@ public:
     static void SetMaxTextureSide(unsigned side) { sMaxTextureSide = side; }
     static unsigned GetMaxTextureSide() { return sMaxTextureSide; }
 
+    /// The most bytes the pixels of one image may take while it is decoded: width x
+    /// height x the working bytes per pixel (4 for PNG, which decodes to RGBA 8888,
+    /// and for PVR files the loader expands; 3 for JPEG). 64 MiB is a 4096 x 4096
+    /// RGBA image, well above every bundled one; downloaded images replace bundled
+    /// ones, so a file that declares more is refused from its header, before any
+    /// decoding, and no decoded-pixel cache file is written or read past it.
+    static constexpr uint64_t kMaxDecodedBytes = uint64_t(64) << 20;
+    /// True when width x height x bytesPerPixel is at most kMaxDecodedBytes.
+    static bool FitsDecodedBytes(unsigned width, unsigned height, unsigned bytesPerPixel);
+    /// FitsDecodedBytes, with one log line naming the file (once per path) when the
+    /// image does not fit.
+    static bool CheckDecodedBytes(const OZString& path, unsigned width, unsigned height, unsigned bytesPerPixel);
+
     /// Reverses the order of `height` rows of `rowBytes` bytes in place.
     static void FlipRows(unsigned char* pixels, size_t rowBytes, unsigned height);
 
 protected:
     /// Reads a whole file for Decode; false (logged) when it cannot be read or is empty.
     static bool ReadImageFile(const OZString& path, OZArray<unsigned char>& bytes);
-    /// False (logged with the path) for a zero side or a side above the limit.
-    static bool CheckImageSize(const OZString& path, unsigned width, unsigned height);
+    /// False (logged with the path) for a zero side, a side above the limit, or
+    /// pixels of `bytesPerPixel` bytes that pass kMaxDecodedBytes (CheckDecodedBytes).
+    static bool CheckImageSize(const OZString& path, unsigned width, unsigned height, unsigned bytesPerPixel);
 
     std::unique_ptr<OZImageDecodeInfo> mpDecodeInfo;
     OZString mCacheFolder;

@@ -53,9 +53,11 @@ void InstallErrorManager(OZJPEGError& error, j_common_ptr info)
 }
 
 // Decodes into a malloc'd RGB buffer, rows in file order. Kept free of objects with
-// destructors, because an error leaves it by longjmp.
+// destructors, because an error leaves it by longjmp. An image whose header declares
+// a size outside 1..limit or more RGB bytes than the decoded-size cap is not
+// decoded: null with `*sizeRefused` set and the declared size in width and height.
 unsigned char* DecodeRGB(const unsigned char* bytes, size_t size, unsigned* width, unsigned* height, unsigned limit,
-                         char* message, size_t messageSize)
+                         bool* sizeRefused, char* message, size_t messageSize)
 {
     jpeg_decompress_struct info;
     OZJPEGError error;
@@ -72,9 +74,11 @@ unsigned char* DecodeRGB(const unsigned char* bytes, size_t size, unsigned* widt
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_calc_output_dimensions(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > limit || info.output_height > limit) {
-        snprintf(message, messageSize, "its size %u x %u is not between 1 and the texture limit %u",
-                 static_cast<unsigned>(info.output_width), static_cast<unsigned>(info.output_height), limit);
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > limit || info.output_height > limit ||
+        !OZImageDecoder::FitsDecodedBytes(info.output_width, info.output_height, 3)) {
+        *width = info.output_width;
+        *height = info.output_height;
+        *sizeRefused = true;
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -159,10 +163,16 @@ unsigned char* OZJPEGImageDecoder::DecodeMemory(const unsigned char* bytes, size
     unsigned h = 0;
     char message[JMSG_LENGTH_MAX + 64];
     unsigned char* rgb = nullptr;
+    bool sizeRefused = false;
     if (bytes != nullptr && size > 0) {
-        rgb = DecodeRGB(bytes, size, &w, &h, GetMaxTextureSide(), message, sizeof(message));
+        rgb = DecodeRGB(bytes, size, &w, &h, GetMaxTextureSide(), &sizeRefused, message, sizeof(message));
     } else {
         snprintf(message, sizeof(message), "the file is empty");
+    }
+    if (sizeRefused) {
+        // The header's size, refused before decoding; the check says why.
+        CheckImageSize(name, w, h, 3);
+        return nullptr;
     }
     if (rgb == nullptr) {
         OZLogError("Cannot decode the JPEG image %s: %s", name.c_str(), message);

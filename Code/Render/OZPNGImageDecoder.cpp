@@ -53,10 +53,10 @@ unsigned char* OZPNGImageDecoder::DecodeMemory(const unsigned char* bytes, size_
     lodepng_state_init(&state);
     unsigned w = 0;
     unsigned h = 0;
-    // The header first: an image too large for a texture is refused before LodePNG
-    // allocates room for it.
+    // The header first: an image too large for a texture, or whose RGBA pixels
+    // would pass the decoded-size cap, is refused before LodePNG allocates room for it.
     unsigned error = lodepng_inspect(&w, &h, &state, bytes, size);
-    if (error == 0 && !CheckImageSize(name, w, h)) {
+    if (error == 0 && !CheckImageSize(name, w, h, 4)) {
         lodepng_state_cleanup(&state);
         return nullptr;
     }

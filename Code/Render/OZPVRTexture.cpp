@@ -206,6 +206,11 @@ bool OZPVRTexture::Parse(const unsigned char* bytes, size_t size, const OZString
         OZLogError("The PVR file %s has a size (%u x %u) outside 1..%u", name.c_str(), out.mWidth, out.mHeight, limit);
         return false;
     }
+    // The loader may expand the texels to RGBA 8888 (PVRTC without the extension,
+    // rows to turn over), so the cap counts four bytes a texel.
+    if (!OZImageDecoder::CheckDecodedBytes(name, out.mWidth, out.mHeight, 4)) {
+        return false;
+    }
     if (OZTextureFormat::IsCompressed(out.mFormat) && (!IsPowerOfTwo(out.mWidth) || !IsPowerOfTwo(out.mHeight))) {
         OZLogError("The PVRTC file %s has sides that are not powers of two", name.c_str());
         return false;

@@ -2,6 +2,7 @@
 
 #include "Code/App/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
+#include "Code/Core/OZLog.h"
 #include "Code/Data/OZContentMgr.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZJPEGImageDecoder.h"
@@ -10,6 +11,13 @@
 #include "Code/Render/OZRenderer.h"
 
 OZTextureCache* gpTextureCache = nullptr;
+
+namespace {
+
+/// The image handed out for names no file supplies.
+const char* const kDefaultName = "missing";
+
+} // namespace
 
 OZTextureCache::OZTextureCache() : OZResourceCache<OZTextureCacheInfo>(OZString(), OZString())
 {
@@ -26,7 +34,7 @@ OZTextureCache::OZTextureCache() : OZResourceCache<OZTextureCacheInfo>(OZString(
     mDecoders.Set("jpg", new OZJPEGImageDecoder());
     AddSearchPaths();
     // The default is an ordinary image; without its file the cache has none.
-    SetDefault(Acquire("missing"));
+    SetDefault(Acquire(kDefaultName));
     // Downloaded images replace bundled ones: their decoded pixels must go.
     if (gpContentMgr != nullptr) {
         gpContentMgr->AddHandler(this);
@@ -53,6 +61,20 @@ void OZTextureCache::AddSearchPaths()
     AddSearchInfo("jpg", "Images/");
     AddSearchInfo("pvr", resolution + "/Textures/");
     AddSearchInfo("pvr", "Textures/");
+}
+
+void OZTextureCache::OnFileNotFound(const OZString& bareName)
+{
+    if (bareName.empty()) {
+        return;
+    }
+    const char* instead = bareName == kDefaultName  ? "images that are missing draw nothing"
+                          : GetDefault() != nullptr ? "the placeholder \"missing\" is drawn instead"
+                                                    : "nothing is drawn for it";
+    OZLogOnce(OZLogLevel::Error, "Image:missing:" + bareName,
+              "The image %s has no .png, .jpg or .pvr file in the image folders (Images/, Textures/ and those of "
+              "the resolution %s); %s",
+              bareName.c_str(), gPlatformSettings.mResolutionFolder.c_str(), instead);
 }
 
 OZImageDecoder* OZTextureCache::FindImageDecoder(const OZString& extension) const

@@ -15,7 +15,7 @@ class OZImageDecoder;
 /// The images of the game by name: PNG under the resolution folder's "Images/" then
 /// "Images/", then JPEG the same way, then PVR under the resolution folder's
 /// "Textures/" then "Textures/". A name no file supplies gives the entry of
-/// "missing". Locked, because texture jobs acquire entries on the worker thread.
+/// "missing" (logged once per name). Locked, because texture jobs acquire entries on the worker thread.
 class OZTextureCache : public OZResourceCache<OZTextureCacheInfo>, public OZIUpdatedContentHandler {
 public:
     /// The per-format totals of ComputeMemoryUsage.
@@ -57,6 +57,8 @@ public:
 
 protected:
     OZTextureCacheInfo* CreateInfo() override { return new OZTextureCacheInfo(this); }
+    /// One log line per name that no search location has a file for.
+    void OnFileNotFound(const OZString& bareName) override;
 
 private:
     OZDictionary<OZString, OZImageDecoder*> mDecoders;

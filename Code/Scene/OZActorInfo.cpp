@@ -84,6 +84,31 @@ OZBaseInfoMgr* OZActorInfo::GetInfoMgr() const
     return gpActorMgr;
 }
 
+void OZActorInfo::SetValues(OZValueDictionary* values)
+{
+    OZInfo::SetValues(values);
+    const OZValue* instanceOf = mpValues->Get(OZInfoKey::InstanceOf(), nullptr);
+    if (instanceOf == nullptr || instanceOf->GetType() != OZValue::TypeString || mpPrototype != nullptr ||
+        gpActorMgr == nullptr) {
+        return;
+    }
+    // Asked again to tell the cases apart; the lookup does nothing new: a name
+    // that named this info names it again, and while the manager reads a file
+    // it has logged a failed lookup under the same keys.
+    const OZString& name = *instanceOf->GetString();
+    const OZInfo* found = gpActorMgr->FindInfoByName(name);
+    if (found == this) {
+        OZLogOnce(OZLogLevel::Error, "ActorInfo:cycle:" + name,
+                  "The actor info %s names itself as its \"InstanceOf\" prototype; it is built without one",
+                  name.c_str());
+    } else if (found == nullptr && !gpActorMgr->IsReadingFile()) {
+        OZLogOnce(OZLogLevel::Error, "ActorInfo:missing:" + name,
+                  "The actor prototype \"%s\" (named by %s) is no actor info of Info/Actors.json; the actors "
+                  "naming it are built without it",
+                  name.c_str(), NameOf(this));
+    }
+}
+
 OZActor* OZActorInfo::CreateActorOfClass(const OZHashKey& classKey)
 {
     OZTypedFactory<OZActor>* factory = gpActorMgr != nullptr ? gpActorMgr->GetActorFactory() : nullptr;

@@ -22,6 +22,11 @@ public:
     OZValueDictionary* NewChildValues() override;
     /// The global actor manager (gpActorMgr): "InstanceOf" names are looked up there.
     OZBaseInfoMgr* GetInfoMgr() const override;
+    /// The info's values (OZInfo::SetValues); an "InstanceOf" that gives no
+    /// prototype is logged once per name: a name the actor manager does not
+    /// know (a scene's children name prototypes of "Info/Actors.json"), or the
+    /// info's own name. The manager says why itself while it reads a file.
+    void SetValues(OZValueDictionary* values) override;
 
     /// Builds the actor tree of an info: the actor of its "Class" (with that
     /// class key), loaded from the info, then the actors of its prototype's

@@ -26,6 +26,9 @@ public:
 
     /// Each neighbour filed ahead of its turn is a level on the stack.
     static constexpr int kMaxFilingDepth = 64;
+    /// True while a file is read into this manager (its prototype lookups log
+    /// their own failures then).
+    bool IsReadingFile() const { return IsParsingFile(); }
     /// The actor factory filed under "OZActor" when the manager was made, or null.
     OZTypedFactory<OZActor>* GetActorFactory() const { return mpActorFactory; }
 

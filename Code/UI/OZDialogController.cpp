@@ -50,8 +50,7 @@ void OZDialogController::SetMessage(const OZString& message)
 
 OZView* OZDialogController::LoadView()
 {
-    OZLogOnce(OZLogLevel::Warning, "Dialog:" + mViewInfoName, "Dialog: no view info \"%s\"; a built-in dialog is shown",
-              mViewInfoName.c_str());
+    // The view manager has said why the dialog's view info gave no view.
     OZView* root = new OZView(OZRect::Unit);
     OZView* popup = new OZBackgroundView(OZRect(0.2f, 0.25f, 0.6f, 0.5f), OZStyleName::Dialog());
     popup->SetName("PopupView");

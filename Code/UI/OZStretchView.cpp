@@ -44,11 +44,13 @@ void OZStretchView::CreateDrawObjects()
     const float th = static_cast<float>(mpTexture->GetHeight());
     const float cx = ax + bx;
     const float cy = ay + by;
-    const float us[4] = {uv.x, uv.x + (tw > 0.0f ? cx / tw : 0.0f), tw > 0.0f ? (tw - cx) / tw * uv.width : uv.width,
-                         uv.x + uv.width};
+    // The caps are measured in texels from the image's own edges, which lie inside
+    // the texture when its sides were rounded up to powers of two.
+    const float capU = tw > 0.0f ? cx / tw : 0.0f;
+    const float capV = th > 0.0f ? cy / th : 0.0f;
+    const float us[4] = {uv.x, uv.x + capU, uv.x + uv.width - capU, uv.x + uv.width};
     // The texture's v axis runs opposite to the screen's y.
-    const float vs[4] = {uv.y + uv.height, th > 0.0f ? (th - cy) / th * uv.height : uv.height,
-                         uv.y + (th > 0.0f ? cy / th : 0.0f), uv.y};
+    const float vs[4] = {uv.y + uv.height, uv.y + uv.height - capV, uv.y + capV, uv.y};
 
     const int firstColumn = columns == 3 ? 0 : 1;
     const int firstRow = rows == 3 ? 0 : 1;

@@ -4,6 +4,8 @@
 #include "Code/Core/OZNames.h"
 #include "Code/UI/OZView.h"
 
+#include <string>
+
 OZViewMgr* gpViewMgr = nullptr;
 OZTypedFactory<OZView>* gpViewFactory = nullptr;
 
@@ -21,6 +23,13 @@ bool IsSafeViewName(const OZString& name)
 {
     return !name.empty() && name.find("..") == OZString::npos && name.find('\\') == OZString::npos && name[0] != '/' &&
            name.find('\0') == OZString::npos;
+}
+
+/// One key for a name that names no info, whether a view or a prototype was
+/// asked for: the name is said once.
+std::string MissingKey(const OZString& name)
+{
+    return "ViewInfo:missing:" + name;
 }
 
 } // namespace
@@ -90,7 +99,7 @@ OZInfo* OZViewMgr::FindInfoByName(const OZString& name) const
 
 void OZViewMgr::LogMissingPrototype(const OZString& name)
 {
-    OZLogOnce(OZLogLevel::Error, "ViewInfo:missing:" + name,
+    OZLogOnce(OZLogLevel::Error, MissingKey(name),
               "The view prototype \"%s\" is neither an entry of the file being read nor a file Info/Views/%s.json; "
               "the views naming it are built without it",
               name.c_str(), name.c_str());
@@ -125,6 +134,13 @@ OZView* OZViewMgr::CreateView(const OZString& name)
 {
     OZViewInfo* info = FindViewInfo(name);
     if (info == nullptr) {
+        // A name that leaves the views folder was refused with its own line.
+        if (IsSafeViewName(name)) {
+            OZLogOnce(OZLogLevel::Error, MissingKey(name),
+                      "There is no view info \"%s\": Info/Views/%s.json is missing or has no entry of that name; no "
+                      "view is made from it",
+                      name.c_str(), name.c_str());
+        }
         return nullptr;
     }
     OZView* view = CreateViewFromInfo(info);

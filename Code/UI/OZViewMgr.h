@@ -33,7 +33,8 @@ public:
     OZViewInfo* FindViewInfo(const OZString& name) const { return static_cast<OZViewInfo*>(FindInfoByName(name)); }
     /// A new detached tree (owned by the caller) from the named info, its root set
     /// to fill its future parent (unit frame, relative layout, no autoresize).
-    /// Null when there is no such info or its class is not a view class.
+    /// Null when there is no such info (logged once per name) or its class is not
+    /// a view class (logged).
     OZView* CreateView(const OZString& name);
     /// A new detached tree from the info: the view of its "Class", its info
     /// applied, the prototype's children, then its own. Null (logged once) for a

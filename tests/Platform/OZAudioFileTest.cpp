@@ -110,6 +110,36 @@ TEST(AudioFileTest, RefusesWhatIsNoPlayableSound)
     }
 }
 
+// Sound effects are CAF files (WAV is read too); every other format is refused
+// from its first bytes, before the library that would read it sees them. A
+// truncated OGG Vorbis stream would leak the library's decoder state (the
+// sanitizer build's leak check fails the test then).
+TEST(AudioFileTest, FormatsOtherThanCAFAndWAVAreRefusedUnread)
+{
+    struct Case {
+        const char* mWhat;
+        std::string mBytes;
+    };
+    std::string aiff = "FORM";
+    PutLE(aiff, 4, 4);
+    aiff += "AIFF";
+    const Case cases[] = {
+        {"truncated OGG Vorbis", oztest::ReadFile(SoundFile("TruncatedVorbis.caf"))},
+        {"FLAC magic", "fLaC" + std::string(60, '\0')},
+        {"AIFF", aiff},
+        {"RIFF that is no WAVE", "RIFF" + std::string(4, '\0') + "AVI " + std::string(40, '\0')},
+        {"three bytes of a CAF", "caf"},
+    };
+    for (const Case& c : cases) {
+        OZAudioFile::Samples samples;
+        std::string error;
+        EXPECT_FALSE(OZAudioFile::Decode(c.mBytes.data(), c.mBytes.size(), samples, &error)) << c.mWhat;
+        EXPECT_NE(error.find("CAF"), std::string::npos) << c.mWhat << ": " << error;
+        EXPECT_TRUE(samples.mData.empty()) << c.mWhat;
+    }
+    ASSERT_EQ(oztest::ReadFile(SoundFile("TruncatedVorbis.caf")).compare(0, 4, "OggS"), 0);
+}
+
 TEST(AudioFileTest, ShortWaveDataGivesTheFramesItHolds)
 {
     // The header claims a million frames; 500 are there.

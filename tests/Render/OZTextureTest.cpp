@@ -1,4 +1,5 @@
 #include "Code/Core/OZCallback.h"
+#include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZWorkerThread.h"
 #include "Code/Render/OZImageDecoder.h"
 #include "Code/Render/OZPixelTextureRegistry.h"
@@ -122,6 +123,42 @@ TEST_F(OZTextureTest, TexturesOfOneNameShareTheirEntry)
     OZObject::ProcessDeferredReleases();
     EXPECT_EQ(mpCache->Find("Hero"), nullptr);
     EXPECT_FALSE(glIsTexture(name));
+}
+
+// A name no file supplies is said once however often it is asked for; without
+// the placeholder's own file that is said too, and missing names draw nothing.
+TEST_F(OZTextureTest, AMissingImageIsLoggedOncePerName)
+{
+    oztest::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        OZTexture* texture = OZTexture::CreateWithName("NoSuchImage");
+        EXPECT_EQ(texture->GetName(), "missing");
+    }
+    OZObject::ProcessDeferredReleases();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("NoSuchImage"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].find("placeholder"), std::string::npos);
+
+    // A bundle without missing.png: only the test's own folder, without it.
+    mpCache.reset();
+    ASSERT_EQ(remove((mTemp / "Data/Images/missing.png").c_str()), 0);
+    OZFileMgr files;
+    files.AddSearchPath(mTemp / "Data/");
+    oztest::ScopedGlobal<OZFileMgr> setFiles(gpFileMgr, &files);
+    log.Clear();
+    mpCache.reset(new OZTextureCache());
+    gpTextureCache = mpCache.get();
+    EXPECT_EQ(mpCache->GetDefault(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        OZTexture* texture = OZTexture::CreateWithName("AlsoMissing");
+        EXPECT_EQ(texture->GetEntry(), nullptr);
+    }
+    OZObject::ProcessDeferredReleases();
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[0].find("The image missing has no"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find("AlsoMissing"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find("nothing is drawn"), std::string::npos);
+    mpCache.reset();
 }
 
 TEST_F(OZTextureTest, ANameWithoutFileGivesTheMissingTexture)

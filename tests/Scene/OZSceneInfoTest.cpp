@@ -141,6 +141,45 @@ TEST_F(OZSceneInfoTest, ARootThatYieldsNoActorLeavesTheDefaultRoot)
     EXPECT_NE(scene->GetRootActor(), nullptr);
 }
 
+// A scene's children that name a prototype no actor info has (their own name,
+// say) are built without one, and each name is said once, however often the
+// scene is loaded; an actor info naming itself is said once as well.
+TEST_F(OZSceneInfoTest, AMissingPrototypeOfASceneChildIsLoggedOncePerName)
+{
+    mEnv.Write("Info/Scenes/Lost.json", R"({"Scene": {"Root": {"Class": "OZSceneActor", "Children": [
+        {"Key": "A", "Class": "OZActor", "InstanceOf": "NoSuchPrototype"},
+        {"Key": "B", "Class": "OZActor", "InstanceOf": "NoSuchPrototype"},
+        {"Key": "Loop", "Class": "OZActor", "InstanceOf": "Loop"}]}}})");
+    oztest::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<OZScene> scene(mScenes.CreateScene("Lost"));
+        ASSERT_NE(scene, nullptr);
+        OZActor* root = scene->GetRootActor();
+        ASSERT_EQ(oztest::ChildKeys(*root), "A B Loop");
+        for (const OZActor* child : root->GetChildren()) {
+            ASSERT_NE(child->GetInfo(), nullptr);
+            EXPECT_EQ(child->GetInfo()->GetPrototype(), nullptr) << child->GetInfoKey();
+        }
+    }
+    const char* const names[] = {"\"NoSuchPrototype\"", "\"Loop\""};
+    for (const char* name : names) {
+        int lines = 0;
+        for (const std::string& line : log.Lines()) {
+            lines += line.find(name) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 1) << name;
+    }
+    EXPECT_EQ(log.Lines().size(), 2u);
+
+    log.Clear();
+    mEnv.Write("Info/SelfActors.json", R"({"Self": {"Class": "OZActor", "InstanceOf": "Self"}})");
+    OZActorMgr::Create("SelfActors");
+    ASSERT_NE(gpActorMgr->FindInfo("Self"), nullptr);
+    EXPECT_EQ(gpActorMgr->FindInfo("Self")->GetPrototype(), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("Self leads back to itself"), std::string::npos) << log.Lines()[0];
+}
+
 TEST_F(OZSceneInfoTest, SceneNamesFromDataStayInTheSceneFolder)
 {
     // A file an escaping name would reach.

@@ -35,7 +35,7 @@ TEST_F(SoundCacheTest, DecodesTo16BitPcm)
 
 TEST_F(SoundCacheTest, UndecodableFilesGiveEntriesWithoutSamplesAndOneLogLine)
 {
-    for (const char* name : {"Junk", "Truncated", "Empty"}) {
+    for (const char* name : {"Junk", "Truncated", "Empty", "TruncatedVorbis"}) {
         OZResetLogOnce();
         oztest::LogCapture log;
         OZSoundCacheInfo* sound = mCache.Acquire(name);

@@ -361,7 +361,7 @@ TEST_F(SoundMgrTest, SoundsThatCannotPlayLeaveNoEffect)
 TEST_F(SoundMgrTest, FilesThatDoNotDecodePlayNothingWithOneLogLine)
 {
     OZResetLogOnce();
-    for (const char* name : {"Junk", "Truncated", "Empty"}) {
+    for (const char* name : {"Junk", "Truncated", "Empty", "TruncatedVorbis"}) {
         oztest::LogCapture log;
         const uint32_t first = mMgr->PlayEffect(name, true);
         const uint32_t second = mMgr->PlayEffect(name, true);

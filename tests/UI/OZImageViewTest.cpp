@@ -9,6 +9,7 @@
 #include "tests/UI/OZUITestSupport.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -237,6 +238,71 @@ TEST_F(OZStretchViewTest, NineQuadsKeepTheirBordersAtAnySize)
         // Just inside the 6-pixel side column, and past the filtering at its edge.
         EXPECT_TRUE(NearRGB(Pixel(x + 5, y + h / 2), RGBA8{255, 0, 0, 0}, 0));
         EXPECT_TRUE(NearRGB(Pixel(x + 12, y + h / 2), RGBA8{0, 0, 255, 0}, 0));
+        view->RemoveFromParent();
+        delete view;
+    }
+}
+
+// Images whose sides are not powers of two lie in the corner of a larger
+// texture: the right and top caps start a cap's width in from the image's own
+// edges, not from the texture's, so no border texel shows in the middle.
+TEST_F(OZStretchViewTest, CapsOfAPaddedImageStartAtTheImagesOwnEdges)
+{
+    const struct {
+        unsigned side; // the image is side x side, in a texture of textureSide
+        unsigned textureSide;
+        float capX, capY;
+        OZRect frame;
+    } cases[] = {
+        {24, 32, 6, 8, OZRect(10, 10, 100, 80)},
+        {96, 128, 32, 32, OZRect(4, 4, 120, 110)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        // Red side columns capX texels wide, green top and bottom rows capY high, blue inside.
+        std::vector<unsigned char> pixels;
+        for (unsigned y = 0; y < c.side; ++y) {
+            for (unsigned x = 0; x < c.side; ++x) {
+                const bool side = x < c.capX || x >= c.side - c.capX;
+                const bool cap = y < c.capY || y >= c.side - c.capY;
+                pixels.insert(pixels.end(), {static_cast<unsigned char>(side ? 255 : 0),
+                                             static_cast<unsigned char>(!side && cap ? 255 : 0),
+                                             static_cast<unsigned char>(!side && !cap ? 255 : 0), 255});
+            }
+        }
+        const std::string name = "Padded" + std::to_string(c.side);
+        PutPngPixels("Images/" + name + ".png", c.side, c.side, pixels);
+        OZStretchView* view = new OZStretchView(c.frame, name, OZVector2(c.capX, c.capY), OZVector2());
+        mpRoot->AddChild(view);
+        ASSERT_EQ(view->GetTexture()->GetWidth(), c.textureSide);
+        ASSERT_EQ(view->GetImageDrawObject()->GetVertexCount(), 36);
+        const OZUIVertex* v = view->GetImageDrawObject()->GetVertices();
+        const float texture = static_cast<float>(c.textureSide);
+        // Quad 6 is the right column's top; its left edge is where the right cap starts.
+        EXPECT_FLOAT_EQ(v[4 * 6].u, (c.side - c.capX) / texture);
+        // Quad 0's bottom edge is where the top cap ends (v runs up the image).
+        EXPECT_FLOAT_EQ(v[1].v, (c.side - c.capY) / texture);
+        EXPECT_FLOAT_EQ(v[4 * 8 + 3].v, 0.0f);
+
+        DrawUI(mpRoot);
+        const int x = static_cast<int>(c.frame.x);
+        const int y = static_cast<int>(c.frame.y);
+        const int w = static_cast<int>(c.frame.width);
+        const int h = static_cast<int>(c.frame.height);
+        const int ax = static_cast<int>(c.capX);
+        const int ay = static_cast<int>(c.capY);
+        const RGBA8 red{255, 0, 0, 0};
+        const RGBA8 green{0, 255, 0, 0};
+        const RGBA8 blue{0, 0, 255, 0};
+        EXPECT_TRUE(NearRGB(Pixel(x + ax / 2, y + h / 2), red, 2)) << "left cap";
+        EXPECT_TRUE(NearRGB(Pixel(x + w - ax / 2 - 1, y + h / 2), red, 2)) << "right cap";
+        EXPECT_TRUE(NearRGB(Pixel(x + w / 2, y + ay / 2), green, 2)) << "top cap";
+        EXPECT_TRUE(NearRGB(Pixel(x + w / 2, y + h - ay / 2 - 1), green, 2)) << "bottom cap";
+        // The middle up to a few pixels from each cap holds no border colour.
+        EXPECT_TRUE(NearRGB(Pixel(x + ax + 8, y + h / 2), blue, 2)) << "middle by the left cap";
+        EXPECT_TRUE(NearRGB(Pixel(x + w - ax - 9, y + h / 2), blue, 2)) << "middle by the right cap";
+        EXPECT_TRUE(NearRGB(Pixel(x + w / 2, y + ay + 8), blue, 2)) << "middle below the top cap";
+        EXPECT_TRUE(NearRGB(Pixel(x + w / 2, y + h - ay - 9), blue, 2)) << "middle above the bottom cap";
         view->RemoveFromParent();
         delete view;
     }

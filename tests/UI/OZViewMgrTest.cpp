@@ -128,6 +128,35 @@ TEST_F(OZViewMgrTest, MissingNamesAndUnknownClassesBuildNothing)
     EXPECT_EQ(mpViewMgr->CreateView("Other"), nullptr);
 }
 
+// A view info that is nowhere, by its file or by its entry, is said once per
+// name however often a view is asked of it; a name missing both as a prototype
+// and as a view is said once too.
+TEST_F(OZViewMgrTest, AMissingViewInfoIsLoggedOncePerName)
+{
+    PutFile("Info/Views/Empty.json", "{}");
+    PutFile("Info/Views/Host.json", R"({"Host": {"Class": "OZView", "Children": [
+        {"Key": "A", "Class": "OZView", "InstanceOf": "Gone"}]}})");
+    oztest::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(mpViewMgr->CreateView("NoSuchScreen"), nullptr);
+        EXPECT_EQ(mpViewMgr->CreateView("Empty"), nullptr);
+        std::unique_ptr<OZView> host(mpViewMgr->CreateView("Host"));
+        EXPECT_NE(host, nullptr);
+        EXPECT_EQ(mpViewMgr->CreateView("Gone"), nullptr);
+    }
+    const struct {
+        const char* text;
+    } cases[] = {{"\"NoSuchScreen\""}, {"Info/Views/NoSuchScreen.json"}, {"\"Empty\""}, {"\"Gone\""}};
+    for (const auto& c : cases) {
+        int lines = 0;
+        for (const std::string& line : log.Lines()) {
+            lines += line.find(c.text) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 1) << c.text;
+    }
+    EXPECT_EQ(log.Lines().size(), 3u);
+}
+
 TEST_F(OZViewMgrTest, APrototypeCycleGivesNullInsteadOfLoadingWithoutEnd)
 {
     oztest::LogCapture log;
