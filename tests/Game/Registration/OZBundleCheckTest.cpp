@@ -71,15 +71,13 @@ const char* const kKnownOpen[] = {
     "Objective: level W1Level1: objective 2 (type 4) asks for the three special pickups, 0 are found",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
-    // Images the code names that no tool draws yet (the slider's and the
-    // scroll bar's are being made).
+    // Images the code names that no tool draws yet (the scroll bar's is being
+    // made).
     "Asset: the image \"Dust\" named by the code (Game/Characters/OZEnemyBhv.cpp) is missing",
     "Asset: the image \"ScrollBarHandle\" named by the code (Code/UI/OZScrollBar.cpp) is missing",
     "Asset: the image \"SkeletonArmEarth\" named by the code (Game/Actors/OZHandActor.cpp) is missing",
     "Asset: the image \"SkeletonArmEarthBack\" named by the code (Game/Actors/OZHandActor.cpp) is missing",
     "Asset: the image \"SpringBase\" named by the code (Game/Actors/OZSpringActor.cpp) is missing",
-    "Asset: the image \"UI/SliderBar\" named by the code (Code/UI/OZSliderControl.cpp) is missing",
-    "Asset: the image \"UI/SliderKnob\" named by the code (Code/UI/OZSliderControl.cpp) is missing",
     // View infos of the engine's own screens that the game's bundle lacks.
     "Asset: the view \"Announcement\" named by the code (Code/App/OZAnnouncementBanner.cpp) is missing",
     "Asset: the view \"AnnouncementDialog\" named by the code (Code/App/OZAnnouncementDialog.cpp) is missing",
