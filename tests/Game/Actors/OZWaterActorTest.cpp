@@ -152,4 +152,34 @@ TEST_F(OZWaterActorTest, TheZubbleIsWetWhileInsideAndLeavingRipples)
     EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 2) << "\"SplashDive\"";
 }
 
+TEST_F(OZWaterActorTest, ABodyTakenOutOfTheWaterFallsByGravityAloneFromTheNextStep)
+{
+    ASSERT_NE(Play(Crate("Wet", 8.0f, 3.0f, "Dynamic")), nullptr);
+    Frames(16);
+    ASSERT_TRUE(Floats("Wet"));
+    OZActor* crate = Find("Wet");
+    OZPhysicsObject* body = Body("Wet");
+    const OZPhysicsWorld* world = gpLevelMode->GetScene()->GetPhysicsWorld();
+    // Lifted out of the pool between two frames, at rest: the pair ends in the
+    // next step, before that step moves the body.
+    crate->SetWorldPosition(OZVector2(20.0f, 8.0f));
+    body->SetPosition(OZVector2(20.0f, 8.0f));
+    body->SetLinearVelocity(OZVector2());
+    crate->ApplyTransform(false);
+    float before = 0.0f;
+    int steps = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        Frames(1);
+        EXPECT_FALSE(Floats("Wet"));
+        const float now = body->GetLinearVelocity().y;
+        const int count = world->GetLastStepCount();
+        EXPECT_NEAR(now - before, world->GetGravity().y * OZPhysicsWorld::kStep * static_cast<float>(count), 1e-4f)
+            << "gravity alone, no push left over from the water";
+        before = now;
+        steps += count;
+    }
+    EXPECT_GE(steps, 4) << "several steps were watched";
+}
+
 } // namespace
