@@ -152,26 +152,27 @@ TEST_F(OZWaterActorTest, TheZubbleIsWetWhileInsideAndLeavingRipples)
     EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 2) << "\"SplashDive\"";
 }
 
-TEST_F(OZWaterActorTest, ABodyTakenOutOfTheWaterFallsByGravityAloneFromTheNextStep)
+TEST_F(OZWaterActorTest, AZubbleTakenOutOfTheWaterFallsByGravityAloneFromTheNextStep)
 {
-    ASSERT_NE(Play(Crate("Wet", 8.0f, 3.0f, "Dynamic")), nullptr);
-    Frames(16);
-    ASSERT_TRUE(Floats("Wet"));
-    OZActor* crate = Find("Wet");
-    OZPhysicsObject* body = Body("Wet");
+    ASSERT_NE(Play(""), nullptr);
+    OZZubbleActor* zubble = gpLevelMode->GetScene()->GetZubble(0);
+    ASSERT_NE(zubble, nullptr);
+    OZPhysicsObject* body = zubble->GetPhysicsObject();
     const OZPhysicsWorld* world = gpLevelMode->GetScene()->GetPhysicsWorld();
-    // Lifted out of the pool between two frames, at rest: the pair ends in the
-    // next step, before that step moves the body.
-    crate->SetWorldPosition(OZVector2(20.0f, 8.0f));
-    body->SetPosition(OZVector2(20.0f, 8.0f));
-    body->SetLinearVelocity(OZVector2());
-    crate->ApplyTransform(false);
+    body->SetGravityScale(1.0f);
+    PlaceZubble(OZVector2(8.0f, 3.0f), OZVector2());
+    Frames(8);
+    ASSERT_TRUE(zubble->IsInWater());
+    ASSERT_FALSE(world->GetBuoyancyPairs().empty()) << "floating deep in the pool";
+    // Taken out between two frames (a rail, a pipe, a teleporter), at rest: the
+    // pair ends in the next step, before that step moves the body.
+    PlaceZubble(OZVector2(20.0f, 8.0f), OZVector2());
     float before = 0.0f;
     int steps = 0;
     for (int frame = 0; frame < 8; ++frame) {
         SCOPED_TRACE(frame);
         Frames(1);
-        EXPECT_FALSE(Floats("Wet"));
+        EXPECT_TRUE(world->GetBuoyancyPairs().empty());
         const float now = body->GetLinearVelocity().y;
         const int count = world->GetLastStepCount();
         EXPECT_NEAR(now - before, world->GetGravity().y * OZPhysicsWorld::kStep * static_cast<float>(count), 1e-4f)
