@@ -121,6 +121,7 @@ OZPhysicsWorld::~OZPhysicsWorld()
     mDeferred.clear();
     mCollisions.clear();
     mBuoyancyPairs.clear();
+    mPendingBuoyancy.clear();
     mpB2World.reset();
 }
 
@@ -452,6 +453,8 @@ void OZPhysicsWorld::Step()
     while (mAccumulator >= step) {
         ApplyConstantForces();
         mpB2World->Step(step, kVelocityIterations, kPositionIterations);
+        // Integrated and cleared by Box2D: nothing of them is left to take back.
+        mPendingBuoyancy.clear();
         RunDeferred();
         ApplyBuoyancy();
         mAccumulator -= step;
@@ -520,19 +523,44 @@ void OZPhysicsWorld::ApplyBuoyancy()
         const float displaced = scale * density * area;
         const b2Vec2 buoyancy = OZToB2(-mGravity * displaced);
         body->SetAwake(true);
+        b2Vec2 force = buoyancy;
+        float torque = 0.0f;
         if (body->GetMass() > kCentroidMass) {
             const b2Vec2 point = OZToB2(centroid);
+            const b2Vec2 arm = point - body->GetWorldCenter();
             body->ApplyForce(buoyancy, point, true);
             b2Vec2 direction = body->GetLinearVelocityFromWorldPoint(point);
             // Box2D leaves a vector shorter than its epsilon as it is and answers 0.
             const float speed = direction.Normalize();
-            body->ApplyForce(-(scale * kDragCoefficient * speed * speed * density) * direction, point, true);
+            const b2Vec2 drag = -(scale * kDragCoefficient * speed * speed * density) * direction;
+            body->ApplyForce(drag, point, true);
+            force += drag;
+            torque = b2Cross(arm, buoyancy) + b2Cross(arm, drag);
         } else {
             body->ApplyForceToCenter(buoyancy, true);
             b2Vec2 direction = body->GetLinearVelocity();
             const float speed = direction.Normalize();
-            body->ApplyForceToCenter(-(scale * kDragCoefficient * speed * speed * density) * direction, true);
+            const b2Vec2 drag = -(scale * kDragCoefficient * speed * speed * density) * direction;
+            body->ApplyForceToCenter(drag, true);
+            force += drag;
         }
+        mPendingBuoyancy[pair] = PendingBuoyancy{OZFromB2(force), torque};
+    }
+}
+
+void OZPhysicsWorld::TakeBackBuoyancy(const std::pair<b2Fixture*, b2Fixture*>& pair)
+{
+    auto it = mPendingBuoyancy.find(pair);
+    if (it == mPendingBuoyancy.end()) {
+        return;
+    }
+    const PendingBuoyancy pending = it->second;
+    mPendingBuoyancy.erase(it);
+    b2Body* body = pair.second != nullptr ? pair.second->GetBody() : nullptr;
+    // A body put to sleep since has lost its forces already; it is not woken.
+    if (body != nullptr && body->IsAwake()) {
+        body->ApplyForceToCenter(-OZToB2(pending.mForce), false);
+        body->ApplyTorque(-pending.mTorque, false);
     }
 }
 
@@ -671,6 +699,7 @@ void OZPhysicsWorld::SayGoodbye(b2Fixture* fixture)
 {
     for (auto it = mBuoyancyPairs.begin(); it != mBuoyancyPairs.end();) {
         if (it->first == fixture || it->second == fixture) {
+            TakeBackBuoyancy(*it);
             it = mBuoyancyPairs.erase(it);
         } else {
             ++it;
@@ -896,7 +925,10 @@ void OZPhysicsWorld::AddBuoyancyPair(b2Fixture* fluid, b2Fixture* body)
 
 void OZPhysicsWorld::RemoveBuoyancyPair(b2Fixture* fluid, b2Fixture* body)
 {
-    mBuoyancyPairs.erase(std::make_pair(fluid, body));
+    const auto pair = std::make_pair(fluid, body);
+    if (mBuoyancyPairs.erase(pair) > 0) {
+        TakeBackBuoyancy(pair);
+    }
 }
 
 void OZPhysicsWorld::DebugDraw()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -137,7 +138,10 @@ public:
     /// Buoyancy and drag act after every step on each (fluid fixture, body
     /// fixture) pair. The owner of the fluid inserts a pair when a fixture of a
     /// dynamic body starts touching it and erases it when the contact ends;
-    /// pairs of a destroyed fixture are erased by the world.
+    /// pairs of a destroyed fixture are erased by the world. The forces of a
+    /// pair act only while it exists: a pair erased before the next step has
+    /// integrated them (its contact ending in that step's collision pass, a
+    /// body moved out of the fluid between frames) takes them back.
     void AddBuoyancyPair(b2Fixture* fluid, b2Fixture* body);
     void RemoveBuoyancyPair(b2Fixture* fluid, b2Fixture* body);
     const std::set<std::pair<b2Fixture*, b2Fixture*>>& GetBuoyancyPairs() const { return mBuoyancyPairs; }
@@ -206,7 +210,21 @@ private:
     bool CheckJointBodies(const char* kind, b2Body* a, b2Body* b);
     b2Body* BodyOrGround(OZPhysicsObject* object) const;
 
+    /// Takes back from its body the forces a pair was given after the last
+    /// step, if Box2D has not integrated them yet.
+    void TakeBackBuoyancy(const std::pair<b2Fixture*, b2Fixture*>& pair);
+
+    /// The force (world units) and the torque about the centre of mass that
+    /// one pair put on its body after the last step.
+    struct PendingBuoyancy {
+        OZVector2 mForce;
+        float mTorque = 0.0f;
+    };
+
     std::set<std::pair<b2Fixture*, b2Fixture*>> mBuoyancyPairs;
+    /// Filled by ApplyBuoyancy, emptied once the next Box2D step has integrated
+    /// the forces (Box2D then clears them).
+    std::map<std::pair<b2Fixture*, b2Fixture*>, PendingBuoyancy> mPendingBuoyancy;
     float mAccumulator = 0.0f;
     std::unique_ptr<b2World> mpB2World;
     std::unique_ptr<OZPhysicsObject> mpGroundObject;

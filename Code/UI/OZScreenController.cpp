@@ -333,9 +333,11 @@ void OZScreenController::AnimationFinished(OZAnimation* animation)
     const std::shared_ptr<bool> alive = GetAliveToken();
     OZScreenWipe* wipe = OZScreenWipe::GetCurrent();
     const bool wipeAnimation = wipe != nullptr && animation == wipe->GetCurrentAnimation();
-    const bool playedWipe = animation != nullptr && animation == mpPlayedWipeAnimation;
+    const auto* viewAnimation = dynamic_cast<const OZViewAnimation*>(animation);
+    const bool playedWipe =
+        viewAnimation != nullptr && mPlayedWipeSerial != 0 && viewAnimation->GetSerial() == mPlayedWipeSerial;
     if (playedWipe) {
-        mpPlayedWipeAnimation = nullptr;
+        mPlayedWipeSerial = 0;
     }
     if (wipeAnimation) {
         wipe->AnimationFinished(animation);
@@ -440,6 +442,6 @@ void OZScreenController::PlayWipe(int wipeType, const OZColor& color, OZCallback
         return;
     }
     animation->SetDelegate(this);
-    mpPlayedWipeAnimation = animation;
+    mPlayedWipeSerial = animation->GetSerial();
     animation->Play();
 }

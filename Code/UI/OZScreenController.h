@@ -6,6 +6,8 @@
 #include "Code/Scene/OZAnimation.h"
 #include "Code/UI/OZViewController.h"
 
+#include <cstdint>
+
 class OZCallbackData;
 class OZScreenWipe;
 class OZViewAnimation;
@@ -117,8 +119,9 @@ protected:
 private:
     /// Completions of Dismiss calls made during a running dismissal.
     OZArray<OZCallback*> mJoinedDismissCallbacks;
-    /// The wipe-in animation PlayWipe started (compared, never dereferenced).
-    const OZAnimation* mpPlayedWipeAnimation = nullptr;
+    /// The serial of the wipe-in animation PlayWipe started (0 for none): the
+    /// animation may be deleted meanwhile, and a later one made at its address.
+    uint64_t mPlayedWipeSerial = 0;
     /// The number of hide animations the running dismissal waits for.
     int mPendingHideCount = 0;
 };

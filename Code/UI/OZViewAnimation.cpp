@@ -15,6 +15,13 @@ OZArray<OZViewAnimation*>* gpViewAnimations = nullptr;
 
 namespace {
 
+/// Main thread only, as every view animation.
+uint64_t NextSerial()
+{
+    static uint64_t next = 0;
+    return ++next;
+}
+
 constexpr uint32_t kAlphaHash = OZHashName("alpha");
 constexpr uint32_t kScaleHash = OZHashName("scale");
 constexpr uint32_t kTranslationHash = OZHashName("translation");
@@ -22,7 +29,8 @@ constexpr uint32_t kRotationHash = OZHashName("rotation");
 
 } // namespace
 
-OZViewAnimation::OZViewAnimation(OZView* view, const OZHashKey& nameKey) : mNameKey(nameKey), mpView(view)
+OZViewAnimation::OZViewAnimation(OZView* view, const OZHashKey& nameKey)
+    : mNameKey(nameKey), mSerial(NextSerial()), mpView(view)
 {
     if (gpViewAnimations != nullptr) {
         gpViewAnimations->Append(this);

@@ -76,6 +76,10 @@ public:
     bool IsPlaying() const { return mPlaying; }
     OZView* GetView() const { return mpView; }
     const OZHashKey& GetNameKey() const { return mNameKey; }
+    /// A number no other view animation of the process has had (never 0): what
+    /// an owner keeps to know the animation again, since a later one may be
+    /// made at the address of a deleted one.
+    uint64_t GetSerial() const { return mSerial; }
     OZAnimChannel* GetAlphaChannel() const { return mpAlphaChannel; }
     OZAnimChannel* GetScaleChannel() const { return mpScaleChannel; }
     OZAnimChannel* GetTranslationChannel() const { return mpTranslationChannel; }
@@ -94,6 +98,7 @@ private:
     void Unlink();
 
     OZHashKey mNameKey;
+    uint64_t mSerial;
     OZView* mpView;
     bool mPlaying = false;
     bool mLoops = false;

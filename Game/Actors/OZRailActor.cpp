@@ -79,10 +79,7 @@ OZRailActor::OZRailActor(const OZRailActor& source)
     }
 }
 
-OZRailActor::~OZRailActor()
-{
-    mRiders.DeleteAll();
-}
+OZRailActor::~OZRailActor() = default;
 
 void OZRailActor::LoadFromInfo(OZActorInfo* info)
 {
@@ -209,25 +206,55 @@ void OZRailActor::OnInteract(OZActor* other)
     other->GetPhysicsObject()->SetConstantForce(out.GetNormalized() * kExitPush);
 }
 
+OZRailActor::Rider::Rider(OZZubbleActor* zubble) : mZubble(zubble) {}
+
+OZRailData* OZRailActor::FindRider(const OZZubbleActor* zubble) const
+{
+    if (zubble == nullptr) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<Rider>& rider : mRiders) {
+        if (rider->mZubble.Get() == zubble) {
+            return &rider->mData;
+        }
+    }
+    return nullptr;
+}
+
+const OZRailData* OZRailActor::GetRider(const OZZubbleActor* zubble) const
+{
+    return FindRider(zubble);
+}
+
+void OZRailActor::DropRider(const OZZubbleActor* zubble)
+{
+    mRiders.erase(
+        std::remove_if(mRiders.begin(), mRiders.end(),
+                       [zubble](const std::unique_ptr<Rider>& rider) { return rider->mZubble.Get() == zubble; }),
+        mRiders.end());
+}
+
 void OZRailActor::ForgetLostRiders()
 {
-    if (mpLevelScene == nullptr) {
-        return;
-    }
     // A zubble deleted during its ride (a respawn) never detached: its record
-    // would hold a place on the rail for good. Keys are only compared here.
-    for (auto it = mRiders.begin(); it != mRiders.end();) {
-        bool present = false;
-        for (size_t i = 0; i < mpLevelScene->GetZubbleCount() && !present; ++i) {
-            present = mpLevelScene->GetZubble(i) == it->first;
+    // would hold a place on the rail for good. Its reference is null by now; a
+    // live zubble that has left the level scene is dropped as well.
+    const auto lost = [this](const std::unique_ptr<Rider>& rider) {
+        const OZZubbleActor* zubble = rider->mZubble.Get();
+        if (zubble == nullptr) {
+            return true;
         }
-        if (present) {
-            ++it;
-        } else {
-            delete it->second;
-            it = mRiders.Erase(it);
+        if (mpLevelScene == nullptr) {
+            return false;
         }
-    }
+        for (size_t i = 0; i < mpLevelScene->GetZubbleCount(); ++i) {
+            if (mpLevelScene->GetZubble(i) == zubble) {
+                return false;
+            }
+        }
+        return true;
+    };
+    mRiders.erase(std::remove_if(mRiders.begin(), mRiders.end(), lost), mRiders.end());
 }
 
 bool OZRailActor::CanAttach(OZActor* other)
@@ -246,7 +273,7 @@ bool OZRailActor::CanAttach(OZActor* other)
         return false;
     }
     ForgetLostRiders();
-    return static_cast<int>(mRiders.Size()) < mMaxAllowedUsers;
+    return static_cast<int>(mRiders.size()) < mMaxAllowedUsers;
 }
 
 void OZRailActor::OnAttach(OZActor* other)
@@ -271,7 +298,10 @@ void OZRailActor::OnAttach(OZActor* other)
         gpLevelPlayMode->SetTimerFrozen(mRailFreezeBhv == Freeze);
     }
 
-    OZRailData* rider = new OZRailData();
+    // A second grab by a rider starts its record afresh.
+    DropRider(zubble);
+    mRiders.push_back(std::make_unique<Rider>(zubble));
+    OZRailData* rider = &mRiders.back()->mData;
     // A touch found no circle when the zubble was put on the rail by hand:
     // it then starts at the rail's start.
     const int index = FindTouchedCircle(zubble);
@@ -290,8 +320,6 @@ void OZRailActor::OnAttach(OZActor* other)
     rider->mEnterTarget = GetPointAtDistance(rider->mDistance);
     rider->mState = OZRailData::Entering;
     rider->mEnterTime = 0.0f;
-    delete mRiders.Remove(zubble);
-    mRiders.Set(zubble, rider);
 
     mLastDirection = GetDirectionAtDistance(rider->mDistance);
     PoseZubble(zubble, false);
@@ -313,7 +341,7 @@ void OZRailActor::PoseZubble(OZZubbleActor* zubble, bool turnOnly)
 void OZRailActor::UpdateAttached(OZActor* other)
 {
     OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
-    OZRailData* rider = zubble != nullptr ? mRiders.Get(zubble, nullptr) : nullptr;
+    OZRailData* rider = FindRider(zubble);
     if (rider == nullptr) {
         return;
     }
@@ -321,7 +349,7 @@ void OZRailActor::UpdateAttached(OZActor* other)
     const size_t players = mpLevelScene != nullptr ? mpLevelScene->GetZubbleCount() : 1;
     if (rider->mState == OZRailData::Waiting) {
         ForgetLostRiders();
-        if (mRiders.Size() == players) {
+        if (mRiders.size() == players) {
             rider->mState = OZRailData::Riding;
         }
         return;
@@ -339,7 +367,7 @@ void OZRailActor::UpdateAttached(OZActor* other)
             }
         }
         if (mMultiZubbleWait) {
-            if (mRiders.Size() < players) {
+            if (mRiders.size() < players) {
                 if (mMultiZubbleSummon) {
                     Post(OZGameMsg::ReportToPosition(), this);
                 }
@@ -405,7 +433,7 @@ void OZRailActor::OnDetach(OZActor* other)
     } else {
         zubble->SetInPipe(false);
     }
-    delete mRiders.Remove(zubble);
+    DropRider(zubble);
 }
 
 void OZRailActor::SetExitCamera(OZZubbleActor* zubble)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZClassInfo.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZPathActor.h"
+
+#include <memory>
+#include <vector>
 
 class OZCollectionArea;
 class OZZubbleActor;
@@ -99,8 +102,11 @@ public:
     /// checkpoint circle, never -1).
     bool IsInExitHalf(int index) const;
 
-    const OZRailData* GetRider(OZZubbleActor* zubble) const { return mRiders.Get(zubble, nullptr); }
-    size_t GetRiderCount() const { return mRiders.Size(); }
+    /// The record of a zubble riding this rail, or null.
+    const OZRailData* GetRider(const OZZubbleActor* zubble) const;
+    /// The records held, those of deleted riders included until they are
+    /// forgotten (the next grab, or a waiting rider's update).
+    size_t GetRiderCount() const { return mRiders.size(); }
     int GetCircleCount() const { return mCircleCount; }
     const OZArray<float>& GetCircleDistances() const { return mCircleDistances; }
     OZCollectionArea* GetCollisionArea() const { return mpCollisionArea; }
@@ -130,6 +136,20 @@ protected:
     bool mDampElectricity = false;
 
 private:
+    /// A zubble on the rail and its record. The zubble is held by a tracked
+    /// reference: it becomes null when the zubble is deleted during its ride (a
+    /// respawn), so that a new zubble made at the same address is never taken
+    /// for it.
+    struct Rider {
+        explicit Rider(OZZubbleActor* zubble);
+        OZActorRef<OZZubbleActor> mZubble;
+        OZRailData mData;
+    };
+
+    /// The record of a live zubble, or null.
+    OZRailData* FindRider(const OZZubbleActor* zubble) const;
+    /// Deletes the record of a live zubble, if any.
+    void DropRider(const OZZubbleActor* zubble);
     /// The zubble turned along the last direction; entering also squeezes it.
     void PoseZubble(OZZubbleActor* zubble, bool turnOnly);
     /// Drops the records of zubbles no longer in the level scene.
@@ -142,8 +162,9 @@ private:
     int mCircleCount = 0;
     OZArray<float> mCircleDistances;
     OZVector2 mLastDirection;
-    /// Owned values.
-    OZDictionary<OZZubbleActor*, OZRailData*> mRiders;
+    /// In the order of their grabs; each record heap-held, so that its
+    /// reference's listener never moves.
+    std::vector<std::unique_ptr<Rider>> mRiders;
 };
 
 template <> struct OZParentClassOf<OZRailActor> {

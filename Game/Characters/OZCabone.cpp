@@ -9,6 +9,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZSize.h"
+#include "Code/Data/OZClassKey.h"
 #include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZActorAnimation.h"
@@ -62,6 +63,7 @@ const OZWalkingBoss::Figure kFigure = {"AlCabone", OZCabone::kModelWidth, OZCabo
 
 OZCabone::OZCabone() : OZWalkingBoss(Right, 0.33f, Right)
 {
+    mClassKey = OZClassKeyOf<OZCabone>();
     SetArea(new OZRectArea(OZVector2(-1.65f, -4.0f), OZSize(3.3f, 8.0f)), OZVector2(0.0f, 2.5f));
 }
 

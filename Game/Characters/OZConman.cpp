@@ -6,6 +6,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZSize.h"
+#include "Code/Data/OZClassKey.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimTree.h"
@@ -49,6 +50,7 @@ const OZWalkingBoss::Figure kFigure = {"TutanConman", OZConman::kModelWidth, OZC
 
 OZConman::OZConman() : OZWalkingBoss(Right, 0.33f, Left)
 {
+    mClassKey = OZClassKeyOf<OZConman>();
     SetArea(new OZRectArea(OZVector2(-1.0f, -4.0f), OZSize(2.0f, 8.0f)), OZVector2(0.0f, 2.5f));
 }
 

@@ -9,6 +9,7 @@
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZSize.h"
 #include "Code/Core/OZMatrix4.h"
+#include "Code/Data/OZClassKey.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
@@ -120,6 +121,7 @@ float Uniform()
 
 OZFrank::OZFrank() : OZWalkingBoss(Left, kWalkFactor, Left)
 {
+    mClassKey = OZClassKeyOf<OZFrank>();
     SetArea(new OZRectArea(OZVector2(-0.7f, -4.0f), OZSize(1.4f, 8.0f)), OZVector2(0.0f, 2.5f));
     mpFrontArea = std::make_unique<OZRectArea>(OZVector2(-1.25f, -0.5f), OZSize(2.5f, 1.0f));
 }

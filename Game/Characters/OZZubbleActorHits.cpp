@@ -466,7 +466,16 @@ bool OZZubbleActor::OnPreSolve(const OZPreSolveInfo& info)
         info.mNormal.y != 1.0f) {
         return false;
     }
-    // The level's bottom: the zubble falls out of the level.
+    // The level's bottom: a zubble it can hurt falls out of the level. One it
+    // cannot hurt (giant, hit-locked, hidden, pulled to a rail) rests on it and
+    // takes the hit at the first step it can be hurt; kept awake meanwhile, so
+    // that the contact goes on being asked.
+    if (!CanBeHurt()) {
+        if (info.mpSelf != nullptr && info.mpSelf->GetBody() != nullptr) {
+            info.mpSelf->SetAwake(true);
+        }
+        return false;
+    }
     TakeHit(OZVector2(), kKillDamage);
     return true;
 }

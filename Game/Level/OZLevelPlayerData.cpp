@@ -48,6 +48,48 @@ OZActor* SubjectOf(const OZCallbackData* data)
 
 } // namespace
 
+OZUsedActors::OZUsedActors(const OZUsedActors& other)
+{
+    *this = other;
+}
+
+OZUsedActors& OZUsedActors::operator=(const OZUsedActors& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    std::vector<std::unique_ptr<OZActorRef<OZActor>>> copies;
+    copies.reserve(other.mActors.size());
+    for (const auto& actor : other.mActors) {
+        // A deleted actor's null reference is copied as such: it still counts.
+        copies.push_back(std::make_unique<OZActorRef<OZActor>>(actor->Get()));
+    }
+    mActors.swap(copies);
+    return *this;
+}
+
+bool OZUsedActors::Insert(OZActor* actor)
+{
+    if (actor == nullptr || Contains(actor)) {
+        return false;
+    }
+    mActors.push_back(std::make_unique<OZActorRef<OZActor>>(actor));
+    return true;
+}
+
+bool OZUsedActors::Contains(const OZActor* actor) const
+{
+    if (actor == nullptr) {
+        return false;
+    }
+    for (const auto& used : mActors) {
+        if (used->Get() == actor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 OZLevelPlayerData::OZLevelPlayerData(int playerIndex, const OZZubbleInfo* zubble)
     : mPlayerIndex(playerIndex), mZubbleIndex(zubble != nullptr ? zubble->GetId() : 0)
 {

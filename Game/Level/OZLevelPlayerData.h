@@ -1,13 +1,40 @@
 #pragma once
 
 #include "Code/Core/OZBitArray.h"
-#include "Code/Core/OZSet.h"
 #include "Code/Core/OZString.h"
+#include "Code/Scene/OZActorRef.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 class OZActor;
 class OZCallbackData;
 class OZZubbleActor;
 class OZZubbleInfo;
+
+/// The distinct actors of a kind that a player used. Each is held by a tracked
+/// reference: one deleted since still counts, and a new actor made at its
+/// address is a new one. A copy holds references of its own. Main thread.
+class OZUsedActors {
+public:
+    OZUsedActors() = default;
+    OZUsedActors(const OZUsedActors& other);
+    OZUsedActors& operator=(const OZUsedActors& other);
+
+    /// Notes the actor once; false when it was noted already (or is null).
+    bool Insert(OZActor* actor);
+    /// Whether the live actor has been noted.
+    bool Contains(const OZActor* actor) const;
+    /// The distinct actors noted, deleted ones included.
+    size_t Size() const { return mActors.size(); }
+    bool IsEmpty() const { return mActors.empty(); }
+    void Clear() { mActors.clear(); }
+
+private:
+    /// Each heap-held, so that its listener never moves.
+    std::vector<std::unique_ptr<OZActorRef<OZActor>>> mActors;
+};
 
 /// What one player achieved in the level being played. The level mode owns four:
 /// a current and a checkpoint record of player 0 and player 1. The current
@@ -72,9 +99,9 @@ public:
     OZBitArray mPickups;
     /// The distinct hands, springs and power-up pads this player's zubble used
     /// (only the sizes are read; the actors are not owned and may be gone).
-    OZSet<OZActor*> mHandsUsed;
-    OZSet<OZActor*> mSpringsUsed;
-    OZSet<OZActor*> mPadsUsed;
+    OZUsedActors mHandsUsed;
+    OZUsedActors mSpringsUsed;
+    OZUsedActors mPadsUsed;
 
 private:
     /// The message's subject as a zubble of this record's player, else null.

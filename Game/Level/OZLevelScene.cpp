@@ -734,14 +734,18 @@ void OZLevelScene::RestoreResetActors()
     OZArray<OZResetPair*> pairs;
     std::swap(pairs, mResetPairs);
     for (OZResetPair* pair : pairs) {
+        OZActor* parent = pair->mpParent.Get();
+        if (parent == nullptr) {
+            continue;
+        }
         OZActor* actor = OZActorInfo::CreateActor(pair->mpInfo);
         if (actor == nullptr) {
             continue;
         }
-        if (pair->mpParent == GetRootActor()) {
+        if (parent == GetRootActor()) {
             actor->ClearInfoKeys();
         }
-        pair->mpParent->AddChild(actor);
+        parent->AddChild(actor);
         if (OZGroupActor* group = actor->GetGroup()) {
             group->SetVisible(false);
         }

@@ -30,7 +30,9 @@ class OZZubbleSceneActor;
 /// its info under its parent at the next respawn.
 struct OZResetPair {
     OZActorInfo* mpInfo = nullptr;
-    OZActor* mpParent = nullptr;
+    /// Tracked: a parent deleted since (its own group destroyed for good) is
+    /// null, and the actor is not restored.
+    OZActorRef<OZActor> mpParent;
 };
 
 /// The scene of a level, the class of every scene made from a scene info. On

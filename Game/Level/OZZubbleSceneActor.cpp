@@ -1,6 +1,7 @@
 #include "Game/Level/OZZubbleSceneActor.h"
 
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/Data/OZClassKey.h"
 #include "Code/Data/OZValue.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Game/Actors/OZInfoValues.h"
@@ -9,6 +10,11 @@
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubblePlayer.h"
+
+OZZubbleSceneActor::OZZubbleSceneActor()
+{
+    mClassKey = OZClassKeyOf<OZZubbleSceneActor>();
+}
 
 void OZZubbleSceneActor::LoadFromInfo(OZActorInfo* info)
 {

@@ -12,7 +12,8 @@
 /// receivers are drawn and whether the level timer waits for play. Main thread.
 class OZZubbleSceneActor : public OZSceneActor {
 public:
-    OZZubbleSceneActor() = default;
+    /// The defaults; the class key is this class's.
+    OZZubbleSceneActor();
     OZZubbleSceneActor(const OZZubbleSceneActor& source) = default;
 
     /// The scene actor's keys ("Size"), then "Layer", "FreezeTimerAtStart",

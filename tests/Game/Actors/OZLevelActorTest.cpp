@@ -505,4 +505,33 @@ TEST_F(OZLevelActorTest, ZubblesInTheObjectsAreaAndHiddenOnes)
     EXPECT_TRUE(zone->IsZubbleInArea(1, &wide, false));
 }
 
+TEST_F(OZLevelActorTest, AnObjectWhoseHolderWasDeletedSinceItBrokeIsNotRestoredAtTheRespawn)
+{
+    Start();
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    WriteScene("Orphan", "\"Children\": ["
+                         "{ \"Key\": \"Holder\", \"Class\": \"OZActor\", \"Children\": ["
+                         "  { \"Key\": \"Lost\", \"Class\": \"OZLevelActor\", \"ResetOnRespawn\": true } ] },"
+                         "{ \"Key\": \"Shelf\", \"Class\": \"OZActor\", \"Children\": ["
+                         "  { \"Key\": \"Other\", \"Class\": \"OZLevelActor\", \"ResetOnRespawn\": true } ] } ]");
+    OZLevelScene* scene = PlayScene("Orphan");
+    ASSERT_NE(scene, nullptr);
+    BeginPlay();
+    Actor("Holder/Lost")->Destroy();
+    Actor("Shelf/Other")->Destroy();
+    Frames(1);
+    ASSERT_EQ(scene->GetResetPairs().Size(), 2u);
+    // The holder goes for good after its child broke.
+    scene->FindActorByPath("Holder")->Destroy();
+    Frames(1);
+    ASSERT_EQ(scene->FindActorByPath("Holder"), nullptr);
+
+    gpMessageMgr->PostMessage(OZGameMsg::ZubbleRespawn(), nullptr, OZMessageMgr::Immediate);
+    scene->PrepareForPlay();
+    Frames(1);
+    EXPECT_EQ(scene->FindActorByPath("Holder/Lost"), nullptr) << "nowhere to go back to";
+    EXPECT_NE(scene->FindActorByPath("Shelf/Other"), nullptr) << "an object whose holder is there comes back";
+    EXPECT_TRUE(scene->GetResetPairs().IsEmpty());
+}
+
 } // namespace

@@ -354,4 +354,37 @@ TEST_F(OZRailActorTest, AZubbleStartingOnARailStandsAtItsFirstNodeAndRidesIt)
                "placed at the first node, not at the rail's own position");
 }
 
+TEST_F(OZRailActorTest, EachZubbleRespawnedInTheMiddleOfARideTakesTheSingleRiderRailAgain)
+{
+    ASSERT_NE(Play(std::string(kStart) + "," +
+                   Rail("Single", 4, 4,
+                        "\"MaxSpeed\": 0.5, \"CollisionCircles\": 2, \"CollisionRadius\": 0.3, \"InterpDistance\": 0, "
+                        "\"MaxAllowedUsers\": 1",
+                        Node("A", 0, 0) + "," + Node("B", 12, 0))),
+              nullptr);
+    OZRailActor* single = RailAt("Single");
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(Zubble(0), nullptr);
+    Throw(Zubble(0), OZVector2(4.0f, 4.0f), OZVector2());
+    Frames(1);
+    ASSERT_TRUE(IsUsing(Zubble(0), single));
+    // The allocator may make each new zubble where the deleted rider was; the
+    // rail must know the new one for a stranger all the same, every time.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Frames(2);
+        ASSERT_EQ(single->GetRiderCount(), 1u);
+        Scene()->RespawnZubble(0);
+        OZZubbleActor* respawned = Zubble(0);
+        ASSERT_NE(respawned, nullptr);
+        EXPECT_EQ(single->GetRider(respawned), nullptr) << "the deleted rider's record is not the new zubble's";
+        Throw(respawned, OZVector2(4.0f, 4.0f), OZVector2());
+        Frames(1);
+        ASSERT_TRUE(IsUsing(respawned, single)) << "the deleted rider holds no place";
+        EXPECT_EQ(single->GetRiderCount(), 1u);
+        ASSERT_NE(single->GetRider(respawned), nullptr);
+        EXPECT_LT(single->GetRider(respawned)->mDistance, 0.1f) << "a ride of its own, from the grab";
+    }
+}
+
 } // namespace

@@ -152,4 +152,35 @@ TEST_F(OZWaterActorTest, TheZubbleIsWetWhileInsideAndLeavingRipples)
     EXPECT_EQ(gpSoundMgr->GetEffectCount(), sounds + 2) << "\"SplashDive\"";
 }
 
+TEST_F(OZWaterActorTest, AZubbleTakenOutOfTheWaterFallsByGravityAloneFromTheNextStep)
+{
+    ASSERT_NE(Play(""), nullptr);
+    OZZubbleActor* zubble = gpLevelMode->GetScene()->GetZubble(0);
+    ASSERT_NE(zubble, nullptr);
+    OZPhysicsObject* body = zubble->GetPhysicsObject();
+    const OZPhysicsWorld* world = gpLevelMode->GetScene()->GetPhysicsWorld();
+    body->SetGravityScale(1.0f);
+    PlaceZubble(OZVector2(8.0f, 3.0f), OZVector2());
+    Frames(8);
+    ASSERT_TRUE(zubble->IsInWater());
+    ASSERT_FALSE(world->GetBuoyancyPairs().empty()) << "floating deep in the pool";
+    // Taken out between two frames (a rail, a pipe, a teleporter), at rest: the
+    // pair ends in the next step, before that step moves the body.
+    PlaceZubble(OZVector2(20.0f, 8.0f), OZVector2());
+    float before = 0.0f;
+    int steps = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        Frames(1);
+        EXPECT_TRUE(world->GetBuoyancyPairs().empty());
+        const float now = body->GetLinearVelocity().y;
+        const int count = world->GetLastStepCount();
+        EXPECT_NEAR(now - before, world->GetGravity().y * OZPhysicsWorld::kStep * static_cast<float>(count), 1e-4f)
+            << "gravity alone, no push left over from the water";
+        before = now;
+        steps += count;
+    }
+    EXPECT_GE(steps, 4) << "several steps were watched";
+}
+
 } // namespace

@@ -33,6 +33,7 @@
 #include <box2d/b2_world_callbacks.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -585,6 +586,79 @@ TEST_F(OZZubbleHitTest, TheHooksOfSpringsAndPadsReachTheZubble)
     EXPECT_FLOAT_EQ(zubble->GetRetouchLock(), 0.5f);
     ASSERT_NE(OZZubbleHooks::sGetRiddenRail, nullptr);
     EXPECT_EQ(OZZubbleHooks::sGetRiddenRail(zubble), nullptr) << "hanging at its start, it rides no rail";
+}
+
+// The level's bottom against a zubble it cannot hurt: the zubble rests on it
+// (it never sinks out of the level) and takes the hit there once it can be hurt.
+class OZZubbleBottomTest : public OZZubbleHitTest {
+protected:
+    /// The zubble let go with gravity (on both its bodies) at `height` above
+    /// the level's bottom.
+    static void DropAt(OZZubbleActor* zubble, float height)
+    {
+        zubble->GetNormalBody()->SetGravityScale(1.0f);
+        zubble->GetGiantBody()->SetGravityScale(1.0f);
+        zubble->GetPhysicsObject()->SetLinearVelocity(OZVector2());
+        zubble->SetWorldPosition(OZVector2(12, height));
+    }
+    /// Steps `count` frames; the lowest the zubble's body centre came.
+    float LowestOver(OZZubbleActor* zubble, int count)
+    {
+        float lowest = zubble->GetPhysicsObject()->GetPosition().y;
+        for (int i = 0; i < count; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, zubble->GetPhysicsObject()->GetPosition().y);
+        }
+        return lowest;
+    }
+};
+
+TEST_F(OZZubbleBottomTest, AGiantZubbleRestsOnTheBottomAndDiesThereWhenItShrinks)
+{
+    OZZubbleActor* zubble = Play();
+    ASSERT_NE(zubble, nullptr);
+    zubble->StartPowerUp(OZZubbleActor::Giant, zubble->GetWorldPosition(), 3.0f);
+    Frames(1);
+    ASSERT_TRUE(zubble->IsGiant());
+    DropAt(zubble, 1.5f);
+    const float lowest = LowestOver(zubble, 128);
+    ASSERT_TRUE(zubble->IsGiant()) << "two seconds of the three";
+    EXPECT_GT(lowest, 0.5f) << "the giant body (radius 0.81) rests on the bottom, never sinks through it";
+    EXPECT_TRUE(zubble->IsAlive());
+    EXPECT_EQ(Count(OZGameMsg::ZubbleHit()), 0);
+    EXPECT_EQ(ChildModeId(), OZLevelMode::Play) << "the level goes on";
+
+    // The power-up ends on the bottom: the small body falls onto it and dies.
+    for (int i = 0; i < 192 && zubble->IsAlive(); ++i) {
+        Frames(1);
+    }
+    EXPECT_FALSE(zubble->IsGiant());
+    EXPECT_FALSE(zubble->IsAlive()) << "hurt by the bottom once it can be";
+    EXPECT_EQ(Count(OZGameMsg::ZubbleDied()), 1);
+}
+
+TEST_F(OZZubbleBottomTest, AHitLockedZubbleRestsOnTheBottomAndDiesThereWhenTheLockEnds)
+{
+    OZZubbleActor* zubble = Play();
+    ASSERT_NE(zubble, nullptr);
+    zubble->TakeHit(OZVector2(), 1);
+    Frames(1);
+    ASSERT_EQ(zubble->GetHitPoints(), 2);
+    ASSERT_GT(zubble->GetHitLock(), 0.25f);
+    DropAt(zubble, 0.2f);
+    const float lowest = LowestOver(zubble, 12);
+    ASSERT_GT(zubble->GetHitLock(), 0.0f) << "still locked";
+    EXPECT_GT(lowest, 0.1f) << "resting on the bottom (body radius 0.18)";
+    EXPECT_TRUE(zubble->IsAlive());
+    EXPECT_EQ(zubble->GetHitPoints(), 2);
+    EXPECT_EQ(Count(OZGameMsg::ZubbleHit()), 1) << "only the first hit";
+
+    // The lock runs out while it lies there: the bottom's hit follows.
+    Frames(12);
+    EXPECT_EQ(zubble->GetHitLock(), 0.0f);
+    EXPECT_FALSE(zubble->IsAlive());
+    EXPECT_EQ(Count(OZGameMsg::ZubbleHit()), 2);
+    EXPECT_EQ(Count(OZGameMsg::ZubbleDied()), 1);
 }
 
 } // namespace

@@ -178,4 +178,25 @@ TEST_F(OZLevelPlayerDataTest, ResetAndCopiesKeepWhatTheyShould)
     EXPECT_EQ(mPlayer0.mPlayerIndex, 0);
 }
 
+TEST_F(OZLevelPlayerDataTest, AUsedActorDeletedSinceStillCountsAndANewOneMadeAfterItCountsAgain)
+{
+    auto* first = new OZActor();
+    EXPECT_TRUE(mPlayer0.mSpringsUsed.Insert(first));
+    EXPECT_FALSE(mPlayer0.mSpringsUsed.Insert(first)) << "once";
+    OZLevelPlayerData checkpoint(0, nullptr);
+    checkpoint = mPlayer0;
+    delete first;
+    EXPECT_EQ(mPlayer0.mSpringsUsed.Size(), 1u) << "a deleted spring was used all the same";
+    EXPECT_EQ(checkpoint.mSpringsUsed.Size(), 1u);
+
+    // The allocator may well make the next actor where the first one was.
+    auto* second = new OZActor();
+    EXPECT_FALSE(mPlayer0.mSpringsUsed.Contains(second));
+    EXPECT_TRUE(mPlayer0.mSpringsUsed.Insert(second)) << "another spring, wherever it was made";
+    EXPECT_EQ(mPlayer0.mSpringsUsed.Size(), 2u);
+    EXPECT_TRUE(mPlayer0.mSpringsUsed.Contains(second));
+    EXPECT_FALSE(checkpoint.mSpringsUsed.Contains(second));
+    delete second;
+}
+
 } // namespace

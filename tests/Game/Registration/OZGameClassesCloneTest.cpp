@@ -123,4 +123,25 @@ TEST_F(OZGameClassesCloneTest, TheLevelSceneAndTheShapeAreCopiedThroughTheirCrea
     EXPECT_FALSE(cloned->Equals(value));
 }
 
+TEST_F(OZGameClassesCloneTest, EveryGameActorMadeByItsBareCreatorKnowsItsOwnClassAndSoDoesItsCopy)
+{
+    // No actor builder sets the key here: each constructor must set its own.
+    OZClassFactory<OZActor> engine(OZHashKey::Null);
+    OZRegisterActorClasses(engine);
+    for (const OZHashKey& name : GameNames(mActors.GetClassNames(), engine.GetClassNames())) {
+        SCOPED_TRACE(name.GetName().c_str());
+        auto* creator = mActors.FindCreator(name);
+        ASSERT_NE(creator, nullptr);
+        OZActor* made = creator->Create();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetClassKey(), name);
+        EXPECT_TRUE(made->IsKindOf(name));
+        OZActor* copy = creator->Clone(made);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsKindOf(name)) << "the copy of a bare one";
+        creator->Destroy(copy);
+        creator->Destroy(made);
+    }
+}
+
 } // namespace
