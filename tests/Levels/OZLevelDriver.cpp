@@ -293,7 +293,7 @@ public:
         }
     }
 
-    /// Whether the frame about to be drawn is read (the preview frame).
+    /// After a drawn frame: writes the preview or the failure picture it was drawn for.
     void AfterFrame(long /*framesDrawn*/)
     {
         if (mStage == Stage::Play && mSolution.mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
