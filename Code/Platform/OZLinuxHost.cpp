@@ -183,7 +183,12 @@ int OZLinuxHost::Run()
             if (mOptions.mBeforeFrame) {
                 mOptions.mBeforeFrame();
             }
-            mpWindow->GetViewController().DrawInRect();
+            const bool draw = !mOptions.mDrawFrame || mOptions.mDrawFrame(mFramesDrawn + 1);
+            if (draw) {
+                mpWindow->GetViewController().DrawInRect();
+            } else {
+                HandleUpdate();
+            }
             ++mFramesDrawn;
             if (mOptions.mAfterFrame) {
                 mOptions.mAfterFrame(mFramesDrawn);
@@ -198,7 +203,9 @@ int OZLinuxHost::Run()
                 }
                 break;
             }
-            mpWindow->SwapBuffers();
+            if (draw) {
+                mpWindow->SwapBuffers();
+            }
             Pace();
         }
         WillTerminate();

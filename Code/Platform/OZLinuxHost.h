@@ -78,6 +78,10 @@ public:
         /// after each frame's draw with the number of frames drawn.
         std::function<void()> mBeforeFrame;
         std::function<void(long framesDrawn)> mAfterFrame;
+        /// Whether frame `frame` (counted from 1) is drawn; a frame that is not
+        /// runs its update only (no draw, no swap). Empty: every frame is
+        /// drawn. Scripted runs draw only the frames they read.
+        std::function<bool(long frame)> mDrawFrame;
         /// The game to run; empty: the engine's OZGame.
         std::function<OZGame*()> mCreateGame;
         /// The platform arguments ("--data DIR", "--size WxH", "--tier N", ...).

@@ -32,11 +32,15 @@ namespace fs = std::filesystem;
 constexpr unsigned kRed = 0xff0000ffu; // RGBA bytes, red lowest
 constexpr unsigned kBlue = 0xffff0000u;
 
+/// How many times the pattern was drawn.
+int gPatternDraws = 0;
+
 /// Draws the top half of the screen red and the bottom half blue.
 class PatternMode : public OZGameMode {
 public:
     void Draw() override
     {
+        ++gPatternDraws;
         OZRenderStateMgr& states = *gpRenderer->mpStates;
         states.SetClearColor(kBlue);
         gpRenderer->Clear(OZRenderer::ClearColorDepth);
@@ -175,6 +179,30 @@ TEST_F(OZLinuxHostTest, FixedStepsMakeEveryFrameOneSixtiethAndAnInjectedClockIsR
     ASSERT_FALSE(seen.empty());
     // Steps longer than the clock's limit are cut to it.
     EXPECT_FLOAT_EQ(seen.back(), static_cast<float>(OZFrameClock::kMaxDelta));
+}
+
+TEST_F(OZLinuxHostTest, AFrameTheRunDoesNotDrawRunsItsUpdateOnly)
+{
+    OZLinuxHost::Options options = HeadlessOptions(12);
+    std::vector<long> asked;
+    options.mDrawFrame = [&asked](long frame) {
+        asked.push_back(frame);
+        return frame % 4 == 0;
+    };
+    gPatternDraws = 0;
+    size_t updates = 0;
+    options.mAfterFrame = [&](long) { updates = mpGame != nullptr ? mpGame->mSteps.size() : 0; };
+    OZLinuxHost host(options);
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.GetFramesDrawn(), 12) << "every frame counts";
+    EXPECT_EQ(updates, 12u) << "every frame updates";
+    EXPECT_EQ(gPatternDraws, 3) << "frames 4, 8 and 12 draw";
+    ASSERT_EQ(asked.size(), 12u);
+    EXPECT_EQ(asked.front(), 1);
+    EXPECT_EQ(asked.back(), 12);
+    Png shot(mDir / "shot.png");
+    ASSERT_EQ(shot.mError, 0u);
+    EXPECT_EQ(shot.Pixel(5, 2), kRed) << "the last frame was drawn for the screenshot";
 }
 
 TEST_F(OZLinuxHostTest, AnExceptionInAFrameFailsAHeadlessRun)

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 // The zubble in the sample level on the real engine: the game starts with the
@@ -37,7 +39,14 @@ public:
 
 class OZZubbleLevelRunTest : public oztest::RealZubbleLevelTest {
 protected:
-    OZZubbleLevelRunTest() : RealZubbleLevelTest({"Info"}) {}
+    // The first level plays the engine's sample scene, whatever the bundle's
+    // own first level has become.
+    OZZubbleLevelRunTest() : RealZubbleLevelTest({"Info"})
+    {
+        std::filesystem::copy_file(std::string(OZ_TEST_FIXTURES) + "scenes/SampleLevel.json",
+                                   mDir / "Data/Info/Scenes/W1L01.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 
     /// The sample level, restarted into play; its zubble of player 0.
     OZZubbleActor* PlaySampleLevel()

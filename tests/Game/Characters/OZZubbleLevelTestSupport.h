@@ -100,8 +100,13 @@ protected:
         gpZubblePlayer->SetDifficulty(difficulty);
         EXPECT_TRUE(SettleScreens(mGame, [&] { Frames(1); }));
         Frames(2);
-        WriteScene("Test", sceneMembers);
-        gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(levelName));
+        // Written under the scene the bundle's level plays ("Test" while it had
+        // none of its own).
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(levelName);
+        WriteScene(level != nullptr && !level->GetSceneFileName().empty() ? std::string(level->GetSceneFileName())
+                                                                          : std::string("Test"),
+                   sceneMembers);
+        gpLevelMode->SetLevel(level);
         EXPECT_TRUE(SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
         Frames(1);
         BeginPlay();

@@ -34,13 +34,17 @@ protected:
     /// written with those root members.
     void PlayOn(const char* levelName, const std::string& sceneName, const std::string& rootMembers)
     {
-        WriteScene(sceneName, rootMembers);
-        gpLevelMode->SetLevel(gpLevelInfoMgr->FindInfo(levelName));
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(levelName);
+        ASSERT_NE(level, nullptr);
+        // The scene is written under the name the bundle's level plays, whatever
+        // scene that level has become ("Test" while it had none of its own).
+        WriteScene(level->GetSceneFileName().empty() ? sceneName : std::string(level->GetSceneFileName()), rootMembers);
+        gpLevelMode->SetLevel(level);
         ASSERT_TRUE(oztest::SwitchMode(mGame, OZLevelMode::kModeId, [&] { Frames(1); }));
         Frames(1);
         BeginPlay();
     }
-    /// Plays a level of the bundle whose scene file is "Test", in play mode.
+    /// Plays a level of the bundle on a scene file "Test", in play mode.
     void Play(const char* levelName, bool allowRespawn)
     {
         PlayOn(levelName, "Test", allowRespawn ? "\"AllowRespawn\": true" : "\"AllowRespawn\": false");

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 // The sample level of the bundle played on the real engine: the game starts
 // with the bundle's data, the level mode loads the level's scene file into the
 // level scene and runs its child modes, frame by frame, with GL on Mesa.
@@ -27,7 +30,14 @@ namespace {
 
 class OZLevelRunTest : public oztest::LevelGameTestEnv {
 protected:
-    OZLevelRunTest() : LevelGameTestEnv({"Info", "Images"}) {}
+    // The first level plays the engine's sample scene (a crate in a hut, a
+    // Hardcore lamp), whatever the bundle's own first level has become.
+    OZLevelRunTest() : LevelGameTestEnv({"Info", "Images"})
+    {
+        std::filesystem::copy_file(std::string(OZ_TEST_FIXTURES) + "scenes/SampleLevel.json",
+                                   mDir / "Data/Info/Scenes/W1L01.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 };
 
 TEST_F(OZLevelRunTest, TheSampleLevelLoadsIntoALevelSceneAndStartsWithItsPreview)

@@ -1,0 +1,113 @@
+#pragma once
+
+// Plays a level of the bundle in the real game: the game object on the desktop
+// host's frame loop, headless on SDL's offscreen driver with fixed 1/60 s
+// steps, touched through SDL's own event queue (mouse button and motion
+// events, as a person's mouse makes them). A solution file says what to touch:
+// launches (the finger's drag from the zubble, in screen pixels, made once the
+// zubble rests) and plain touches at frame numbers.
+
+#include <string>
+#include <vector>
+
+namespace ozlevels {
+
+/// One launch: the finger goes down on the zubble, moves by `mDrag` pixels
+/// (y down) and lifts; the zubble flies the other way.
+struct Launch {
+    float mDragX = 0.0f;
+    float mDragY = 0.0f;
+    /// Frames to wait after the previous launch instead of waiting for the
+    /// zubble to rest (-1: wait for rest).
+    int mAfter = -1;
+};
+
+/// A plain touch in screen pixels at a frame counted from the start of play.
+struct Touch {
+    long mFrame = 0;
+    /// "down", "move" or "up".
+    std::string mPhase;
+    int mX = 0;
+    int mY = 0;
+};
+
+struct Solution {
+    /// The file's stem ("W1L01").
+    std::string mName;
+    /// The level record's name ("W1Level1").
+    std::string mLevel;
+    /// The level the win unlocks (empty: none is checked).
+    std::string mNext;
+    /// Starts at the title and goes to the level through the menus by touches.
+    bool mFromTitle = false;
+    /// The difficulty of the profile (direct starts; the menus choose Normal).
+    int mDifficulty = 2;
+    /// For each objective of the level: whether the run meets it.
+    std::vector<int> mObjectives;
+    /// Respawns the run goes through (a run that dies on purpose).
+    int mRespawns = 0;
+    std::vector<Launch> mLaunches;
+    std::vector<Touch> mTouches;
+    /// Seconds of play before the run gives up.
+    int mMaxSeconds = 90;
+    /// When not negative: the play frame written as the level's preview image.
+    long mPreviewFrame = -1;
+
+    /// Reads a solution file; false with `error` set when it cannot.
+    bool Load(const std::string& path, std::string& error);
+};
+
+struct RunOptions {
+    /// The bundle ("<repo>/Data/").
+    std::string mDataFolder;
+    /// Where the run keeps its saves (XDG_DATA_HOME, XDG_CACHE_HOME) and its
+    /// failure picture; must exist.
+    std::string mWorkFolder;
+    /// Where the last frame of a failed run goes (empty: <work>/failure.png).
+    std::string mFailurePath;
+    /// Where the preview frame goes (empty: not written), and its size.
+    std::string mPreviewPath;
+    int mPreviewWidth = 256;
+    int mPreviewHeight = 160;
+    /// Logs the run's progress lines on stdout.
+    bool mVerbose = false;
+    /// Ends the run ("spent") once every launch is made and the zubble has
+    /// rested after the last one, or `mSpentSeconds` after it (the solver's
+    /// trials).
+    bool mStopWhenSpent = false;
+    float mSpentSeconds = 8.0f;
+};
+
+struct RunResult {
+    bool mCompleted = false;
+    /// Empty when the run did what its solution claims.
+    std::string mFailure;
+    long mFrames = 0;
+    long mPlayFrames = 0;
+    int mCoins = 0;
+    int mRespawns = 0;
+    std::vector<int> mObjectivesMet;
+    /// The zubble's last position in world units and its furthest x.
+    float mZubbleX = 0.0f;
+    float mZubbleY = 0.0f;
+    float mBestX = -1.0e9f;
+    /// Launches made.
+    size_t mLaunchesMade = 0;
+    /// The run ended because its launches were spent (mStopWhenSpent).
+    bool mSpent = false;
+    /// The game messages the run met, in order ("CoinCollected", ...).
+    std::vector<std::string> mMessages;
+};
+
+/// Plays the solution once; a failed run writes its last frame to the
+/// failure path.
+RunResult PlayLevel(const Solution& solution, const RunOptions& options);
+
+/// Starts the game again on the same saves and reads the progress back:
+/// empty when `level` is passed and `next` (may be empty) is open.
+std::string CheckProgress(const RunOptions& options, const std::string& level, const std::string& next);
+
+/// Writes a solution file with the given launches (the solver's output).
+bool WriteSolution(const Solution& solution, const std::string& path);
+
+} // namespace ozlevels

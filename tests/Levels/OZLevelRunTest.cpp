@@ -1,0 +1,61 @@
+#include "tests/Levels/OZLevelDriver.h"
+#include "tests/support/OZTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Each level of the bundle played from its solution file in the real game on
+// the desktop host: the level reaches its complete mode with the objectives the
+// solution claims, the progress save is written, and a new start reads it back.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSolutions = std::string(OZ_LEVEL_SOLUTIONS);
+
+std::vector<std::string> SolutionNames()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSolutions)) {
+        if (entry.path().extension() == ".json") {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LevelRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
+{
+    ozlevels::Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(kSolutions + GetParam() + ".json", error)) << error;
+
+    oztest::TempDir work;
+    ozlevels::RunOptions options;
+    options.mDataFolder = OZ_TEST_DATA;
+    options.mWorkFolder = work.Path();
+    // The last frame of a failed run stays in the build folder.
+    fs::create_directories(OZ_LEVEL_RUN_OUTPUT);
+    options.mFailurePath = std::string(OZ_LEVEL_RUN_OUTPUT) + GetParam() + "-last-frame.png";
+    options.mVerbose = getenv("OZ_LEVEL_RUN_VERBOSE") != nullptr;
+    const ozlevels::RunResult result = ozlevels::PlayLevel(solution, options);
+    ASSERT_TRUE(result.mFailure.empty()) << GetParam() << ": " << result.mFailure
+                                         << "\n  last frame: " << options.mFailurePath;
+    EXPECT_TRUE(result.mCompleted);
+
+    const std::string progress = ozlevels::CheckProgress(options, solution.mLevel, solution.mNext);
+    EXPECT_TRUE(progress.empty()) << progress;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(SolutionNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
