@@ -114,11 +114,16 @@ protected:
         ASSERT_NE(gpGameStats, nullptr);
         ASSERT_EQ(gpPlatformServices->GetReviewDelegate(), nullptr) << "the engine's own prompt";
     }
-    /// One frame as the GL view runs it: the update, the screen cleared, the draw.
+    /// One frame's clock step and update. The draw, nearly all of a frame's cost,
+    /// runs only where the window is read (Pixels).
     void Frame()
     {
         Step();
         mpGame->Update();
+    }
+    /// The draw as the GL view runs it after an update: the screen cleared, the draw.
+    void DrawFrame()
+    {
         if (OZDrawTarget* screen = OZDrawTarget::GetScreenTarget()) {
             screen->Begin();
             OZDrawTarget::Clear(screen, OZRenderer::ClearColorDepth);
@@ -178,9 +183,10 @@ protected:
                                 OZInputEvent::TouchEnded, 1);
         Frame();
     }
-    /// Pixels of the frame just drawn, x from the left and y from the top.
-    static std::vector<RGB> Pixels(const std::vector<std::array<int, 2>>& points)
+    /// Pixels of the game drawn as it stands, x from the left and y from the top.
+    std::vector<RGB> Pixels(const std::vector<std::array<int, 2>>& points)
     {
+        DrawFrame();
         const std::vector<uint8_t> screen = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
         std::vector<RGB> colours;
         for (const auto& p : points) {

@@ -299,6 +299,7 @@ TEST_F(OZBinaryJsonCorrupt, BadTreesAndTablesAreRefused)
     ExpectRefused(trailing, "bytes after the table");
 
     std::vector<unsigned char> noZero = mGood;
+    ASSERT_FALSE(noZero.empty());
     noZero.back() = 'x';
     ExpectRefused(noZero, "table text without its zero byte");
 

@@ -96,12 +96,13 @@ TEST_F(OZClassFactoryTest, NamesWithOneHashAreOneClassAndTheLaterRegistrationWin
 {
     ASSERT_EQ(OZClassKeyOf<OZTwin139599>().GetHash(), OZClassKeyOf<OZTwin322382>().GetHash());
     mFactory.RegisterClass<OZTwin139599>();
-    auto* firstCreator = mFactory.FindCreator(OZClassKeyOf<OZTwin139599>());
+    std::unique_ptr<OZTestPiece> first(mFactory.Create(OZClassKeyOf<OZTwin139599>()));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Kind(), 10) << "the first class answers until the second is registered";
     mFactory.RegisterClass<OZTwin322382>();
     const OZHashKey& key = OZClassKeyOf<OZTwin139599>();
     auto* creator = mFactory.FindCreator(key);
     ASSERT_NE(creator, nullptr);
-    EXPECT_NE(creator, firstCreator);
     std::unique_ptr<OZTestPiece> made(creator->Create());
     EXPECT_EQ(made->Kind(), 11) << "the second class answers for both names";
     const OZClassInfo* record = mFactory.FindClassInfo(OZHashKey("OZTwin322382"));

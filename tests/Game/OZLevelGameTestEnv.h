@@ -4,7 +4,7 @@
 // the real engine with a copy of the bundle's data (GL ES 2.0 on Mesa through
 // SDL's offscreen driver, 64 x 64 pixels), a test zubble creator, scene files
 // written by the test and played through the level mode, and the window's
-// pixels read back.
+// pixels read back (the game is drawn where a test reads them).
 
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/Core/OZColor.h"
@@ -68,15 +68,21 @@ protected:
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
         ASSERT_TRUE(SettleScreens(mGame, [&] { Frames(1); }));
     }
-    /// Updated and drawn frames of 1/64 s each.
+    /// Updated frames of 1/64 s each. They are drawn only with mDrawFrames set:
+    /// a test that reads the window draws the game once before (ReadWindow,
+    /// DrawFrame).
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             Step();
             mGame.Update();
-            mGame.Draw();
+            if (mDrawFrames) {
+                mGame.Draw();
+            }
         }
     }
+    /// Draws the game as it stands, as the platform's draw after the last update.
+    void DrawFrame() { mGame.Draw(); }
     /// Writes "Info/Scenes/<name>.json": a level scene whose root has the given
     /// members (the root's "Key", "Class" and "Size" are given).
     void WriteScene(const std::string& name, const std::string& rootMembers)
@@ -117,8 +123,12 @@ protected:
         const OZGameMode* child = gpLevelMode->GetChildMode();
         return child != nullptr ? child->GetId() : -1;
     }
-    /// The window's pixels, top row first, four bytes each.
-    static std::vector<uint8_t> ReadWindow() { return OZGLContext::ReadPixelsTopDown(kSide, kSide); }
+    /// The window's pixels of the game drawn as it stands, top row first, four bytes each.
+    std::vector<uint8_t> ReadWindow()
+    {
+        DrawFrame();
+        return OZGLContext::ReadPixelsTopDown(kSide, kSide);
+    }
     /// The pixel at (x, y), y down from the top, of a ReadWindow answer.
     static OZColor PixelAt(const std::vector<uint8_t>& pixels, int x, int y)
     {
@@ -136,6 +146,8 @@ protected:
 
     /// Set before Start: play shows the game's own HUDs.
     bool mWithHUD = false;
+    /// Set by a test that needs every frame drawn (the draw's own effects, not a read).
+    bool mDrawFrames = false;
     std::unique_ptr<ScopedNoHUD> mpNoHUD;
 
     ScopedZubbleCreator mCreator;

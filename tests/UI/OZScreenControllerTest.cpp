@@ -475,10 +475,16 @@ TEST_F(OZScreenControllerTest, ASecondPlayWipeReplacesThePendingCallbackAndTheWi
     screen.Show();
     mLog.clear();
     screen.PlayWipe(OZUIStyle::FadeWipe, OZColor(0, 0, 0, 255), LogLine(mLog, "first"));
-    OZScreenWipe* first = OZScreenWipe::GetCurrent();
+    // The first wipe is marked by name; once replaced it is gone, so only the
+    // current wipe's own state is looked at.
+    ASSERT_NE(OZScreenWipe::GetCurrent(), nullptr);
+    OZScreenWipe::GetCurrent()->SetName("FirstWipe");
     Frames(0.125);
+    EXPECT_GT(OZScreenWipe::GetCurrent()->GetProgress(), 0.0f);
     screen.PlayWipe(OZUIStyle::FadeWipe, OZColor(0, 0, 0, 255), LogLine(mLog, "second"));
-    EXPECT_NE(OZScreenWipe::GetCurrent(), first);
+    ASSERT_NE(OZScreenWipe::GetCurrent(), nullptr);
+    EXPECT_NE(OZScreenWipe::GetCurrent()->GetName(), "FirstWipe") << "a new wipe";
+    EXPECT_EQ(OZScreenWipe::GetCurrent()->GetProgress(), 0.0f) << "from its start";
     Frames(0.5);
     EXPECT_EQ(mLog, (Log{"second"}));
 }

@@ -11,8 +11,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,13 +23,14 @@ using oztest::ScrollTest;
 
 constexpr double kStep = 1.0 / 16.0;
 
-/// A cell that counts the cells alive.
+/// A cell that counts the cells alive. The count is shared: the fixture's root
+/// deletes the table and its cells at teardown, after the test's delegate is gone.
 class CountedCell : public OZTableCell {
 public:
-    explicit CountedCell(int* alive) : OZTableCell("Row"), mpAlive(alive) { ++*mpAlive; }
+    explicit CountedCell(std::shared_ptr<int> alive) : OZTableCell("Row"), mpAlive(std::move(alive)) { ++*mpAlive; }
     ~CountedCell() override { --*mpAlive; }
     void RefreshContent() override { ++mRefreshes; }
-    int* mpAlive;
+    std::shared_ptr<int> mpAlive;
     int mRefreshes = 0;
 };
 
@@ -46,7 +49,7 @@ public:
     {
         OZTableCell* cell = mpTable->DequeueReusableCell("Row");
         if (cell == nullptr) {
-            cell = new CountedCell(&mAlive);
+            cell = new CountedCell(mpAlive);
             ++mMade;
             OZButtonControl* button = new OZButtonControl(OZRect::Unit, OZStyleName::Default());
             cell->SetButton(button);
@@ -93,13 +96,15 @@ public:
         }
         return order;
     }
+    /// The cells alive.
+    int Alive() const { return *mpAlive; }
 
     OZTableView* mpTable = nullptr;
     int mRows = 20;
     int mColumns = 1;
     OZSize mSize{1, 40};
     std::set<int> mSelected;
-    int mAlive = 0;
+    std::shared_ptr<int> mpAlive = std::make_shared<int>(0);
     int mMade = 0;
     std::vector<int> mCreated;
     std::vector<int> mSelections;
@@ -247,7 +252,7 @@ TEST_F(OZTableViewTest, ScrollingMakesCellsOnlyForVisibleRowsAndReusesThoseThatL
     EXPECT_LE(live.size(), 7u);
     // Every row on the way was shown, by at most seven cell objects.
     EXPECT_LE(rows.mMade, 7);
-    EXPECT_EQ(rows.mAlive, rows.mMade);
+    EXPECT_EQ(rows.Alive(), rows.mMade);
     EXPECT_GE(rows.mCreated.size(), static_cast<size_t>(first + 5));
     // Every visible cell refreshed at each step.
     CountedCell* shown = dynamic_cast<CountedCell*>(table->GetCells()[live.front()]);
@@ -266,7 +271,7 @@ TEST_F(OZTableViewTest, AReloadKeepsTheCellsForTheSameCountAndDeletesThemForAnot
     // The same count: the cells go to the pool and come back from it.
     table->ReloadData(false);
     EXPECT_EQ(LiveCells(table), before);
-    EXPECT_EQ(rows.mAlive, 6);
+    EXPECT_EQ(rows.Alive(), 6);
     EXPECT_EQ(rows.mMade, 6);
     EXPECT_EQ(table->GetPooledCount("Row"), 0u);
 
@@ -274,7 +279,7 @@ TEST_F(OZTableViewTest, AReloadKeepsTheCellsForTheSameCountAndDeletesThemForAnot
     rows.mRows = 30;
     table->ReloadData(false);
     EXPECT_EQ(rows.mMade, 12);
-    EXPECT_EQ(rows.mAlive, 6);
+    EXPECT_EQ(rows.Alive(), 6);
     EXPECT_EQ(table->GetCells().Size(), 30u);
     EXPECT_EQ(LiveIndexes(table), Range(0, 5));
 
@@ -287,7 +292,7 @@ TEST_F(OZTableViewTest, AReloadKeepsTheCellsForTheSameCountAndDeletesThemForAnot
     EXPECT_FALSE(table->IsReloadPending());
     EXPECT_EQ(table->GetCells().Size(), 3u);
     EXPECT_EQ(LiveIndexes(table), Range(0, 2));
-    EXPECT_EQ(rows.mAlive, 3);
+    EXPECT_EQ(rows.Alive(), 3);
 }
 
 TEST_F(OZTableViewTest, AReloadAskedForWhileACellIsSelectedWaitsForTheNextStep)
@@ -357,7 +362,7 @@ TEST_F(OZTableViewTest, TwoSelectedCellsDroppedOnAThirdGoAfterItInTheirOrder)
     EXPECT_EQ(table->GetDragControl(), drag);
     EXPECT_EQ(table->GetDropMarker(), nullptr);
     EXPECT_EQ(gpInputMgr->GetFirstResponder(), nullptr);
-    EXPECT_EQ(rows.mAlive, 5);
+    EXPECT_EQ(rows.Alive(), 5);
 
     // A second reorder replaces the kept drag control.
     Touch(2, 100, 140, OZInputEvent::TouchBegan);
@@ -463,7 +468,7 @@ TEST_F(OZTableViewTest, DelegatesMayReloadTheTableFromInsideItsCalls)
     table->SetDelegate(nullptr);
     table->RemoveFromParent();
     delete table;
-    EXPECT_EQ(rows.mAlive, 0);
+    EXPECT_EQ(rows.Alive(), 0);
 }
 
 TEST_F(OZTableViewTest, IndexesFollowTheColumns)

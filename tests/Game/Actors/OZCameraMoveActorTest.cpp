@@ -1,4 +1,3 @@
-#include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Scene/OZCamera.h"
 #include "Code/Render/OZTextureCacheInfo.h"
@@ -63,7 +62,7 @@ TEST_F(OZCameraMoveActorTest, TheCoinsAreDrawnWithTheCoinTexture)
     // A coin about pixel (32, 32): 0.33 units are nearly four pixels.
     scene->AddCoin(OZVector2(6.0f + 0.5f * 5.625f / 64.0f, 3.0f - 0.5f * 5.625f / 64.0f), -1, 1.0f);
     Frames(2);
-    const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> pixels = ReadWindow();
     ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
     const uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
     EXPECT_GT(centre[0], 230) << "the coin's gold";

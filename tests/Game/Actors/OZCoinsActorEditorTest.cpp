@@ -33,12 +33,12 @@ protected:
         }
     }
     void TearDown() override { mGame.Shutdown(); }
+    /// Updated frames; nothing here reads the window, so nothing is drawn.
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             Step();
             mGame.Update();
-            mGame.Draw();
         }
     }
     void Start()

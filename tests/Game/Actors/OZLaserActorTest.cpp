@@ -1,6 +1,5 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZSoundMgr.h"
@@ -311,7 +310,7 @@ TEST_F(OZLaserDrawTest, TheBeamIsDrawnWithAWhiteCoreInItsTintAndNotWhileDisarmed
     BeginPlay();
     scene->GetZubble(0)->SetWorldPosition(OZVector2(20, 10));
     Frames(2);
-    const std::vector<uint8_t> drawn = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> drawn = ReadWindow();
     ASSERT_EQ(drawn.size(), 64u * 64u * 4u);
     // Pixel column 21 is x = 5.1; rows 43, 40 and 15 are y = 2, 2.3 and 4.5.
     const OZColor core = Pixel(drawn, 21, 43);

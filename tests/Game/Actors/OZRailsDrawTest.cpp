@@ -1,5 +1,4 @@
 #include "Code/Core/OZColor.h"
-#include "Code/Platform/OZGLContext.h"
 #include "Game/Actors/OZCircuitActor.h"
 #include "Game/Actors/OZPipeActor.h"
 #include "tests/Game/Actors/OZRailTestSupport.h"
@@ -46,7 +45,7 @@ TEST_F(OZRailsDrawTest, ThePipesTubeAndTheUnlitWireAreDrawn)
     Frames(2);
     ASSERT_NE(Find<OZPipeActor>("Pipe"), nullptr);
     ASSERT_EQ(Find<OZPipeActor>("Pipe")->GetPieces().Size(), 2u);
-    const std::vector<uint8_t> drawn = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> drawn = ReadWindow();
     ASSERT_EQ(drawn.size(), 64u * 64u * 4u);
     EXPECT_TRUE(IsPipe(PixelAt(drawn, 5.5f, 2.0f))) << "the tube's middle at (5.5, 2)";
     EXPECT_TRUE(IsPipe(PixelAt(drawn, 4.3f, 2.2f))) << "near its entrance";

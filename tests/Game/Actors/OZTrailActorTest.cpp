@@ -1,5 +1,4 @@
 #include "Code/Core/OZColor.h"
-#include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZBaseDrawBatch.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSprite.h"
@@ -111,7 +110,7 @@ TEST_F(OZTrailActorTest, TheRibbonFollowsTheMovedActorAndIsDrawn)
     }
 
     // The camera shows x 3.1875 ... 8.8125 and y 0.1875 ... 5.8125 on 64 pixels.
-    const std::vector<uint8_t> drawn = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> drawn = ReadWindow();
     ASSERT_EQ(drawn.size(), 64u * 64u * 4u);
     EXPECT_TRUE(IsRed(Pixel(drawn, 46, 32))) << "the ribbon at (7.25, 3)";
     EXPECT_TRUE(IsRed(Pixel(drawn, 46, 28))) << "its upper half, (7.25, 3.3)";
@@ -149,7 +148,7 @@ TEST_F(OZTrailActorTest, SamplesExpireOnlyWhenTheTransformChanges)
     EXPECT_EQ(quad[1], OZVector2(6.0f, 2.5f)) << "full girth at the newest";
     EXPECT_EQ(quad[2], OZVector2(6.0f, 3.5f));
     EXPECT_EQ(quad[3], OZVector2(5.5f, 3.25f));
-    const std::vector<uint8_t> drawn = OZGLContext::ReadPixelsTopDown(64, 64);
+    const std::vector<uint8_t> drawn = ReadWindow();
     EXPECT_TRUE(IsRed(Pixel(drawn, 31, 32))) << "the one quad at (5.9, 3)";
     EXPECT_FALSE(IsRed(Pixel(drawn, 46, 32))) << "nothing left where the old ribbon was";
 }

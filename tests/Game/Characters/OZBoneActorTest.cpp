@@ -6,6 +6,7 @@
 #include "Code/Render/OZSprite.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Game/Characters/OZBoneActor.h"
@@ -204,6 +205,8 @@ TEST_F(OZBoneActorTest, ABoneFadesOutAfterItsLifetimeAndIsRemovedAtTheFadesEnd)
     ASSERT_NE(Play(), nullptr);
     OZLevelMode::sDebrisFadeTime = 0.25f;
     OZBoneActor* bone = AddBone(3, OZVector2(4, 6), false, 0.125f);
+    // Tracked: once deleted, its address may be a new actor's.
+    const OZActorRef<OZBoneActor> tracked(bone);
     OZVertex* vertices = bone->GetSprite()->GetVertices();
     ASSERT_NE(vertices, nullptr);
     EXPECT_EQ(vertices[0].alpha, 255);
@@ -215,7 +218,7 @@ TEST_F(OZBoneActorTest, ABoneFadesOutAfterItsLifetimeAndIsRemovedAtTheFadesEnd)
     EXPECT_GT(half, 100);
     EXPECT_LT(half, 160);
     Frames(10);
-    EXPECT_FALSE(Contains(bone)) << "destroyed at the fade's end";
+    EXPECT_EQ(tracked.Get(), nullptr) << "destroyed at the fade's end";
 }
 
 TEST_F(OZBoneActorTest, EveryBoneIsRemovedWhenAZubbleRespawns)
@@ -280,6 +283,8 @@ TEST_F(OZBoneActorTest, AHeadBoneTouchedTwiceWithinTheCooldownCountsOneHeadShot)
     OZZubbleActor* zubble = mpScene->GetZubble(0);
     ASSERT_NE(zubble, nullptr);
     OZBoneActor* head = AddBone(14, OZVector2(6, 6));
+    // Tracked: once deleted, its address may be a new actor's (its replacement's).
+    const OZActorRef<OZBoneActor> tracked(head);
     OZActorInfo* drop = gpActorMgr->FindInfo("Marker");
     ASSERT_NE(drop, nullptr);
     head->SetDropInfo(drop);
@@ -291,7 +296,7 @@ TEST_F(OZBoneActorTest, AHeadBoneTouchedTwiceWithinTheCooldownCountsOneHeadShot)
     gpMessageMgr->RemoveListener(OZGameMsg::HeadShotKill(), &headShots);
     ASSERT_EQ(headShots.mSenders.size(), 1u);
     EXPECT_EQ(headShots.mSenders[0], static_cast<OZActor*>(zubble));
-    EXPECT_FALSE(Contains(head));
+    EXPECT_EQ(tracked.Get(), nullptr) << "the head is gone";
     EXPECT_EQ(gDropReleases, 1);
     EXPECT_FALSE(mLog.Contains("EnemyZubblePieces")) << "the bundle has the pieces";
     bool dropFound = false;

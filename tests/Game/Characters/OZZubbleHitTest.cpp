@@ -2,13 +2,13 @@
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
+#include "Code/Scene/OZActorRef.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
@@ -199,8 +199,8 @@ TEST_F(OZZubbleHitTest, TheFlashIsRedForLostPointsWhiteOtherwiseAndFades)
     OZZubbleActor* zubble = Play();
     ASSERT_NE(zubble, nullptr);
     Frames(2);
-    auto corner = [] {
-        const std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(64, 64);
+    auto corner = [this] {
+        const std::vector<uint8_t> pixels = ReadWindow();
         const uint8_t* p = &pixels[(2 * 64 + 2) * 4];
         return OZColor(p[0], p[1], p[2], p[3]);
     };
@@ -242,14 +242,34 @@ TEST_F(OZZubbleHitTest, AHitCostsAtMostTenCoinsAndNeverMoreThanHeld)
         int mCoins;
         int mLeft;
     };
+    // The coins a hit throws out can be picked up again once their collect delay
+    // is over, and where they fly is a random draw (seeded from the clock): each
+    // case first clears those of the case before, so that only its own hit moves
+    // the count.
+    OZActorInfo* coinInfo = gpActorMgr->FindInfo("PhysicsCoinZubbleHit");
+    ASSERT_NE(coinInfo, nullptr);
+    const auto thrownCoins = [&] {
+        std::vector<OZActor*> coins;
+        for (OZActor* child : mpScene->GetRootActor()->GetChildren()) {
+            if (child->GetInfo() == coinInfo && !child->IsDestroyed()) {
+                coins.push_back(child);
+            }
+        }
+        return coins;
+    };
     for (const Case& c : {Case{0, 0}, Case{5, 0}, Case{25, 15}, Case{10, 0}}) {
         SCOPED_TRACE(c.mCoins);
+        for (OZActor* coin : thrownCoins()) {
+            coin->Destroy();
+        }
+        Frames(20); // the lock runs out
+        ASSERT_TRUE(thrownCoins().empty());
         gpLevelMode->AddCoins(0, c.mCoins - Coins());
         ASSERT_EQ(Coins(), c.mCoins);
         zubble->TakeHit(OZVector2(), 0);
         Frames(1);
         EXPECT_EQ(Coins(), c.mLeft);
-        Frames(20); // the lock runs out
+        EXPECT_EQ(thrownCoins().size(), static_cast<size_t>(c.mCoins - c.mLeft));
     }
 }
 
@@ -361,6 +381,8 @@ TEST_F(OZZubbleHitTest, DeathShattersTheZubbleAndHandsOverToTheDeadModeWhichResp
     OZZubbleActor* zubble = Play();
     ASSERT_NE(zubble, nullptr);
     zubble->GetPhysicsObject()->SetLinearVelocity(OZVector2(1, 2));
+    // Tracked: the respawn deletes the dead zubble.
+    const OZActorRef<OZZubbleActor> dead(zubble);
     const size_t before = Pieces().size();
     zubble->TakeHit(OZVector2(), 3);
     Frames(1);
@@ -399,8 +421,8 @@ TEST_F(OZZubbleHitTest, DeathShattersTheZubbleAndHandsOverToTheDeadModeWhichResp
     EXPECT_GE(Count(OZGameMsg::ZubbleRespawn()), 1);
     ASSERT_EQ(mpScene, gpLevelMode->GetScene());
     ASSERT_GT(mpScene->GetZubbleCount(), 0u);
-    EXPECT_NE(mpScene->GetZubble(0), zubble);
-    EXPECT_TRUE(mpScene->GetZubble(0)->IsAlive());
+    EXPECT_EQ(dead.Get(), nullptr) << "the dead zubble is gone";
+    EXPECT_TRUE(mpScene->GetZubble(0)->IsAlive()) << "a new one";
     EXPECT_TRUE(Pieces().empty());
 }
 

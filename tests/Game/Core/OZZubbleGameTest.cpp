@@ -193,15 +193,17 @@ TEST_F(OZZubbleGameTest, EachSlotSeesItsOwnLevelProgress)
     Start(game);
     Level("A")->SetLevelPassed(true);
     Level("A")->SaveProgress();
-    const OZTypedInfoMgr<OZLevelInfo>* slot0Levels = gpLevelInfoMgr;
+    // Held only by this slot's records in memory: records made again never see it.
+    Level("A")->SetBestScore(777);
 
     game.SelectPlayer(1);
     EXPECT_EQ(game.GetCurrentPlayer(), game.GetPlayer(1));
     EXPECT_EQ(gpCurrentPlayerInfo, game.GetPlayer(1));
-    EXPECT_NE(gpLevelInfoMgr, slot0Levels) << "the records are made again";
+    EXPECT_EQ(Level("A")->GetBestScore(), 0u) << "the records are made again";
     EXPECT_FALSE(Level("A")->IsLevelPassed());
     game.SelectPlayer(0);
     EXPECT_TRUE(Level("A")->IsLevelPassed());
+    EXPECT_EQ(Level("A")->GetBestScore(), 0u) << "read from the slot's saved progress";
     game.SelectPlayer(7);
     EXPECT_EQ(game.GetCurrentPlayer(), game.GetPlayer(0)) << "a slot that does not exist is refused";
     EXPECT_TRUE(mLog.Contains("no player slot 7"));
@@ -218,17 +220,18 @@ TEST_F(OZZubbleGameTest, AResetErasesTheSlotAndTheSharedCollection)
     gpZubbleInfoMgr->UnlockEarned(true);
     ASSERT_EQ(gpZubbleInfoMgr->CountUnlocked(), 2);
     game.GetPlayer(1)->SetDifficulty(3);
-    OZZubblePlayer* oldOne = game.GetPlayer(1);
-    const OZTypedInfoMgr<OZLevelInfo>* levels = gpLevelInfoMgr;
+    // Held only by the current records in memory: it stays as long as they do.
+    Level("A")->SetBestScore(777);
 
     // Not the current slot: its records stay, the collection starts again.
     OZZubblePlayer* fresh = game.ResetPlayer(1);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, oldOne);
     EXPECT_EQ(game.GetPlayer(1), fresh);
-    EXPECT_EQ(fresh->GetDifficulty(), 0);
+    // The old profile's memory copy outlives its files: a new one reads nothing.
+    EXPECT_EQ(fresh->GetDifficulty(), 0) << "a new profile";
+    EXPECT_FALSE(fresh->IsSaved()) << "a new profile without a file";
     EXPECT_TRUE(oztest::ReadFile(Documents() + "Player1/PlayerData.ozbin").empty());
-    EXPECT_EQ(gpLevelInfoMgr, levels);
+    EXPECT_EQ(Level("A")->GetBestScore(), 777u) << "the current slot's records stay";
     EXPECT_TRUE(Level("A")->IsLevelPassed());
     EXPECT_EQ(game.GetCurrentPlayer(), game.GetPlayer(0));
     EXPECT_EQ(gpZubbleInfoMgr->CountUnlocked(), 1);

@@ -348,7 +348,9 @@ TEST_F(OZLevelCompleteDrawTest, TheRevealedMedalsAreDrawnEarnedAndEmpty)
     ASSERT_NE(screen, nullptr);
     RunUntil(5.4);
     ASSERT_EQ(gpLevelInfoMgr->FindInfo("W1Level1")->GetBoneMedalCount(), 1) << "passed, 25 of 100 bones";
-    auto read = [](OZView* view) {
+    // Each read draws the game as it stands.
+    auto read = [this](OZView* view) {
+        DrawFrame();
         const OZRect frame = view->GetFrame();
         const OZVector2 point = view->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
         unsigned char rgba[4] = {0, 0, 0, 0};

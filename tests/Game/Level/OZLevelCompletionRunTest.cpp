@@ -38,12 +38,12 @@ protected:
         ASSERT_EQ(mGame.GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
         ASSERT_TRUE(oztest::SettleScreens(mGame, [&] { Frames(1); }));
     }
+    /// Updated frames; nothing here reads the window, so nothing is drawn.
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             Step();
             mGame.Update();
-            mGame.Draw();
         }
     }
     int ChildModeId() const

@@ -39,9 +39,10 @@ inline OZLevelHUD* CurrentHUD()
 
 class LevelFlowTest : public FrontEndTest {
 protected:
-    /// The window's pixel at (x, y), y down from the top.
+    /// The window's pixel at (x, y), y down from the top, of the game drawn as it stands.
     std::array<int, 3> Pixel(int x, int y)
     {
+        DrawFrame();
         unsigned char rgba[4] = {0, 0, 0, 0};
         glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2]};

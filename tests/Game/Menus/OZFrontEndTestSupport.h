@@ -98,16 +98,22 @@ protected:
         ASSERT_TRUE(FramesUntil(
             [] { return TitleScreen() != nullptr && TitleScreen()->IsPresented() && !OZScreenWipe::IsActive(); }));
     }
-    /// One frame: the update and the draw, as the platform runs them.
+    /// One frame: the clock step and the update. The draw, nearly all of a
+    /// frame's cost in the 1136 x 640 window, runs only where a test reads the
+    /// window: DrawFrame before the read, or mDrawFrames for every frame.
     void Frame()
     {
         Step();
         mpGame->Update();
-        mpGame->Draw();
+        if (mDrawFrames) {
+            mpGame->Draw();
+        }
         if (mRecord) {
             Record();
         }
     }
+    /// Draws the game as it stands, as the platform's draw after the last update.
+    void DrawFrame() { mpGame->Draw(); }
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -250,6 +256,8 @@ protected:
     LogCapture mLog;
     uint64_t mTouchId = 100;
     bool mRecord = false;
+    /// Set by a test that needs every frame drawn (the draw's own effects, not a read).
+    bool mDrawFrames = false;
     std::vector<std::string> mOrder;
 };
 

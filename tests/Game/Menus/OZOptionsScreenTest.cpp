@@ -265,14 +265,13 @@ TEST_F(OZOptionsScreenTest, BackupThenRestoreBringsTheSavedProgressBack)
     // Changed here, then restored from the cloud.
     gpZubblePlayer->SetStat("Difficulty", 3);
     gpZubblePlayer->SetStat("Coins", 99);
-    OZZubblePlayer* before = gpZubblePlayer;
     Tap(View("DownloadButton"));
     EXPECT_EQ(AlertTitle(), "RESTORE?");
     Answer(0);
     ASSERT_TRUE(FramesUntil([&] { return Shown<OZOptionsScreen>()->GetPendingCloudOperation() == -1; }));
     EXPECT_EQ(AlertTitle(), "RESTORED");
-    EXPECT_NE(gpZubblePlayer, before) << "read again from the restored files";
-    EXPECT_EQ(gpZubblePlayer->GetDifficulty(), 1);
+    // The restore writes only files: the profile in memory shows them once read again.
+    EXPECT_EQ(gpZubblePlayer->GetDifficulty(), 1) << "read again from the restored files";
     EXPECT_EQ(gpZubblePlayer->GetStat("Coins", 0), 12);
     EXPECT_EQ(OZLoadingScreen::GetCurrent(), nullptr);
 }

@@ -5,10 +5,14 @@
 /* intercept_tls_get_addr=0: the runtime's record of dynamically allocated
  * thread-local blocks goes wrong for the GL driver's modules on this glibc, and
  * the exit-time leak check then crashes reading a block that is not there.
- * Static TLS and every stack are still scanned. */
+ * Static TLS and every stack are still scanned.
+ * detect_stack_use_after_return=1: locals live in frames on the heap that are
+ * kept poisoned after their function returns, so that an object left holding
+ * a pointer to a finished function's local (a test body's, once the fixture
+ * tears down) is reported where it writes through it. */
 const char* __asan_default_options(void)
 {
-    return "detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0";
+    return "detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0:detect_stack_use_after_return=1";
 }
 
 const char* __lsan_default_options(void)
