@@ -53,9 +53,6 @@ const char* const kKnownOpen[] = {
     // levels whose scene files are still to be made.
     "Level MPCaves: its scene \"Test\" builds no level scene",
     "Level MPMeadow: its scene \"Test\" builds no level scene",
-    "Level W1Level2: its scene \"Test\" builds no level scene",
-    "Level W1Level3: its scene \"Test\" builds no level scene",
-    "Level W1Speed: its scene file \"Info/Scenes/W1Speed.json\" is missing",
     "Level W2Level1: its scene \"Test\" builds no level scene",
     "Level W2Level2: its scene \"Test\" builds no level scene",
     "Level W2Level3: its scene \"Test\" builds no level scene",
@@ -64,11 +61,6 @@ const char* const kKnownOpen[] = {
     "Level W3Level1: its scene \"Test\" builds no level scene",
     "Level W4Level1: its scene \"Test\" builds no level scene",
     "Level W5Level1: its scene \"Test\" builds no level scene",
-    // The sample first level places no coins and no special pickups yet, while
-    // its record asks for 20 coins, all three pickups and the default bone par.
-    "Objective: level W1Level1: a bone par of 100 coins, 0 are placed",
-    "Objective: level W1Level1: objective 1 (type 1) asks for 20 coins, 0 are placed",
-    "Objective: level W1Level1: objective 2 (type 4) asks for the three special pickups, 0 are found",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
     // Images the code names that no tool draws yet (the scroll bar's is being
