@@ -2,8 +2,8 @@
 // texture draw states use when given none, "missing", the texture cache's
 // default (magenta, so that an image that is not there shows), and the engine's
 // UI images under "UI/": the splash logo, the iris wipe's mask, the loading
-// spinner, the announcement banner's panel and shadow and the slider's bar and
-// knob; the check box's two images; and the enemies' alert mark under "Enemies/".
+// spinner and the announcement banner's panel and shadow; and the enemies'
+// alert mark under "Enemies/".
 //   make_bundle_images [folder]   (default: the repository's Data/Images/)
 
 #include "image_tool.h"
@@ -132,72 +132,6 @@ Image Dropshadow()
     return image;
 }
 
-/// The slider's bar, a nine-part image with caps of 24 texels: a white capsule
-/// (the views tint it grey and red), 48 high, with a darker rim.
-Image SliderBar()
-{
-    const unsigned w = 64;
-    const unsigned h = 48;
-    Image image(w, h);
-    for (unsigned y = 0; y < h; ++y) {
-        for (unsigned x = 0; x < w; ++x) {
-            const float px = x + 0.5f;
-            const float py = y + 0.5f;
-            const float outer = imagetool::RoundRect(px, py, 2.0f, 12.0f, w - 2.0f, h - 12.0f, 12.0f);
-            const float inner = imagetool::RoundRect(px, py, 4.0f, 14.0f, w - 4.0f, h - 14.0f, 10.0f);
-            const float shade = 0.7f + 0.3f * inner;
-            image.Set(x, y, shade, shade, shade, outer);
-        }
-    }
-    return image;
-}
-
-/// The slider's knob, 41 x 82: a light rounded handle with a dark rim and a
-/// groove down its middle.
-Image SliderKnob()
-{
-    const unsigned w = 41;
-    const unsigned h = 82;
-    Image image(w, h);
-    for (unsigned y = 0; y < h; ++y) {
-        for (unsigned x = 0; x < w; ++x) {
-            const float px = x + 0.5f;
-            const float py = y + 0.5f;
-            const float outer = imagetool::RoundRect(px, py, 2.0f, 2.0f, w - 2.0f, h - 2.0f, 12.0f);
-            const float inner = imagetool::RoundRect(px, py, 5.0f, 5.0f, w - 5.0f, h - 5.0f, 9.0f);
-            const float groove = imagetool::Segment(px, py, w / 2.0f, 24.0f, w / 2.0f, h - 24.0f, 3.0f);
-            const float light = (0.35f + 0.55f * inner) * (1.0f - 0.4f * groove);
-            image.Set(x, y, light, light, light * 1.05f, outer);
-        }
-    }
-    return image;
-}
-
-/// The check box: a white rounded square with a dark border, empty or with a
-/// green tick.
-Image CheckBox(bool checked)
-{
-    const unsigned side = 64;
-    Image image(side, side);
-    for (unsigned y = 0; y < side; ++y) {
-        for (unsigned x = 0; x < side; ++x) {
-            const float px = x + 0.5f;
-            const float py = y + 0.5f;
-            const float outer = imagetool::RoundRect(px, py, 4.0f, 4.0f, side - 4.0f, side - 4.0f, 10.0f);
-            const float inner = imagetool::RoundRect(px, py, 9.0f, 9.0f, side - 9.0f, side - 9.0f, 6.0f);
-            float tick = 0.0f;
-            if (checked) {
-                tick = std::max(imagetool::Segment(px, py, 17.0f, 33.0f, 28.0f, 45.0f, 7.0f),
-                                imagetool::Segment(px, py, 28.0f, 45.0f, 48.0f, 19.0f, 7.0f));
-            }
-            const float box = 0.2f + 0.8f * inner;
-            image.Set(x, y, box * (1.0f - tick) + 0.15f * tick, box * (1.0f - tick) + 0.65f * tick,
-                      box * (1.0f - tick) + 0.2f * tick, outer);
-        }
-    }
-    return image;
-}
-
 /// The alert mark of enemies: a red exclamation mark on a yellow disc.
 Image EnemyAlert()
 {
@@ -231,10 +165,6 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "UI/LoadingSpinner.png", Spinner()) && ok;
     ok = WriteImage(folder + "UI/WoodbaseLight.png", Woodbase()) && ok;
     ok = WriteImage(folder + "UI/ThinDropshadow.png", Dropshadow()) && ok;
-    ok = WriteImage(folder + "UI/SliderBar.png", SliderBar()) && ok;
-    ok = WriteImage(folder + "UI/SliderKnob.png", SliderKnob()) && ok;
-    ok = WriteImage(folder + "Checkbox.png", CheckBox(false)) && ok;
-    ok = WriteImage(folder + "CheckboxChecked.png", CheckBox(true)) && ok;
     ok = WriteImage(folder + "Enemies/EnemyAlert.png", EnemyAlert()) && ok;
     printf("bundle images written to %s\n", folder.c_str());
     return ok ? 0 : 1;

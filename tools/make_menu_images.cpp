@@ -1,9 +1,10 @@
 // Writes the front end's images into the sample bundle's "Images/" folder: the
 // title and world select backgrounds and spotlight, the world folder and the
 // worlds' photos, the level select's form and cells, the small bone medal and
-// the completed stamp, the level previews, the zubbles' icons and the language
-// flags. Every image is
-// drawn here from simple shapes; no outside picture is used.
+// the completed stamp, the level previews, the zubbles' icons, the language
+// flags and the toolkit's controls (the check box, ticked and empty, the
+// slider's bar and knob and the scroll bar's handle). Every image is drawn here
+// from simple shapes; no outside picture is used.
 //   make_menu_images [folder]   (default: the repository's Data/Images/)
 
 #include "image_tool.h"
@@ -208,6 +209,105 @@ Image Flag(const Color (&bands)[3], bool vertical)
     return image;
 }
 
+/// A check box: a white rounded box with a dark rim, and when `checked` a bold
+/// green tick over it (so the two states differ in shape, not only colour).
+Image CheckBox(bool checked)
+{
+    const unsigned side = 64;
+    Image image(side, side);
+    const Color rim{0.25f, 0.22f, 0.30f, 1};
+    const Color paper{0.98f, 0.97f, 0.94f, 1};
+    const Color tick{0.10f, 0.60f, 0.20f, 1};
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float outer = RoundRect(px, py, 4, 4, 60, 60, 10);
+            const float inner = RoundRect(px, py, 10, 10, 54, 54, 5);
+            Color c = Mix(rim, paper, inner);
+            c.a = outer;
+            if (checked) {
+                const float mark = std::max(Segment(px, py, 16, 33, 28, 46, 10), Segment(px, py, 28, 46, 52, 14, 10));
+                c = Mix(c, tick, mark);
+                c.a = std::max(outer, mark);
+            }
+            image.Set(x, y, c);
+        }
+    }
+    return image;
+}
+
+/// The slider's bar, white so that the slider tints it (grey for the track,
+/// red-brown for the fill): a pill with a darker rim and a light upper half. The
+/// slider draws it 48 pixels high with 24-pixel caps, so the pill is drawn on a
+/// 48-row design whose middle row is repeated over the image's middle rows.
+Image SliderBar()
+{
+    const unsigned side = 64;
+    const unsigned cap = 24;
+    Image image(side, side);
+    for (unsigned y = 0; y < side; ++y) {
+        // Rows of the top cap, the repeated middle row, rows of the bottom cap.
+        const float dy = y < cap ? y + 0.5f : (y >= side - cap ? y - (side - 2 * cap) + 0.5f : cap + 0.0f);
+        for (unsigned x = 0; x < side; ++x) {
+            const float px = x + 0.5f;
+            const float outer = RoundRect(px, dy, 2, 6, 62, 42, 18);
+            const float inner = RoundRect(px, dy, 6, 10, 58, 38, 14);
+            const float light = dy < 24 ? 1.0f : 0.88f;
+            const Color c = Mix(Color{0.55f, 0.55f, 0.55f, 1}, Color{light, light, light, 1}, inner);
+            image.Set(x, y, {c.r, c.g, c.b, outer});
+        }
+    }
+    return image;
+}
+
+/// The slider's knob: an upright cream capsule with an orange rim and three grip
+/// lines across its middle.
+Image SliderKnob()
+{
+    const unsigned w = 64;
+    const unsigned h = 128;
+    Image image(w, h);
+    const Color rim{0.75f, 0.40f, 0.10f, 1};
+    const Color face{1.00f, 0.95f, 0.80f, 1};
+    const Color grip{0.55f, 0.35f, 0.15f, 1};
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float outer = RoundRect(px, py, 6, 6, 58, 122, 24);
+            const float inner = RoundRect(px, py, 13, 13, 51, 115, 17);
+            Color c = Mix(rim, face, inner);
+            for (float gy : {52.0f, 64.0f, 76.0f}) {
+                c = Mix(c, grip, Segment(px, py, 22, gy, 42, gy, 4) * inner);
+            }
+            image.Set(x, y, {c.r, c.g, c.b, outer});
+        }
+    }
+    return image;
+}
+
+/// The scroll bar's handle: a dark grey rounded bar with a lighter middle. It is
+/// drawn with caps of 6 x 8 pixels, so the rounding lies inside them and the
+/// middle rows and columns are plain.
+Image ScrollBarHandle()
+{
+    const unsigned w = 16;
+    const unsigned h = 32;
+    Image image(w, h);
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float outer = RoundRect(px, py, 1, 1, 15, 31, 5);
+            const float inner = RoundRect(px, py, 3, 3, 13, 29, 3);
+            const Color c = Mix(Color{0.22f, 0.22f, 0.26f, 1}, Color{0.42f, 0.42f, 0.48f, 1}, inner);
+            image.Set(x, y, {c.r, c.g, c.b, outer});
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -327,6 +427,13 @@ int main(int argc, char** argv)
     for (const char* badge : {"World1", "World2", "World3", "Collect1", "Collect5", "Collect10"}) {
         ok = WriteImage(folder + "Achievements/" + badge + ".png", Stamp()) && ok;
     }
+    // The toolkit's controls ("Checkbox" and "CheckboxChecked" are the check
+    // box's default images).
+    ok = WriteImage(folder + "Checkbox.png", CheckBox(false)) && ok;
+    ok = WriteImage(folder + "CheckboxChecked.png", CheckBox(true)) && ok;
+    ok = WriteImage(folder + "UI/SliderBar.png", SliderBar()) && ok;
+    ok = WriteImage(folder + "UI/SliderKnob.png", SliderKnob()) && ok;
+    ok = WriteImage(folder + "ScrollBarHandle.png", ScrollBarHandle()) && ok;
     printf("menu images written to %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

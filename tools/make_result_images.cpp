@@ -1,8 +1,9 @@
 // Writes the images of the level card and the result screen into the sample
 // bundle's "Images/UI/": the bone medals (earned and empty), the empty special
 // pickup slot, the zubble icon of the score sheet, the objective stamps (a ring
-// with a mark in the middle, one colour per objective), the failed stamp (a red
-// ring with a cross) and the "NewBest" badge. Drawn pixel by pixel; no outside
+// with a tick, a dot, a bar or a star in the middle, one colour per objective),
+// the failed stamp (a red ring with a cross, a mark no met stamp has) and the
+// "NewBest" badge. Drawn pixel by pixel; no outside
 // artwork is used.
 //   make_result_images [folder]   (default: the repository's Data/Images/)
 
@@ -74,23 +75,59 @@ Image Medal(const Color& rim, const Color& face, const Color& bone)
     return image;
 }
 
-/// A stamp: a thick ring and a mark made of strokes.
-Image Stamp(const Color& color, int mark)
+/// The marks inside a stamp's ring. A met objective's stamp shows one of the
+/// first four; only the failed stamp shows the cross, so that met and failed
+/// differ in shape, not only in colour.
+enum class Mark { Tick, Dot, Bar, Star, Cross };
+
+/// Coverage of a five-pointed star around (cx, cy), point up, with outer radius
+/// `outer` and inner radius `inner`: 4 x 4 samples a pixel.
+float Star(float x, float y, float cx, float cy, float outer, float inner)
+{
+    float px[10];
+    float py[10];
+    for (int i = 0; i < 10; ++i) {
+        const float angle = -1.5707963f + i * 0.6283185f;
+        const float r = i % 2 == 0 ? outer : inner;
+        px[i] = cx + r * std::cos(angle);
+        py[i] = cy + r * std::sin(angle);
+    }
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+            const float tx = x - 0.5f + (sx + 0.5f) / 4.0f;
+            const float ty = y - 0.5f + (sy + 0.5f) / 4.0f;
+            bool inside = false;
+            for (int i = 0, j = 9; i < 10; j = i++) {
+                if ((py[i] > ty) != (py[j] > ty) && tx < (px[j] - px[i]) * (ty - py[i]) / (py[j] - py[i]) + px[i]) {
+                    inside = !inside;
+                }
+            }
+            hits += inside;
+        }
+    }
+    return hits / 16.0f;
+}
+
+/// A stamp: a thick ring and a mark in the middle.
+Image Stamp(const Color& color, Mark mark)
 {
     Image image(64);
     Paint(image, color, [](float x, float y) { return Disc(x, y, 32, 32, 29) - Disc(x, y, 32, 32, 23); });
     Paint(image, color, [mark](float x, float y) {
-        switch (mark % 4) {
-        case 0: // a tick
+        switch (mark) {
+        case Mark::Tick:
             return std::max(Segment(x, y, 20, 33, 29, 42, 6), Segment(x, y, 29, 42, 45, 22, 6));
-        case 1: // a dot
+        case Mark::Dot:
             return Disc(x, y, 32, 32, 10);
-        case 2: // a bar
+        case Mark::Bar:
             return Segment(x, y, 20, 32, 44, 32, 8);
-        default: // a star of two bars
-            return std::max(Segment(x, y, 22, 22, 42, 42, 6), Segment(x, y, 22, 42, 42, 22, 6)) *
-                   Disc(x, y, 32, 32, 12);
+        case Mark::Star:
+            return Star(x, y, 32, 33, 15, 6.5f);
+        case Mark::Cross:
+            break;
         }
+        return std::max(Segment(x, y, 21, 21, 43, 43, 7), Segment(x, y, 21, 43, 43, 21, 7));
     });
     return image;
 }
@@ -122,9 +159,10 @@ int main(int argc, char** argv)
                                       "DemolitionMan", "ZubbleCracker"};
     const Color inks[] = {{0.1f, 0.55f, 0.2f}, {0.15f, 0.35f, 0.75f}, {0.5f, 0.2f, 0.6f}, {0.8f, 0.5f, 0.1f}};
     for (int i = 0; i < 14; ++i) {
-        ok = WriteImage(folder + "UI/Stamps/" + objectives[i] + ".png", Stamp(inks[i % 4], i)) && ok;
+        ok = WriteImage(folder + "UI/Stamps/" + objectives[i] + ".png", Stamp(inks[i % 4], static_cast<Mark>(i % 4))) &&
+             ok;
     }
-    Image failed = Stamp(Color{0.8f, 0.1f, 0.1f}, 3);
+    Image failed = Stamp(Color{0.8f, 0.1f, 0.1f}, Mark::Cross);
     ok = WriteImage(folder + "UI/Stamps/Failed.png", failed) && ok;
     Image best(64);
     Paint(best, Color{0.9f, 0.15f, 0.1f}, [](float x, float y) { return Disc(x, y, 32, 32, 30); });

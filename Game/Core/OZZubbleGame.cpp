@@ -13,6 +13,7 @@
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZKeyValueDict.h"
 #include "Code/Data/OZTypedFactory.h"
+#include "Code/Render/OZFontMgr.h"
 #include "Code/Render/OZImageDecoder.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorMgr.h"
@@ -74,6 +75,10 @@ const char* LaunchedLevel(int index)
         return nullptr;
     }
 }
+
+/// The face asked for Hangul, after the engine's fallback face (which has the
+/// Chinese and Japanese characters but no Hangul).
+const char kHangulFallbackFont[] = "NanumSquareRoundB";
 
 /// The world whose unlocking makes the review prompt due.
 constexpr int kReviewWorld = 2;
@@ -144,6 +149,13 @@ void OZZubbleGame::CreateRootViews()
     // GL context: then no image is decoded at all).
     if (gpTextureCache != nullptr) {
         InstallPNGDecodeInfo(gpTextureCache->FindImageDecoder("png"));
+    }
+    // Before any text is drawn: the Korean language's texts need it.
+    if (gpFontMgr != nullptr) {
+        OZArray<OZString>& fallbacks = gpFontMgr->GetFallbackFontNames();
+        if (!fallbacks.Contains(OZString(kHangulFallbackFont))) {
+            fallbacks.Append(kHangulFallbackFont);
+        }
     }
     OZZubbleApp::CreateRootViews();
 }

@@ -311,16 +311,27 @@ void OZLevelInfo::GetSpecialPickupInfos(OZArray<OZActorInfo*>& infos) const
     if (gpActorMgr == nullptr) {
         return;
     }
-    OZString prefix;
-    prefix.Format("%sPickup", GetName().c_str());
-    for (int i = 0;; ++i) {
-        OZString name;
-        name.Format("%s%d", prefix.c_str(), i);
-        OZActorInfo* info = gpActorMgr->FindInfo(name);
-        if (info == nullptr) {
+    // The records are named after the level ("W1Level1Pickup0") or after its
+    // place, world and number within the world ("W1L1Pickup0", the name the
+    // asset screen's icons use).
+    OZString place;
+    place.Format("W%dL%d", GetWorldNumber(), GetId() - GetWorldNumber() * 100);
+    for (const OZString& name : {GetName(), place}) {
+        OZString prefix;
+        prefix.Format("%sPickup", name.c_str());
+        const size_t before = infos.Size();
+        for (int i = 0;; ++i) {
+            OZString record;
+            record.Format("%s%d", prefix.c_str(), i);
+            OZActorInfo* info = gpActorMgr->FindInfo(record);
+            if (info == nullptr) {
+                break;
+            }
+            infos.Append(info);
+        }
+        if (infos.Size() > before) {
             return;
         }
-        infos.Append(info);
     }
 }
 

@@ -97,7 +97,9 @@ public:
     OZString GetCollectorStatusText(int count) const;
     OZString GetAssetStatusText(int count) const;
     /// Appends the actor infos named <name>Pickup0, <name>Pickup1, ... of the
-    /// global actor manager, up to the first name without one.
+    /// global actor manager, up to the first name without one; when there is no
+    /// <name>Pickup0, those named after the level's place, W<world>L<number>Pickup0,
+    /// ... (number = id - 100 x world).
     void GetSpecialPickupInfos(OZArray<OZActorInfo*>& infos) const;
 
     // Definition.

@@ -402,14 +402,7 @@ void OZLevelScene::FindPickupInfos()
     if (level == nullptr || gpActorMgr == nullptr) {
         return;
     }
-    const OZString prefix = level->GetName() + "Pickup";
-    for (int index = 0;; ++index) {
-        OZActorInfo* info = gpActorMgr->FindInfo(prefix + std::to_string(index));
-        if (info == nullptr) {
-            break;
-        }
-        mPickupInfos.Append(info);
-    }
+    level->GetSpecialPickupInfos(mPickupInfos);
 }
 
 void OZLevelScene::Deactivate()

@@ -138,9 +138,14 @@ void OZLevelCell::SetLevel(OZLevelInfo* level)
     }
     OZArray<OZActorInfo*> pickups;
     level->GetSpecialPickupInfos(pickups);
-    for (size_t j = 0; j < pickups.Size() && j < assets.Size(); ++j) {
+    for (size_t j = 0; j < assets.Size(); ++j) {
         OZImageView* asset = assets[j];
         if (asset == nullptr) {
+            continue;
+        }
+        // A slot the level has no pickup for has no image to show: it is hidden.
+        if (j >= pickups.Size()) {
+            asset->SetHidden(true);
             continue;
         }
         OZString texture;
