@@ -63,10 +63,8 @@ const char* const kKnownOpen[] = {
     "Level W5Level1: its scene \"Test\" builds no level scene",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
-    // Images the code names that no tool draws yet (the scroll bar's is being
-    // made).
+    // Images the code names that no tool draws yet.
     "Asset: the image \"Dust\" named by the code (Game/Characters/OZEnemyBhv.cpp) is missing",
-    "Asset: the image \"ScrollBarHandle\" named by the code (Code/UI/OZScrollBar.cpp) is missing",
     "Asset: the image \"SkeletonArmEarth\" named by the code (Game/Actors/OZHandActor.cpp) is missing",
     "Asset: the image \"SkeletonArmEarthBack\" named by the code (Game/Actors/OZHandActor.cpp) is missing",
     "Asset: the image \"SpringBase\" named by the code (Game/Actors/OZSpringActor.cpp) is missing",
