@@ -198,7 +198,7 @@ void OZGLContext::SwapBuffers()
     // The group's last frame: a fence after it, then the wait for the group
     // kQueuedFences before it, so that the next frames are built while the last
     // ones are drawn and the queue never grows beyond kQueuedFences groups.
-    if (++mFramesSinceFence < kFramesPerFence) {
+    if (++mFramesSinceFence < mFramesPerFence) {
         return;
     }
     mFramesSinceFence = 0;
@@ -223,6 +223,11 @@ void OZGLContext::SwapBuffers()
     }
     oldest = fence;
     mNextFence = (mNextFence + 1) % kQueuedFences;
+}
+
+void OZGLContext::SetFramesPerFence(int frames)
+{
+    mFramesPerFence = frames < 1 ? 1 : (frames > kMaxFramesPerFence ? kMaxFramesPerFence : frames);
 }
 
 void OZGLContext::FindFrameFences()

@@ -52,12 +52,20 @@ public:
     /// Presents the screen's back buffer (the window's). On a driver without a
     /// display (SDL's offscreen driver) a swap neither presents nor waits, so GL
     /// would queue frames without bound on a long run. There the frames go to GL
-    /// in groups of kFramesPerFence, each closed by an EGL fence, and the swap
+    /// in groups (GetFramesPerFence), each closed by an EGL fence, and the swap
     /// that closes a group waits for the group two fences back: at most
     /// kQueuedFences groups are being drawn while the next is built. Without
     /// fences every swap waits for its frame. Pixels read back are always those
     /// of every frame drawn before the read.
     void SwapBuffers();
+    /// Frames a fence closes on a driver without a display (1 to
+    /// kMaxFramesPerFence; others are clamped); kFramesPerFence unless set. A
+    /// group of one waits at every swap for the frame two swaps back: no burst
+    /// of frames is then drawn together, at a little more CPU a frame. Takes
+    /// effect from the next group.
+    void SetFramesPerFence(int frames);
+    int GetFramesPerFence() const { return mFramesPerFence; }
+    static constexpr int kMaxFramesPerFence = 64;
 
     /// Drawable size of the screen, in pixels.
     int GetWidth() const { return mWidth; }
@@ -105,6 +113,7 @@ private:
     int mNextFence = 0;
     /// Swaps since the last fence.
     int mFramesSinceFence = 0;
+    int mFramesPerFence = kFramesPerFence;
 };
 
 /// The process-wide GL context, set by the host (and by tests); null when none.

@@ -1,5 +1,6 @@
 #include "Code/Platform/OZGLView.h"
 
+#include "Code/App/OZGame.h"
 #include "Code/App/OZInputMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZGLContext.h"
@@ -50,11 +51,22 @@ void OZGLView::SetupRenderer()
     }
     OZDrawTarget* screen = OZDrawTarget::GetScreenTarget();
     screen->Begin();
-    OZDrawTarget::Clear(screen, OZRenderer::ClearColorDepth);
+    if (gpGame != nullptr) {
+        // The game draws the frame next: the clear waits for its first use, and
+        // a scene that clears the screen itself first makes it needless. It is
+        // made by the frame's end at the latest (DiscardDepthAttachment).
+        OZDrawTarget::DeferClear(screen, OZRenderer::ClearColorDepth);
+    } else {
+        OZDrawTarget::Clear(screen, OZRenderer::ClearColorDepth);
+    }
 }
 
 void OZGLView::DiscardDepthAttachment()
 {
+    if (gpRenderer != nullptr) {
+        // A frame that drew nothing into the screen still shows a cleared one.
+        gpRenderer->ResolveDeferredClear();
+    }
     if (!mDiscardChecked) {
         mDiscardChecked = true;
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));

@@ -11,8 +11,11 @@ class OZTextInputBridge;
 
 /// The GL view of the desktop window: hands the screen's framebuffer to the
 /// renderer on the first frame, makes the screen the target and clears it before
-/// each frame (a fresh drawable, as the phone's view gives), drops the depth
-/// attachment after each frame where GL_EXT_discard_framebuffer is offered, and
+/// each frame (a fresh drawable, as the phone's view gives; when a game draws the
+/// frame the clear is deferred, and left out when the frame's own first use of
+/// the screen is a whole clear), drops the depth attachment after each frame
+/// where GL_EXT_discard_framebuffer is offered (the deferred clear made first
+/// when still waiting), and
 /// turns the window's SDL events into touches, keys and scrolls for the input
 /// manager. Main thread, with the view's context current.
 class OZGLView : public OZGLViewController::View {

@@ -170,6 +170,11 @@ int OZLinuxHost::Run()
         OZLogError("No OpenGL ES 2.0 context: nothing can be drawn");
         mFatal = true;
     }
+    if (!mFatal && mOptions.mHeadless && mpWindow->GetContext() != nullptr) {
+        // A game frame waits at its swap for the frame two before it: the
+        // frames go on at an even pace rather than in bursts of a whole group.
+        mpWindow->GetContext()->SetFramesPerFence(kHeadlessFramesPerFence);
+    }
     if (!mFatal) {
         DidBecomeActive();
         mNextFrameTime = MonotonicSeconds();

@@ -93,6 +93,8 @@ public:
         std::function<void(const OZString& line)> mShowRefusal;
     };
     static constexpr long kDefaultHeadlessFrames = 300;
+    /// Frames a fence closes in a headless run (OZGLContext::SetFramesPerFence).
+    static constexpr int kHeadlessFramesPerFence = 1;
     static constexpr double kFrameRate = 60.0;
 
     explicit OZLinuxHost(Options options);

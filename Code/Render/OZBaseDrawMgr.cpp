@@ -273,6 +273,25 @@ void OZBaseDrawMgr::CollectLayer(const OZDrawLayer& layer, bool ownOpaque, Layer
     }
 }
 
+bool OZBaseDrawMgr::HasVisibleObjects(const OZHashKey& layerKey) const
+{
+    // The objects CollectLayer would gather for the layer.
+    const auto anyIn = [&layerKey](const OZArray<OZDrawObject*>& objects) {
+        for (const OZDrawObject* object : objects) {
+            if (object->IsInLayer(layerKey) && object->IsVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const OZBaseDrawMgr* child : mChildMgrs) {
+        if (child->IsVisible() && (anyIn(child->mOpaqueObjects) || anyIn(child->mTransparentObjects))) {
+            return true;
+        }
+    }
+    return anyIn(mOpaqueObjects) || anyIn(mTransparentObjects);
+}
+
 void OZBaseDrawMgr::Render(int clearMode)
 {
     RemoveEmptyBatches(true);

@@ -56,6 +56,9 @@ public:
     OZDrawLayer* FindDrawLayer(const OZHashKey& key) const;
     OZDrawLayer* GetDefaultLayer() const { return mpDefaultLayer; }
 
+    /// Whether rendering the layer of that key would draw anything now: a
+    /// visible object in it, the manager's own or a visible child manager's.
+    bool HasVisibleObjects(const OZHashKey& layerKey) const;
     /// Renders every layer with the clear mode (a layer's own mode wins), then
     /// the default layer; empty batches are removed first.
     virtual void Render(int clearMode);

@@ -132,6 +132,16 @@ void OZDrawTarget::NoteUsed(OZDrawTarget* target)
 
 void OZDrawTarget::Clear(OZDrawTarget* target, int mode)
 {
+    Clear(target, mode, false);
+}
+
+void OZDrawTarget::DeferClear(OZDrawTarget* target, int mode)
+{
+    Clear(target, mode, true);
+}
+
+void OZDrawTarget::Clear(OZDrawTarget* target, int mode, bool deferred)
+{
     if (target == nullptr || gpRenderer == nullptr) {
         return;
     }
@@ -141,7 +151,11 @@ void OZDrawTarget::Clear(OZDrawTarget* target, int mode)
     std::memcpy(&depthBits, &target->mClearDepth, sizeof(depthBits));
     states.SetState(OZRenderState::ClearDepth, depthBits);
     if (mode >= OZRenderer::ClearColorBuffer && mode <= OZRenderer::ClearAll) {
-        gpRenderer->Clear(mode);
+        if (deferred) {
+            gpRenderer->DeferClear(mode);
+        } else {
+            gpRenderer->Clear(mode);
+        }
     }
 }
 

@@ -36,6 +36,9 @@ public:
     /// 1 depth; 2 depth and stencil; 3 colour and depth; 4 all. Any other mode
     /// clears nothing. Nothing for a null target or without a renderer.
     static void Clear(OZDrawTarget* target, int mode);
+    /// The same clear, left to the renderer to make when the frame first needs
+    /// it (OZRenderer::DeferClear): the target must be the one begun.
+    static void DeferClear(OZDrawTarget* target, int mode);
 
     /// The frame starts: an offscreen main target is begun and cleared (mode 3).
     static void BeginFrame();
@@ -73,4 +76,7 @@ protected:
     /// square (y down) and one quad over all of it, showing the texture's used
     /// part (u, v) the right way up. A null texture draws with what is bound.
     static void DrawUnitQuad(const OZTexture* texture, float u, float v);
+
+private:
+    static void Clear(OZDrawTarget* target, int mode, bool deferred);
 };

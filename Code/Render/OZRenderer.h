@@ -161,6 +161,15 @@ public:
     /// `indices`: unsigned 16-bit, client memory or an offset into the bound index buffer.
     virtual void DrawElements(int primitive, int count, const void* indices) = 0;
     virtual void Clear(int mode) = 0;
+    /// A clear of the bound framebuffer (a Clear mode) with the clear colour and
+    /// depth set now, made the first time the frame needs it: before the first
+    /// draw into that framebuffer, a read of its pixels or a clear of part of
+    /// it, or at ResolveDeferredClear. A whole clear of at least the same
+    /// buffers that comes first makes it needless, and it is then never made.
+    /// Main thread. Base: clears at once.
+    virtual void DeferClear(int mode) { Clear(mode); }
+    /// Makes the deferred clear now, when one is waiting (the frame's end).
+    virtual void ResolveDeferredClear() {}
     /// A new framebuffer, left bound, with the texture (unless -1) as colour attachment 0.
     virtual unsigned CreateFramebuffer(unsigned texture, OZTextureFormat format) = 0;
     virtual void BindFramebuffer(unsigned name) = 0;

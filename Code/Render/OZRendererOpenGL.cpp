@@ -369,6 +369,8 @@ void OZRendererOpenGL::BindTextureUntracked(unsigned name)
 void OZRendererOpenGL::InvalidateAssets()
 {
     OZRenderer::InvalidateAssets();
+    // The framebuffer it was for belongs to the old context.
+    mClearDeferred = false;
     DeletePrograms();
 }
 
@@ -728,6 +730,7 @@ template <typename Draw> void OZRendererOpenGL::DrawWithDepthState(Draw draw)
 
 void OZRendererOpenGL::DrawArrays(int primitive, int first, int count)
 {
+    ResolveDeferredClearForBound();
     ApplyProgram();
     GLenum mode = 0;
     if (GLPrimitive(primitive, mode)) {
@@ -737,6 +740,7 @@ void OZRendererOpenGL::DrawArrays(int primitive, int first, int count)
 
 void OZRendererOpenGL::DrawElements(int primitive, int count, const void* indices)
 {
+    ResolveDeferredClearForBound();
     ApplyProgram();
     GLenum mode = 0;
     if (GLPrimitive(primitive, mode)) {
@@ -744,7 +748,133 @@ void OZRendererOpenGL::DrawElements(int primitive, int count, const void* indice
     }
 }
 
+namespace {
+
+/// The buffers of a Clear mode: GL's colour, depth and stencil bits; 0 for an
+/// unknown mode.
+GLbitfield ClearMask(int mode)
+{
+    switch (mode) {
+    case OZRenderer::ClearColorBuffer:
+        return GL_COLOR_BUFFER_BIT;
+    case OZRenderer::ClearDepthBuffer:
+        return GL_DEPTH_BUFFER_BIT;
+    case OZRenderer::ClearDepthStencil:
+        return GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    case OZRenderer::ClearColorDepth:
+        return GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    case OZRenderer::ClearAll:
+        return GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    default:
+        return 0;
+    }
+}
+
+/// Colour-write presets 1..5 leave channels out; any other value writes all four.
+bool WritesAllChannels(unsigned colorMask)
+{
+    return colorMask < 1 || colorMask > 5;
+}
+
+} // namespace
+
+unsigned OZRendererOpenGL::BoundFramebuffer() const
+{
+    return BoundName(mpStates->GetState(OZRenderState::Framebuffer));
+}
+
+void OZRendererOpenGL::DeferClear(int mode)
+{
+    const GLbitfield mask = ClearMask(mode);
+    if (mask == 0) {
+        return;
+    }
+    ResolveDeferredClearForBound();
+    const bool whole = mpStates->GetState(OZRenderState::ScissorTest) != 1 &&
+                       WritesAllChannels(mpStates->GetState(OZRenderState::ColorMask));
+    const bool valuesSet = mpStates->GetState(OZRenderState::ClearColor) != kUnset &&
+                           mpStates->GetState(OZRenderState::ClearDepth) != kUnset;
+    if (mClearDeferred || !whole || !valuesSet || IsLoadingContextCurrent()) {
+        // One deferred clear at a time, only of whole buffers, with the values
+        // it is to clear to known.
+        Clear(mode);
+        return;
+    }
+    mClearDeferred = true;
+    mDeferredMode = mode;
+    mDeferredFramebuffer = BoundFramebuffer();
+    mDeferredColor = mpStates->GetState(OZRenderState::ClearColor);
+    mDeferredDepth = mpStates->GetState(OZRenderState::ClearDepth);
+}
+
+void OZRendererOpenGL::ResolveDeferredClear()
+{
+    if (!mClearDeferred) {
+        return;
+    }
+    mClearDeferred = false;
+    OZRenderStateMgr& states = *mpStates;
+    // Made as it was asked: on its framebuffer, whole, with its colour and depth.
+    const unsigned framebuffer = states.GetState(OZRenderState::Framebuffer);
+    const unsigned scissor = states.GetState(OZRenderState::ScissorTest);
+    const unsigned colorMask = states.GetState(OZRenderState::ColorMask);
+    BindFramebuffer(mDeferredFramebuffer);
+    if (scissor == 1) {
+        states.SetScissorTest(false);
+    }
+    if (!WritesAllChannels(colorMask)) {
+        states.SetColorMask(0);
+    }
+    states.SetClearColor(mDeferredColor);
+    states.SetState(OZRenderState::ClearDepth, mDeferredDepth);
+    ClearNow(mDeferredMode);
+    if (scissor == 1) {
+        states.SetScissorTest(true);
+    }
+    if (!WritesAllChannels(colorMask)) {
+        states.SetColorMask(colorMask);
+    }
+    if (framebuffer != mDeferredFramebuffer) {
+        states.SetState(OZRenderState::Framebuffer, framebuffer);
+    }
+}
+
 void OZRendererOpenGL::Clear(int mode)
+{
+    const GLbitfield mask = ClearMask(mode);
+    if (!mClearDeferred || mask == 0 || BoundFramebuffer() != mDeferredFramebuffer) {
+        ClearNow(mode);
+        return;
+    }
+    OZRenderStateMgr& states = *mpStates;
+    const GLbitfield deferred = ClearMask(mDeferredMode);
+    const bool scissored = states.GetState(OZRenderState::ScissorTest) == 1;
+    const bool allChannels = WritesAllChannels(states.GetState(OZRenderState::ColorMask));
+    const bool whole = !scissored && ((mask & GL_COLOR_BUFFER_BIT) == 0 || allChannels);
+    if (whole && (mask & deferred) == deferred) {
+        // This clear covers every buffer the deferred one would have: it is needless.
+        mClearDeferred = false;
+        ClearNow(mode);
+        return;
+    }
+    const unsigned color = states.GetState(OZRenderState::ClearColor);
+    const unsigned depth = states.GetState(OZRenderState::ClearDepth);
+    ResolveDeferredClear();
+    // The buffers were just cleared to these values: clearing them again to the
+    // same values changes nothing.
+    const bool sameColor = (mask & GL_COLOR_BUFFER_BIT) == 0 || color == mDeferredColor;
+    const bool sameDepth = (mask & GL_DEPTH_BUFFER_BIT) == 0 || depth == mDeferredDepth;
+    if (whole && (mask & deferred) == mask && sameColor && sameDepth) {
+        return;
+    }
+    if (color != mDeferredColor) {
+        states.SetClearColor(color);
+    }
+    states.SetState(OZRenderState::ClearDepth, depth);
+    ClearNow(mode);
+}
+
+void OZRendererOpenGL::ClearNow(int mode)
 {
     GLbitfield mask = 0;
     switch (mode) {
@@ -835,6 +965,7 @@ unsigned OZRendererOpenGL::CreateDepthStencilBuffer(unsigned framebuffer, unsign
 
 void OZRendererOpenGL::ReadPixels(int x, int y, int width, int height, void* out)
 {
+    ResolveDeferredClearForBound();
     OZ_GL(ReadPixels, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     AfterGLOperation();
 }
@@ -846,6 +977,9 @@ void OZRendererOpenGL::DeleteFramebuffer(unsigned name)
         mpStates->SetState(OZRenderState::Framebuffer, kUnset);
     }
     ForgetUntouchedDepth(name);
+    if (mClearDeferred && mDeferredFramebuffer == name) {
+        mClearDeferred = false;
+    }
     GLuint glName = name;
     OZ_GL(DeleteFramebuffers, 1, &glName);
 }

@@ -68,6 +68,10 @@ public:
     void DrawArrays(int primitive, int first, int count) override;
     void DrawElements(int primitive, int count, const void* indices) override;
     void Clear(int mode) override;
+    void DeferClear(int mode) override;
+    void ResolveDeferredClear() override;
+    /// Whether a deferred clear is waiting.
+    bool IsClearDeferred() const { return mClearDeferred; }
     unsigned CreateFramebuffer(unsigned texture, OZTextureFormat format) override;
     void BindFramebuffer(unsigned name) override;
     unsigned CreateDepthBuffer(unsigned framebuffer, unsigned width, unsigned height) override;
@@ -121,6 +125,17 @@ private:
     template <typename Draw> void DrawWithDepthState(Draw draw);
     /// Forgets that a framebuffer's depth holds only its clear value.
     void ForgetUntouchedDepth(unsigned framebuffer);
+    /// The GL clear of a Clear mode, with the current states.
+    void ClearNow(int mode);
+    /// Before a draw, read or partial clear: the deferred clear, when it is
+    /// waiting for the bound framebuffer.
+    void ResolveDeferredClearForBound()
+    {
+        if (mClearDeferred && BoundFramebuffer() == mDeferredFramebuffer) {
+            ResolveDeferredClear();
+        }
+    }
+    unsigned BoundFramebuffer() const;
 
     /// Copies of states 16 and 17; -1 until the first reset.
     int mVertexShader = -1;
@@ -136,4 +151,11 @@ private:
     unsigned mUntouchedFramebuffer = 0;
     unsigned mUntouchedDepth = 0;
     bool mDepthUntouched = false;
+    /// The deferred clear: its mode, its framebuffer and the clear colour and
+    /// depth (states 2 and 3) it was asked with.
+    bool mClearDeferred = false;
+    int mDeferredMode = 0;
+    unsigned mDeferredFramebuffer = 0;
+    unsigned mDeferredColor = 0;
+    unsigned mDeferredDepth = 0;
 };

@@ -18,6 +18,7 @@
 #include "Code/Render/OZRenderTarget.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTexture.h"
+#include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZVertex.h"
 #include "Code/Scene/OZActorFilter.h"
 #include "Code/Scene/OZActorInfo.h"
@@ -329,6 +330,23 @@ void OZLevelScene::Activate()
     if (!IsEditor()) {
         FindPickupInfos();
     }
+}
+
+void OZLevelScene::Draw()
+{
+    // The sprite blends with (zero, one minus source colour): over a black
+    // target it changes no pixel, so it is drawn only while a caster is.
+    mShadowSpriteDrawn = false;
+    OZSprite* sprite = mpShadowSprite != nullptr ? mpShadowSprite->GetSprite() : nullptr;
+    if (sprite != nullptr && sprite->GetBatch() != nullptr) {
+        static const OZHashKey castLayer("ShadowCast");
+        // Render removes the emptied batches first; so does the question.
+        mpDrawMgr->RemoveEmptyBatches(true);
+        mShadowSpriteDrawn = mpDrawMgr->HasVisibleObjects(castLayer);
+        // The sprite has a material of its own, so its batch holds it alone.
+        sprite->GetBatch()->SetVisible(mShadowSpriteDrawn);
+    }
+    OZScene::Draw();
 }
 
 void OZLevelScene::PlaceCameraAtStart()

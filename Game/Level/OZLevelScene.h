@@ -121,6 +121,12 @@ public:
     /// The base frame, the magnet burst, the level clock, a running slow-motion
     /// ease, the coins and the debris.
     void Update() override;
+    /// The base drawing. The shadow target is cleared to black every frame; when
+    /// its "ShadowCast" layer has nothing to draw the target stays black, and
+    /// the shadow sprite, which would darken the screen by nothing, is left out.
+    void Draw() override;
+    /// Whether the shadow sprite took part in the last Draw.
+    bool IsShadowSpriteDrawn() const { return mShadowSpriteDrawn; }
     /// The draw group of a world rectangle in the 4 x 4 cells: the cell of its
     /// centre when the rectangle fits it (its group made on first use), or when
     /// it fits once the cell has grown by 0.375 on every side (the group keeps
@@ -307,6 +313,7 @@ private:
     OZArray<OZActorInfo*> mPickupInfos;
     bool mListening = false;
     OZBitArray mDebugDrawFlags;
+    bool mShadowSpriteDrawn = false;
 };
 
 template <> struct OZParentClassOf<OZLevelScene> {

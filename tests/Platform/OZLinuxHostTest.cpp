@@ -7,6 +7,7 @@
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Platform/OZAudioDevice.h"
+#include "Code/Platform/OZGLContext.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "tests/support/OZTestUtils.h"
@@ -136,6 +137,22 @@ TEST_F(OZLinuxHostTest, AHeadlessRunLoadsDrawsItsFramesAndWritesTheLastOne)
     ASSERT_EQ(shot.mHeight, 48u);
     EXPECT_EQ(shot.Pixel(5, 2), kRed) << "the top row first";
     EXPECT_EQ(shot.Pixel(60, 45), kBlue);
+}
+
+TEST_F(OZLinuxHostTest, AHeadlessRunHandsEachFrameToGLWithAFenceOfItsOwn)
+{
+    // Each frame's swap waits for the frame two before it: no burst of frames.
+    OZLinuxHost::Options options = HeadlessOptions(3);
+    std::vector<int> groups;
+    options.mAfterFrame = [&groups](long) {
+        if (gpGLContext != nullptr) {
+            groups.push_back(gpGLContext->GetFramesPerFence());
+        }
+    };
+    OZLinuxHost host(options);
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(groups, std::vector<int>(3, OZLinuxHost::kHeadlessFramesPerFence));
+    EXPECT_EQ(OZLinuxHost::kHeadlessFramesPerFence, 1);
 }
 
 TEST_F(OZLinuxHostTest, FixedStepsMakeEveryFrameOneSixtiethAndAnInjectedClockIsRead)

@@ -1,0 +1,175 @@
+#include "Code/App/OZGLViewController.h"
+#include "Code/Core/OZHashKey.h"
+#include "Code/Render/OZCustomDrawObject.h"
+#include "Code/Render/OZDrawMgr.h"
+#include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZGLCallCounter.h"
+#include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZRenderer.h"
+#include "Code/Scene/OZSpriteActor.h"
+#include "tests/Game/OZLevelGameTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A level frame drawn by the real game: the shadow sprite over the shadow
+// target, and the clears of the screen through the GL view.
+
+namespace {
+
+/// A crate inside the hut casts a shadow; a tree that casts none (nor does the
+/// zubble, placed outside).
+const char* const kWithCaster = "\"DefaultSetting\": \"Outside\", \"AltSettingBounds\": [[2, 2, 6, 6]],"
+                                "\"Children\": ["
+                                "{ \"Key\": \"Crate\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                                "  \"CastShadow\": true, \"Position\": [4, 4] } ]";
+const char* const kWithoutCaster = "\"DefaultSetting\": \"Outside\", \"AltSettingBounds\": [[2, 2, 6, 6]],"
+                                   "\"Children\": ["
+                                   "{ \"Key\": \"Tree\", \"Class\": \"OZLevelActor\", \"TexName\": \"white\","
+                                   "  \"Position\": [12, 4] } ]";
+
+class OZLevelSceneDrawTest : public oztest::LevelGameTestEnv {
+protected:
+    /// The scene file of that name (a new name for each scene: files once read are kept).
+    OZLevelScene* Play(const char* name, const char* rootMembers)
+    {
+        WriteScene(name, rootMembers);
+        OZLevelScene* scene = PlayScene(name);
+        if (scene != nullptr) {
+            BeginPlay();
+            if (scene->GetZubble(0) != nullptr) {
+                scene->GetZubble(0)->SetWorldPosition(OZVector2(20, 8));
+            }
+            Frames(2);
+        }
+        return scene;
+    }
+    /// A level of the scene played: the sprite is drawn only with a caster;
+    /// an object of the cast layer that draws nothing brings the sprite back,
+    /// and the picture with it is the picture without it.
+    void CheckShadowSprite(const char* name, const char* rootMembers, bool caster)
+    {
+        OZLevelScene* scene = Play("Drawn", rootMembers);
+        ASSERT_NE(scene, nullptr) << name;
+        ASSERT_NE(scene->GetShadowTarget(), nullptr) << name;
+        ASSERT_NE(scene->GetShadowSprite(), nullptr) << name;
+        const std::vector<uint8_t> drawn = Redraw();
+        EXPECT_EQ(scene->IsShadowSpriteDrawn(), caster) << name;
+        EXPECT_EQ(IsBlack(scene->GetShadowTarget()), !caster) << name << ": the target holds the shadow";
+
+        std::unique_ptr<OZCustomDrawObject> nothing(
+            scene->GetDrawMgr()->CreateCustomDrawObject(nullptr, false, nullptr, 0.0f));
+        ASSERT_NE(nothing, nullptr);
+        nothing->SetDrawLayer(OZHashKey("ShadowCast"));
+        const std::vector<uint8_t> withSprite = Redraw();
+        EXPECT_TRUE(scene->IsShadowSpriteDrawn()) << name;
+        EXPECT_EQ(IsBlack(scene->GetShadowTarget()), !caster) << name;
+        EXPECT_EQ(withSprite, drawn) << name;
+        nothing.reset();
+        EXPECT_EQ(Redraw(), drawn) << name;
+    }
+    /// Whether every texel of the render target is opaque black.
+    static bool IsBlack(OZRenderTarget* target)
+    {
+        unsigned char* texels = target->ReadBack();
+        if (texels == nullptr) {
+            return false;
+        }
+        const size_t count = static_cast<size_t>(target->GetWidth()) * target->GetHeight();
+        bool black = true;
+        for (size_t i = 0; i < count && black; ++i) {
+            black = texels[i * 4] == 0 && texels[i * 4 + 1] == 0 && texels[i * 4 + 2] == 0;
+        }
+        free(texels);
+        return black;
+    }
+    /// The frame drawn again (no update) and the window's colours read: the
+    /// screen's alpha is not shown (the sprite's blend takes it to 0 over its
+    /// opaque black target).
+    std::vector<uint8_t> Redraw()
+    {
+        mGame.Draw();
+        std::vector<uint8_t> pixels = ReadWindow();
+        for (size_t i = 3; i < pixels.size(); i += 4) {
+            pixels[i] = 0;
+        }
+        return pixels;
+    }
+};
+
+TEST_F(OZLevelSceneDrawTest, TheShadowSpriteIsLeftOutWhileNoCasterDrawsAndTheScreenIsTheSame)
+{
+    Start();
+    CheckShadowSprite("no shadow caster", kWithoutCaster, false);
+}
+
+TEST_F(OZLevelSceneDrawTest, TheShadowSpriteIsDrawnWhileACasterDraws)
+{
+    Start();
+    CheckShadowSprite("a shadow caster", kWithCaster, true);
+}
+
+TEST_F(OZLevelSceneDrawTest, TheShadowTargetHoldsNoShadowOfAnEarlierFrame)
+{
+    Start();
+    OZLevelScene* scene = Play("Caster", kWithCaster);
+    ASSERT_NE(scene, nullptr);
+    Redraw();
+    ASSERT_FALSE(IsBlack(scene->GetShadowTarget()));
+    // The crate goes: the next frames' target is black again and the sprite is left out.
+    OZActor* crate = scene->FindActorByPath("Crate");
+    ASSERT_NE(crate, nullptr);
+    crate->Destroy();
+    Frames(2);
+    EXPECT_FALSE(scene->IsShadowSpriteDrawn());
+    EXPECT_TRUE(IsBlack(scene->GetShadowTarget()));
+}
+
+TEST_F(OZLevelSceneDrawTest, AFrameThroughTheViewClearsTheScreenOnceLessAndShowsTheSame)
+{
+    Start();
+    ASSERT_NE(gpGLViewController, nullptr);
+    OZDrawTarget* screen = OZDrawTarget::GetScreenTarget();
+    // The frame as it was drawn with a clear of its own before the game's drawing.
+    const auto clearedFirst = [&](unsigned& clears) {
+        OZGLCallCounter::Reset();
+        screen->Begin();
+        OZDrawTarget::Clear(screen, OZRenderer::ClearColorDepth);
+        mGame.Draw();
+        clears = OZGLCallCounter::Get(OZGLCall::Clear);
+        return ReadWindow();
+    };
+    const auto throughView = [&](unsigned& clears) {
+        OZGLCallCounter::Reset();
+        gpGLViewController->Draw();
+        clears = OZGLCallCounter::Get(OZGLCall::Clear);
+        screen->Begin();
+        return ReadWindow();
+    };
+    struct Case {
+        const char* mName;
+        const char* mScene; // null: the menus' title screen, drawn by its UI alone
+    };
+    const Case cases[] = {{"the title screen", nullptr}, {"a level", kWithCaster}};
+    for (const Case& c : cases) {
+        if (c.mScene != nullptr) {
+            ASSERT_NE(Play("Caster", c.mScene), nullptr) << c.mName;
+        }
+        unsigned before = 0;
+        unsigned after = 0;
+        const std::vector<uint8_t> expected = clearedFirst(before);
+        const std::vector<uint8_t> drawn = throughView(after);
+        EXPECT_EQ(drawn, expected) << c.mName;
+        EXPECT_EQ(after + 1, before) << c.mName;
+        // A stale screen is still cleared: red from the last frame goes.
+        gpRenderer->mpStates->SetClearColor(0xFF0000FFu);
+        gpRenderer->Clear(OZRenderer::ClearColorBuffer);
+        EXPECT_EQ(throughView(after), expected) << c.mName;
+    }
+}
+
+} // namespace
