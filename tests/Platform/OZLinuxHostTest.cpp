@@ -207,12 +207,20 @@ TEST_F(OZLinuxHostTest, AFrameTheRunDoesNotDrawRunsItsUpdateOnly)
         return frame % 4 == 0;
     };
     gPatternDraws = 0;
-    size_t updates = 0;
-    options.mAfterFrame = [&](long) { updates = mpGame != nullptr ? mpGame->mSteps.size() : 0; };
+    // The game's updates after each frame; the frame that ends loading runs the
+    // loading poll in their place.
+    std::vector<size_t> updates;
+    options.mAfterFrame = [&](long) { updates.push_back(mpGame != nullptr ? mpGame->mSteps.size() : 0); };
     OZLinuxHost host(options);
     EXPECT_EQ(host.Run(), 0);
     EXPECT_EQ(host.GetFramesDrawn(), 12) << "every frame counts";
-    EXPECT_EQ(updates, 12u) << "every frame updates";
+    ASSERT_EQ(updates.size(), 12u);
+    const long loaded = host.GetLoadedFrame();
+    ASSERT_GE(loaded, 1);
+    ASSERT_LE(loaded, 2);
+    for (size_t frame = static_cast<size_t>(loaded) + 1; frame <= updates.size(); ++frame) {
+        EXPECT_EQ(updates[frame - 1], updates[frame - 2] + 1) << "frame " << frame << " updates, drawn or not";
+    }
     EXPECT_EQ(gPatternDraws, 3) << "frames 4, 8 and 12 draw";
     ASSERT_EQ(asked.size(), 12u);
     EXPECT_EQ(asked.front(), 1);

@@ -125,6 +125,7 @@ TEST_F(OZLevelSceneDrawTest, TheShadowTargetHoldsNoShadowOfAnEarlierFrame)
     ASSERT_NE(crate, nullptr);
     crate->Destroy();
     Frames(2);
+    DrawFrame();
     EXPECT_FALSE(scene->IsShadowSpriteDrawn());
     EXPECT_TRUE(IsBlack(scene->GetShadowTarget()));
 }

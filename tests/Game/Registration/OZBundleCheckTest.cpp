@@ -221,6 +221,10 @@ protected:
     }
     void NeedAsset(const std::string& kind, const std::string& name, const std::string& where)
     {
+        // "None" is how data says an actor has no such effect or sound.
+        if (name == "None") {
+            return;
+        }
         if (name.empty() || !HasAsset(kind, name)) {
             Fault("Asset: the " + kind + " \"" + name + "\" named by " + where + " is missing");
         }
