@@ -92,7 +92,7 @@ TEST_F(OZCollectionReportTest, AStaticCardShowsTheMedalsStampsAndPickupsEarned)
     Start();
     OZLevelInfo* level = gpLevelInfoMgr->FindInfo("W1Level1");
     level->SetLevelPassed(true);
-    level->SetMostCoins(70); // above 0.66 of the par of 100, below the par: two medals
+    level->SetMostCoins(level->GetBonePar() * 7 / 10); // above 0.66 of the par, below the par: two medals
     level->SetObjectiveComplete(1);
     level->SetPickupCollected(1);
     OZCollectionReport* card = MakeCard();

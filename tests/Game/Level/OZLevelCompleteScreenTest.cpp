@@ -344,10 +344,12 @@ protected:
 TEST_F(OZLevelCompleteDrawTest, TheRevealedMedalsAreDrawnEarnedAndEmpty)
 {
     Start();
-    OZLevelComplete* screen = Win("W1Level1", 25, 30.0f);
+    // A quarter of the level's bone par: one medal, for passing.
+    const int coins = static_cast<int>(gpLevelInfoMgr->FindInfo("W1Level1")->GetBonePar() / 4);
+    OZLevelComplete* screen = Win("W1Level1", coins, 30.0f);
     ASSERT_NE(screen, nullptr);
     RunUntil(5.4);
-    ASSERT_EQ(gpLevelInfoMgr->FindInfo("W1Level1")->GetBoneMedalCount(), 1) << "passed, 25 of 100 bones";
+    ASSERT_EQ(gpLevelInfoMgr->FindInfo("W1Level1")->GetBoneMedalCount(), 1) << "passed, a quarter of the bone par";
     // Each read draws the game as it stands.
     auto read = [this](OZView* view) {
         DrawFrame();

@@ -185,20 +185,20 @@ TEST_F(OZCollectionScreensTest, BoneMedalsDifficultyMarksAndTheWorldTallyFollowT
     struct Progress {
         int level;
         bool passed;
-        unsigned coins;
+        float coinShare; // of the level's coin par
         int difficulty;
         unsigned best;
     };
-    // Level 102 has a coin par of 80.
+    // Half of level 102's coin par: the medal for passing alone.
     const Progress progress[] = {
-        {101, true, 0, 3, 100},
-        {102, true, 40, 1, 250},
-        {103, false, 0, 0, 0},
+        {101, true, 0.0f, 3, 100},
+        {102, true, 0.5f, 1, 250},
+        {103, false, 0.0f, 0, 0},
     };
     for (const Progress& entry : progress) {
         OZLevelInfo* level = Level(entry.level);
         level->SetLevelPassed(entry.passed);
-        level->SetMostCoins(entry.coins);
+        level->SetMostCoins(static_cast<unsigned>(entry.coinShare * static_cast<float>(level->GetBonePar())));
         level->SetPassedDifficulty(entry.difficulty);
         level->SetBestScore(entry.best);
     }
