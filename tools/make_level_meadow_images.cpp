@@ -3,7 +3,8 @@
 // ledges, the tall grass that slows a roll, the stone wall, the backdrop of sky
 // and hills, the checkpoint flag, the exit rail's track and its finish arch,
 // the bushes of the scenery, the brain, gem and loot pickups, the crate that
-// breaks, and the thorns at the bottom of a pit. Each is drawn from a few
+// breaks, the thorns at the bottom of a pit, and the lever and the gate it
+// opens. Each is drawn from a few
 // shapes and a fixed noise, so the same files come out of every run.
 
 #include "image_tool.h"
@@ -405,6 +406,39 @@ Image Thorns(unsigned w, unsigned h)
     return image;
 }
 
+/// A wooden lever on a stone block, leaning left: the switch that opens a gate.
+Image Switch(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        Over(image, x, y, kWoodDark, imagetool::Segment(px, py, fw * 0.5f, fh * 0.7f, fw * 0.25f, fh * 0.15f, 4.0f));
+        Over(image, x, y, kGold, imagetool::Disc(px, py, fw * 0.25f, fh * 0.15f, fw * 0.1f));
+        const float block = imagetool::RoundRect(px, py, fw * 0.1f, fh * 0.62f, fw * 0.9f, fh, 3.0f);
+        Over(image, x, y, Mix(kStone, kStoneDark, Noise(x / 4, y / 4, 71) * 0.5f), block);
+    });
+    return image;
+}
+
+/// A gate of dark upright planks held by two iron bands: the door a switch opens.
+Image Gate(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    Each(image, [&](unsigned x, unsigned y, float, float) {
+        Color wood = Mix(kWood, kWoodDark, 0.5f + Noise(x / 8, 0, 73) * 0.3f);
+        if (x % (w / 4) < 2) {
+            wood = kWoodDark;
+        }
+        const unsigned band = h / 5;
+        if ((y > band && y < band + 6) || (y > h - band - 6 && y < h - band)) {
+            wood = kStoneDark;
+        }
+        image.Set(x, y, wood);
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -430,6 +464,8 @@ int main(int argc, char** argv)
         {"MeadowLoot", [] { return Loot(64, 64); }},
         {"MeadowCrate", [] { return Crate(64, 64); }},
         {"MeadowThorns", [] { return Thorns(128, 48); }},
+        {"MeadowSwitch", [] { return Switch(64, 64); }},
+        {"MeadowGate", [] { return Gate(64, 192); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {
