@@ -2,9 +2,10 @@
 // the folder given as the first argument): the grassy ground and its raised
 // ledges, the tall grass that slows a roll, the stone wall, the backdrop of sky
 // and hills, the checkpoint flag, the exit rail's track and its finish arch,
-// the bushes of the scenery, the brain, gem and loot pickups, and the crate
-// that breaks. Each is drawn from a few shapes and a fixed noise, so the same
-// files come out of every run.
+// the bushes of the scenery, the brain, gem and loot pickups, the crate that
+// breaks, the thorns at the bottom of a pit, and the lever and the gate it
+// opens. Each is drawn from a few
+// shapes and a fixed noise, so the same files come out of every run.
 
 #include "image_tool.h"
 
@@ -362,6 +363,82 @@ Image Crate(unsigned w, unsigned h)
     return image;
 }
 
+/// A bed of thorns at the bottom of a pit: a tangle of dark brambles with
+/// tall sharp spikes pointing up, pale at their tips, and a few red berries.
+/// Its shape (spikes) tells it from the rounded bushes and the soft tall grass.
+Image Thorns(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const Color bramble{0.22f, 0.16f, 0.20f, 1.0f};
+    const Color spike{0.36f, 0.26f, 0.30f, 1.0f};
+    const Color tipColour{0.92f, 0.88f, 0.80f, 1.0f};
+    const Color berry{0.80f, 0.08f, 0.10f, 1.0f};
+    const unsigned spikes = w / 10;
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        // The tangle along the bottom: two wavy bands of stems.
+        for (int band = 0; band < 2; ++band) {
+            const float cy = fh * (0.78f + 0.1f * static_cast<float>(band)) +
+                             std::sin(px * (0.21f + 0.07f * static_cast<float>(band))) * fh * 0.06f;
+            Over(image, x, y, bramble, std::clamp(fh * 0.09f - std::fabs(py - cy) + 0.5f, 0.0f, 1.0f));
+        }
+        // The spikes: narrow triangles standing on the tangle, of several heights.
+        for (unsigned i = 0; i < spikes; ++i) {
+            const float cx =
+                (static_cast<float>(i) + 0.5f) * fw / static_cast<float>(spikes) + (Noise(i, 1, 61) - 0.5f) * 4.0f;
+            const float base = fh * 0.82f;
+            const float apex = fh * (0.04f + 0.35f * Noise(i, 2, 61));
+            const float halfBase = 3.5f + 1.5f * Noise(i, 3, 61);
+            if (py < apex || py > base) {
+                continue;
+            }
+            const float t = (py - apex) / (base - apex);
+            const float half = halfBase * t;
+            const float a = std::clamp(half - std::fabs(px - cx) + 0.5f, 0.0f, 1.0f);
+            Over(image, x, y, Mix(tipColour, spike, std::min(1.0f, t * 2.5f)), a);
+        }
+        for (unsigned i = 0; i < spikes / 3; ++i) {
+            const float bx = fw * Noise(i, 4, 61);
+            Over(image, x, y, berry, imagetool::Disc(px, py, bx, fh * 0.76f, 2.2f));
+        }
+    });
+    return image;
+}
+
+/// A wooden lever on a stone block, leaning left: the switch that opens a gate.
+Image Switch(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        Over(image, x, y, kWoodDark, imagetool::Segment(px, py, fw * 0.5f, fh * 0.7f, fw * 0.25f, fh * 0.15f, 4.0f));
+        Over(image, x, y, kGold, imagetool::Disc(px, py, fw * 0.25f, fh * 0.15f, fw * 0.1f));
+        const float block = imagetool::RoundRect(px, py, fw * 0.1f, fh * 0.62f, fw * 0.9f, fh, 3.0f);
+        Over(image, x, y, Mix(kStone, kStoneDark, Noise(x / 4, y / 4, 71) * 0.5f), block);
+    });
+    return image;
+}
+
+/// A gate of dark upright planks held by two iron bands: the door a switch opens.
+Image Gate(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    Each(image, [&](unsigned x, unsigned y, float, float) {
+        Color wood = Mix(kWood, kWoodDark, 0.5f + Noise(x / 8, 0, 73) * 0.3f);
+        if (x % (w / 4) < 2) {
+            wood = kWoodDark;
+        }
+        const unsigned band = h / 5;
+        if ((y > band && y < band + 6) || (y > h - band - 6 && y < h - band)) {
+            wood = kStoneDark;
+        }
+        image.Set(x, y, wood);
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -386,6 +463,9 @@ int main(int argc, char** argv)
         {"MeadowGem", [] { return Gem(64, 64); }},
         {"MeadowLoot", [] { return Loot(64, 64); }},
         {"MeadowCrate", [] { return Crate(64, 64); }},
+        {"MeadowThorns", [] { return Thorns(128, 48); }},
+        {"MeadowSwitch", [] { return Switch(64, 64); }},
+        {"MeadowGate", [] { return Gate(64, 192); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {

@@ -43,6 +43,10 @@
 namespace {
 
 constexpr int kKillDamage = 3;
+/// The level's bottom is the boundary contact whose normal points straight up.
+/// Box2D normalises the edge's direction in floats, so the normal of a bottom
+/// edge 55 long is (0, 0.99999994): the test allows for that rounding.
+constexpr float kBottomNormalMinY = 0.999f;
 constexpr double kHitFlashTime = 0.4;
 constexpr float kHitFlashAlpha = 0.5f;
 constexpr float kFlashSize = 500.0f;
@@ -463,7 +467,7 @@ bool OZZubbleActor::OnPreSolve(const OZPreSolveInfo& info)
 {
     const OZPhysicsWorld* world = mpScene != nullptr ? mpScene->GetPhysicsWorld() : nullptr;
     if (world == nullptr || info.mpOther == nullptr || info.mpOther != world->GetGroundObject() || IsTwoPlayer() ||
-        info.mNormal.y != 1.0f) {
+        !(info.mNormal.y > kBottomNormalMinY)) {
         return false;
     }
     // The level's bottom: a zubble it can hurt falls out of the level. One it

@@ -510,6 +510,11 @@ private:
     {
         const long playFrame = mFrame - mPlayStart;
         mResult.mPlayFrames = playFrame;
+        // Respawns so far, also for a run that stops short of the end (the
+        // solver counts a death against a launch).
+        if (gpLevelMode != nullptr) {
+            mResult.mRespawns = gpLevelMode->GetRespawnCount();
+        }
         OZZubbleActor* zubble = Zubble();
         if (zubble != nullptr) {
             const OZVector2 p = zubble->GetWorldPosition();
@@ -577,7 +582,8 @@ private:
         const int dx = static_cast<int>(std::lround(launch.mDragX));
         const int dy = static_cast<int>(std::lround(launch.mDragY));
         Log("launch " + std::to_string(mNextLaunch + 1) + " from (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-            "), drag " + std::to_string(dx) + ", " + std::to_string(dy));
+            ") at screen (" + std::to_string(x) + ", " + std::to_string(y) + "), drag " + std::to_string(dx) + ", " +
+            std::to_string(dy));
         Queue(mFrame + 1, SDL_MOUSEBUTTONDOWN, x, y);
         Queue(mFrame + 2, SDL_MOUSEMOTION, x + dx / 2, y + dy / 2);
         Queue(mFrame + 3, SDL_MOUSEMOTION, x + dx, y + dy);

@@ -436,6 +436,30 @@ TEST_F(OZZubbleHitTest, FallingOntoTheLevelsBottomKillsInSinglePlayerPlay)
     EXPECT_EQ(ChildModeId(), OZLevelMode::Dead);
 }
 
+TEST_F(OZZubbleHitTest, TheLevelsBottomKillsWhateverItsLengthRoundsTheNormalTo)
+{
+    // Box2D's normal of a bottom edge 55 long is (0, 0.99999994), one 24 long
+    // gives (0, 1): both are the bottom. A side edge and the top are not.
+    struct Case {
+        float mNormalY;
+        bool mKills;
+    };
+    const Case cases[] = {{0.0f, false}, {-1.0f, false}, {0.99999994f, true}};
+    OZZubbleActor* zubble = Play();
+    ASSERT_NE(zubble, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mNormalY);
+        OZPreSolveInfo info;
+        info.mpSelf = zubble->GetPhysicsObject();
+        info.mpOther = mpScene->GetPhysicsWorld()->GetGroundObject();
+        info.mNormal = OZVector2(0.0f, c.mNormalY);
+        EXPECT_EQ(zubble->OnPreSolve(info), c.mKills);
+        Frames(2);
+        EXPECT_EQ(zubble->IsAlive(), !c.mKills);
+    }
+    EXPECT_EQ(Count(OZGameMsg::ZubbleDied()), 1);
+}
+
 TEST_F(OZZubbleHitTest, InTwoPlayerPlayTheZubbleLandsOnTheLevelsBottom)
 {
     OZZubbleActor* zubble = Play("MPMeadow");

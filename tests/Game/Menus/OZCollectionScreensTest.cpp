@@ -143,7 +143,8 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(rows.size(), 4u * 2u + 4u + 4u + 1u + 1u);
+    // Six levels of world 1, four of world 2, one each of worlds 4 and 5.
+    EXPECT_EQ(rows.size(), 4u * 2u + 6u + 4u + 1u + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
