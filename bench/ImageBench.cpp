@@ -91,4 +91,4 @@ void BM_ReadPixelCache(benchmark::State& state)
 }
 BENCHMARK(BM_ReadPixelCache)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -3,7 +3,7 @@
 
 OZ_PACKAGES=(
     # toolchain
-    build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # the sprite benchmark's peer (SDL's testsprite2) and the profiler

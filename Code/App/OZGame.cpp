@@ -988,8 +988,8 @@ void OZGame::SetLanguage(const OZString& code)
         } else if (requested != kFallbackLanguage) {
             // Shown in English without a word to the player; the log says it once a language.
             OZLogOnce(OZLogLevel::Warning, "StringsMissing:" + requested,
-                      "Strings: no \"%s%s\" for the language \"%s\"; the texts are in English",
-                      missingFolder.c_str(), kStringTableName, requested.c_str());
+                      "Strings: no \"%s%s\" for the language \"%s\"; the texts are in English", missingFolder.c_str(),
+                      kStringTableName, requested.c_str());
         }
     }
     // An empty path empties the table.

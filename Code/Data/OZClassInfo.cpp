@@ -8,7 +8,7 @@ namespace {
 // another lookup in place.
 OZClassInfo::SchemaLookup gSchemaLookup = &OZInfoSchemaRegistry::GetSchema;
 
-}  // namespace
+} // namespace
 
 OZClassInfo::OZClassInfo(const OZString& className) : mFiledKey(className)
 {

@@ -29,7 +29,7 @@ uint32_t ReadVersion(const Json::Value& json)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void OZContentManifest::FileInfo::ToJson(Json::Value& json) const
 {

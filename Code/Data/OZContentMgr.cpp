@@ -57,15 +57,11 @@ void DeleteContentFiles(const std::string& folder)
     }
 }
 
-}  // namespace
+} // namespace
 
 OZContentMgr::OZContentMgr()
-    : mBuiltInVersion(0),
-      mContentFolder(gPlatformSettings.mCachesFolder + "DownloadedContent/"),
-      mThread(nullptr),
-      mState(kStateIdle),
-      mManifest(nullptr),
-      mCompletion(nullptr)
+    : mBuiltInVersion(0), mContentFolder(gPlatformSettings.mCachesFolder + "DownloadedContent/"), mThread(nullptr),
+      mState(kStateIdle), mManifest(nullptr), mCompletion(nullptr)
 {
     if (gpFileMgr != nullptr) {
         gpFileMgr->AddSearchPathFirst(mContentFolder);
@@ -106,8 +102,7 @@ void OZContentMgr::LoadManifest()
         mManifest->FromJson(root);
     }
     if (mManifest != nullptr && mBuiltInVersion > mManifest->GetVersion()) {
-        OZLogInfo("Downloaded content version %u is older than %u: removed", mManifest->GetVersion(),
-                  mBuiltInVersion);
+        OZLogInfo("Downloaded content version %u is older than %u: removed", mManifest->GetVersion(), mBuiltInVersion);
         DeleteContentFiles(mContentFolder);
         delete mManifest;
         mManifest = nullptr;

@@ -14,8 +14,7 @@ public:
 };
 
 /// The factory of info class T (an `OZInfo` subclass with a default constructor).
-template <typename T>
-class OZInfoFactory : public OZBaseInfoFactory {
+template <typename T> class OZInfoFactory : public OZBaseInfoFactory {
 public:
     /// A new T with a factory of its own, after `OZInfo::SetValues` of the dictionary.
     OZInfo* CreateInfo(OZValueDictionary* values) override

@@ -25,8 +25,8 @@ bool ReadFlag(const Json::Value& json, const char* name)
 /// Class names come from data and become part of a file path.
 bool IsSafeSchemaName(const OZString& name)
 {
-    return name.find('/') == OZString::npos && name.find('\\') == OZString::npos &&
-           name.find("..") == OZString::npos && name.find('\0') == OZString::npos;
+    return name.find('/') == OZString::npos && name.find('\\') == OZString::npos && name.find("..") == OZString::npos &&
+           name.find('\0') == OZString::npos;
 }
 
 const OZString& HookTypeName(const OZInfoSchemaValueInfo& info)
@@ -64,7 +64,7 @@ OZInfoSchema* HookInstanceSchema(OZBaseInfoMgr& mgr, const OZString& infoName)
 // place before any code runs that reads values.
 const bool sHooksInstalled = (OZInfoSchemaRegistry::InstallHooks(), true);
 
-}  // namespace
+} // namespace
 
 // -- OZInfoSchemaEditControl --
 

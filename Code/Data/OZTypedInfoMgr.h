@@ -8,8 +8,7 @@
 /// An info manager whose infos are of class T (an `OZInfo` subclass). Keeps its
 /// infos in the order they were added until they are first read sorted, when
 /// they are sorted by id in place; a later add marks them unsorted again.
-template <typename T>
-class OZTypedInfoMgr : public OZBaseInfoMgr {
+template <typename T> class OZTypedInfoMgr : public OZBaseInfoMgr {
 public:
     explicit OZTypedInfoMgr(const OZHashKey& classKey) : OZBaseInfoMgr(classKey), mSorted(false) {}
     /// Frees the array; the base deletes the infos.

@@ -25,8 +25,7 @@ using oztest::PrototypeInfoMgr;
 class OZBaseInfoMgrTest : public oztest::InfoTestEnv {
 protected:
     /// The names of the manager's infos in their array order.
-    template <typename T>
-    static std::vector<std::string> Names(const OZArray<T*>& infos)
+    template <typename T> static std::vector<std::string> Names(const OZArray<T*>& infos)
     {
         std::vector<std::string> names;
         for (const T* info : infos) {
@@ -87,7 +86,8 @@ TEST_F(OZBaseInfoMgrTest, EntryNamesCarryIds)
     // Ids.json holds 12_Orc, 1_Big_Orc and Goblin, read in that order.
     const Case cases[] = {
         {true, "12_Orc", 12, "Orc"},
-        {true, "1_Big_Orc", 1, "1_Big_Orc"},  // more than one "_": whole name, the next id
+        // More than one "_": the whole name, and the next id.
+        {true, "1_Big_Orc", 1, "1_Big_Orc"},
         {true, "Goblin", 2, "Goblin"},
         {false, "12_Orc", 0, "12_Orc"},
         {false, "1_Big_Orc", 1, "1_Big_Orc"},
@@ -144,9 +144,9 @@ TEST_F(OZBaseInfoMgrTest, ReloadKeepsInfosInPlace)
     ASSERT_TRUE(manager.LoadFile("Live"));
     EXPECT_EQ(manager.FindInfoByName("A"), a);
     EXPECT_EQ(a->Get<int>("Speed", 0), 2);
-    EXPECT_EQ(a->GetId(), 3);  // the id stays as it was
+    EXPECT_EQ(a->GetId(), 3); // the id stays as it was
     EXPECT_TRUE(a->GetChildren().IsEmpty());
-    EXPECT_NE(manager.FindInfoByName("B"), nullptr);  // removed entries stay
+    EXPECT_NE(manager.FindInfoByName("B"), nullptr); // removed entries stay
     EXPECT_NE(manager.FindInfoByName("C"), nullptr);
     EXPECT_EQ(manager.GetInfos().Size(), 3u);
 
@@ -347,9 +347,9 @@ TEST_F(OZBaseInfoMgrTest, ContentUpdatesReloadLoadedFiles)
             int speed;
         };
         const Case cases[] = {
-            {"Info/Other.json", 1},         // not a loaded file
-            {"Images/Live.json", 1},        // not an info path
-            {"Info/Live.json", 2},          // reloaded in place
+            {"Info/Other.json", 1},  // not a loaded file
+            {"Images/Live.json", 1}, // not an info path
+            {"Info/Live.json", 2},   // reloaded in place
         };
         for (const Case& c : cases) {
             content.NotifyContentUpdated(c.path);
@@ -370,4 +370,4 @@ TEST_F(OZBaseInfoMgrTest, ContentUpdatesReloadLoadedFiles)
     gPlatformSettings.mCachesFolder = oldCaches;
 }
 
-}  // namespace
+} // namespace

@@ -15,17 +15,14 @@ struct TestUnitKid {};
 struct TestOrphan {};
 struct TestLoner {};
 
-template <>
-struct OZParentClassOf<TestUnit> {
+template <> struct OZParentClassOf<TestUnit> {
     using Type = TestBase;
 };
-template <>
-struct OZParentClassOf<TestUnitKid> {
+template <> struct OZParentClassOf<TestUnitKid> {
     using Type = TestUnit;
 };
 // Its parent is never registered.
-template <>
-struct OZParentClassOf<TestOrphan> {
+template <> struct OZParentClassOf<TestOrphan> {
     using Type = TestUnit;
 };
 
@@ -111,4 +108,4 @@ TEST_F(OZClassRecordTest, InfosAndValuesAreTypedThroughTheClassRecords)
     EXPECT_EQ((*tags->GetArray())[0]->AsInt(), 1);
 }
 
-}  // namespace
+} // namespace

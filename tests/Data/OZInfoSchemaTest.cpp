@@ -211,8 +211,17 @@ TEST_F(OZInfoSchemaTest, FlagsReadAsFlagsWhateverTheNumber)
         const char* flag;
         bool expected;
     } cases[] = {
-        {"true", true}, {"false", false}, {"1", true}, {"0", false}, {"0.5", true}, {"0.0", false},
-        {"18446744073709551615", true}, {"1e19", true}, {"-1e300", true}, {"null", false}, {"\"yes\"", false},
+        {"true", true},
+        {"false", false},
+        {"1", true},
+        {"0", false},
+        {"0.5", true},
+        {"0.0", false},
+        {"18446744073709551615", true},
+        {"1e19", true},
+        {"-1e300", true},
+        {"null", false},
+        {"\"yes\"", false},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(R"({"Values": {"A": {"Hidden": )") + c.flag + R"(, "UseWidget": )" +
@@ -227,4 +236,4 @@ TEST_F(OZInfoSchemaTest, FlagsReadAsFlagsWhateverTheNumber)
     }
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,7 @@ TEST_F(OZInfoTest, GettersFallBackToSchemaDefaultsThenToTheCaller)
     ASSERT_NE(info->GetSchema(), nullptr);
 
     EXPECT_EQ(info->Get<int>("Speed", 1), 3);
-    EXPECT_EQ(info->Get<int>("Health", 1), 10);  // the base schema's default
+    EXPECT_EQ(info->Get<int>("Health", 1), 10); // the base schema's default
     EXPECT_EQ(info->Get<int>("Nothing", 1), 1);
     EXPECT_TRUE(info->Get<bool>("Flag", false));
     EXPECT_TRUE(info->Get<bool>("Nothing", true));
@@ -308,4 +308,4 @@ TEST_F(OZInfoTest, DefaultChildrenOfTheirOwnClassAreMadeOnce)
     EXPECT_EQ(given->GetChildren()[0]->GetChildren()[0]->GetChildren().Size(), 0u);
 }
 
-}  // namespace
+} // namespace
