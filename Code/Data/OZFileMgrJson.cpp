@@ -25,21 +25,6 @@
 
 namespace {
 
-OZString FolderOf(const OZString& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == OZString::npos) {
-        return ".";
-    }
-    return slash == 0 ? OZString("/") : OZString(path.substr(0, slash));
-}
-
-OZString NameOf(const OZString& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == OZString::npos ? path : OZString(path.substr(slash + 1));
-}
-
 /// Where a load reads its files. Below the save folder, through the folder
 /// opened by its rule (no link followed, the file names' own included);
 /// elsewhere (the bundle, downloaded content) by path, as the file manager reads.
@@ -51,7 +36,7 @@ public:
     {
         if (OZSaveFolder::Contains(base)) {
             mInSaveFolder = true;
-            mUsable = OZSaveFolder::Open(FolderOf(base), mFolder, false, "nothing is read through it") ==
+            mUsable = OZSaveFolder::Open(OZSafeFile::FolderOf(base), mFolder, false, "nothing is read through it") ==
                       OZSaveFolder::Result::Opened;
         }
     }
@@ -62,7 +47,7 @@ public:
             return Kind::Missing;
         }
         if (mInSaveFolder) {
-            switch (mFolder.GetKind(NameOf(path))) {
+            switch (mFolder.GetKind(OZSafeFile::NameOf(path))) {
             case OZFolder::Kind::Missing:
                 return Kind::Missing;
             case OZFolder::Kind::File:
@@ -88,7 +73,7 @@ public:
         if (!mUsable) {
             bytes.Clear();
         } else if (mInSaveFolder) {
-            mFolder.ReadFile(NameOf(path), bytes);
+            mFolder.ReadFile(OZSafeFile::NameOf(path), bytes);
         } else {
             mFiles.ReadFile(bytes, path);
         }
@@ -281,14 +266,14 @@ bool OZFileMgr::SaveJson(const OZString& fullPath, const Json::Value& root, int 
     if (binary == 0) {
         const OZString other = base + ".ozbin";
         OZFolder folder;
-        if (OZSaveFolder::Open(FolderOf(other), folder, false, "nothing is saved through it") !=
+        if (OZSaveFolder::Open(OZSafeFile::FolderOf(other), folder, false, "nothing is saved through it") !=
             OZSaveFolder::Result::Opened) {
             OZLogError("SaveJson: cannot open the folder of \"%s\" to move it aside", other.c_str());
             return false;
         }
-        const OZString name = NameOf(other);
+        const OZString name = OZSafeFile::NameOf(other);
         if (folder.GetKind(name) == OZFolder::Kind::File) {
-            if (!folder.Rename(name, NameOf(OZSafeFile::BackupPath(other))) && !folder.Remove(name)) {
+            if (!folder.Rename(name, OZSafeFile::NameOf(OZSafeFile::BackupPath(other))) && !folder.Remove(name)) {
                 // The older file would load in place of the new one.
                 OZLogError("SaveJson: cannot move the older \"%s\" aside: %s", other.c_str(), strerror(errno));
                 return false;

@@ -28,21 +28,6 @@ const char kTempSuffix[] = ".tmp";
 const size_t kRandomChars = 6;
 const int kCreateAttempts = 100;
 
-OZString FolderOf(const OZString& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == OZString::npos) {
-        return ".";
-    }
-    return slash == 0 ? OZString("/") : OZString(path.substr(0, slash));
-}
-
-OZString NameOf(const OZString& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == OZString::npos ? path : OZString(path.substr(slash + 1));
-}
-
 /// The lock of one path, made on first use and kept for the process's life (it
 /// is never destroyed, so a save from a static destructor still finds it).
 std::mutex& PathLock(const OZString& path)
@@ -147,7 +132,7 @@ int CreateExclusiveAt(int folderFd, const OZString& name)
 /// `folderFd`; the descriptor or -1, with the temporary's bare name.
 int CreateTemp(int folderFd, const OZString& path, OZString& temp)
 {
-    const OZString prefix = "." + NameOf(path) + ".";
+    const OZString prefix = "." + OZSafeFile::NameOf(path) + ".";
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         temp = prefix + RandomChars() + kTempSuffix;
         const int fd = CreateExclusiveAt(folderFd, temp);
@@ -173,7 +158,7 @@ int CreateTemp(int folderFd, const OZString& path, OZString& temp)
 
 bool OZSafeFile::IsTempNameOf(const OZString& path, const OZString& name)
 {
-    const OZString prefix = "." + NameOf(path) + ".";
+    const OZString prefix = "." + OZSafeFile::NameOf(path) + ".";
     const size_t suffixLength = sizeof(kTempSuffix) - 1;
     return name.size() == prefix.size() + kRandomChars + suffixLength && name.compare(0, prefix.size(), prefix) == 0 &&
            name.compare(name.size() - suffixLength, suffixLength, kTempSuffix) == 0;
@@ -190,7 +175,7 @@ int OZSafeFile::CreateExclusive(const OZString& path)
 
 void OZSafeFile::SyncFolderOf(const OZString& path)
 {
-    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(OZSafeFile::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
@@ -201,7 +186,7 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
 {
     std::lock_guard<std::mutex> pathGuard(PathLock(path));
 
-    const OZString name = NameOf(path);
+    const OZString name = OZSafeFile::NameOf(path);
     if (!OZFolder::IsPlainName(name)) {
         OZLogError("Save: \"%s\" does not name a file; nothing was saved", path.c_str());
         return false;
@@ -210,7 +195,7 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
     // below the save folder is refused on the way, and a folder swapped for a
     // link meanwhile cannot redirect a later step.
     OZFolder folder;
-    switch (OZSaveFolder::Open(FolderOf(path), folder, false, "nothing is saved through it")) {
+    switch (OZSaveFolder::Open(OZSafeFile::FolderOf(path), folder, false, "nothing is saved through it")) {
     case OZSaveFolder::Result::Opened:
         break;
     case OZSaveFolder::Result::Refused:
@@ -246,7 +231,8 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
     }
     const bool written = WriteAll(fd, bytes, size) && fsync(fd) == 0;
     if (!written) {
-        OZLogError("Save: cannot write \"%s\": %s", JoinFolder(FolderOf(path), temp).c_str(), strerror(errno));
+        OZLogError("Save: cannot write \"%s\": %s", JoinFolder(OZSafeFile::FolderOf(path), temp).c_str(),
+                   strerror(errno));
         unlinkat(folderFd, temp.c_str(), 0);
         close(fd);
         return false;
@@ -260,7 +246,7 @@ bool OZSafeFile::Write(const OZString& path, const void* bytes, size_t size)
     // Keep the previous file as the backup. A hard link leaves the path in place
     // until the rename replaces it; where links are refused, rename it aside.
     if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-        const OZString backup = NameOf(BackupPath(path));
+        const OZString backup = OZSafeFile::NameOf(BackupPath(path));
         unlinkat(folderFd, backup.c_str(), 0);
         if (linkat(folderFd, name.c_str(), folderFd, backup.c_str(), 0) != 0 &&
             renameat(folderFd, name.c_str(), folderFd, backup.c_str()) != 0) {
@@ -283,4 +269,19 @@ OZSafeFile::BeforeRenameHook OZSafeFile::SetBeforeRenameHook(BeforeRenameHook ho
     BeforeRenameHook old = std::move(gBeforeRename);
     gBeforeRename = std::move(hook);
     return old;
+}
+
+OZString OZSafeFile::FolderOf(const OZString& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == OZString::npos) {
+        return ".";
+    }
+    return slash == 0 ? OZString("/") : OZString(path.substr(0, slash));
+}
+
+OZString OZSafeFile::NameOf(const OZString& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == OZString::npos ? path : OZString(path.substr(slash + 1));
 }

@@ -26,6 +26,11 @@ public:
     /// the folder opened once, by bare names.
     static bool Write(const OZString& path, const void* bytes, size_t size);
 
+    /// The folder part of `path` ("." without a slash, "/" at the root) and the
+    /// part after its last slash.
+    static OZString FolderOf(const OZString& path);
+    static OZString NameOf(const OZString& path);
+
     /// "<path>.bak": the previous version kept by Write.
     static OZString BackupPath(const OZString& path) { return path + ".bak"; }
     /// True when `name`, a file name in the folder of `path`, has the form of
