@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <algorithm>
 #include <sstream>
 
 namespace ozlevels {
@@ -204,15 +205,24 @@ public:
     explicit MessageLog(std::vector<std::string>& out) : mOut(out) {}
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
-    void Listen()
+    /// Listens to the messages every run reports and to `extra` (a
+    /// solution's "Meets"), each name once.
+    void Listen(const std::vector<std::string>& extra)
     {
         if (mListening || gpMessageMgr == nullptr) {
             return;
         }
         mListening = true;
-        for (const char* name : kHeardMessages) {
+        std::vector<std::string> names(std::begin(kHeardMessages), std::end(kHeardMessages));
+        for (const std::string& name : extra) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+        }
+        for (const std::string& name : names) {
             mEars.push_back(std::make_unique<Ear>(this, name));
-            gpMessageMgr->AddListener(OZHashKey(name), OZMakeCallback(mEars.back().get(), &Ear::OnMessage));
+            gpMessageMgr->AddListener(OZHashKey(mEars.back()->mName.c_str()),
+                                      OZMakeCallback(mEars.back().get(), &Ear::OnMessage));
         }
     }
     /// The game object goes: its message manager and every listener with it.
@@ -228,7 +238,7 @@ public:
 
 private:
     struct Ear {
-        Ear(MessageLog* log, const char* name) : mpLog(log), mName(name) {}
+        Ear(MessageLog* log, std::string name) : mpLog(log), mName(std::move(name)) {}
         void OnMessage(const OZCallbackData* /*data*/) { mpLog->mOut.push_back(mName); }
         MessageLog* mpLog;
         std::string mName;
@@ -253,7 +263,7 @@ public:
         if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded) {
             return;
         }
-        mMessages.Listen();
+        mMessages.Listen(mSolution.mMeets);
         while (!mEvents.empty() && mEvents.front().mFrame <= mFrame) {
             const Pending& pending = mEvents.front();
             PushMouse(pending.mType, pending.mX, pending.mY);
@@ -621,6 +631,11 @@ private:
             failure += std::to_string(mResult.mRespawns) + " respawns, the solution claims " +
                        std::to_string(mSolution.mRespawns) + "; ";
         }
+        for (const std::string& name : mSolution.mMeets) {
+            if (mMessages.Count(name) == 0) {
+                failure += "the run never heard \"" + name + "\"; ";
+            }
+        }
         const std::string save = std::string(gpZubblePlayer->GetFolder()) + mSolution.mLevel + ".ozbin";
         if (!std::filesystem::exists(save)) {
             failure += "no progress save " + save + "; ";
@@ -786,6 +801,9 @@ bool Solution::Load(const std::string& path, std::string& error)
         launch.mAfter = entry.get("After", -1).asInt();
         mLaunches.push_back(launch);
     }
+    for (const Json::Value& name : root["Meets"]) {
+        mMeets.push_back(name.asString());
+    }
     for (const Json::Value& entry : root["Touches"]) {
         Touch touch;
         touch.mFrame = entry.get("Frame", 0).asInt();
@@ -820,6 +838,13 @@ bool WriteSolution(const Solution& solution, const std::string& path)
         out << "    \"PreviewFrame\": " << solution.mPreviewFrame << ",\n";
     }
     out << "    \"MaxSeconds\": " << solution.mMaxSeconds << ",\n";
+    if (!solution.mMeets.empty()) {
+        out << "    \"Meets\": [";
+        for (size_t i = 0; i < solution.mMeets.size(); ++i) {
+            out << (i > 0 ? ", " : "") << "\"" << solution.mMeets[i] << "\"";
+        }
+        out << "],\n";
+    }
     out << "    \"Objectives\": [";
     for (size_t i = 0; i < solution.mObjectives.size(); ++i) {
         out << (i > 0 ? ", " : "") << solution.mObjectives[i];

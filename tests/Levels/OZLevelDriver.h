@@ -48,6 +48,9 @@ struct Solution {
     int mRespawns = 0;
     std::vector<Launch> mLaunches;
     std::vector<Touch> mTouches;
+    /// Game messages the run must hear at least once ("SpringThrown"): what
+    /// the level shows the player on the way, named by the message it posts.
+    std::vector<std::string> mMeets;
     /// Seconds of play before the run gives up.
     int mMaxSeconds = 90;
     /// When not negative: the play frame written as the level's preview image.
