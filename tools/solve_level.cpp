@@ -109,6 +109,14 @@ int main(int argc, char** argv)
         if (solution.mPreviewFrame < 0) {
             solution.mPreviewFrame = 30;
         }
+        // A level locked behind bone medals is played on a profile that holds them.
+        if (solution.mMedals > 0) {
+            const std::string saved = ozlevels::SaveMedalProfile(options, solution.mMedals);
+            if (!saved.empty()) {
+                std::fprintf(stderr, "solve_level: %s\n", saved.c_str());
+                return 1;
+            }
+        }
         const ozlevels::RunResult result = ozlevels::PlayLevel(solution, options);
         std::filesystem::remove_all(work);
         std::printf("%s: %s\n", preview.c_str(), result.mFailure.empty() ? "written" : result.mFailure.c_str());

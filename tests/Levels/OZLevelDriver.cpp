@@ -12,7 +12,9 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZPhysicsObject.h"
+#include "Code/UI/OZBackgroundView.h"
 #include "Code/UI/OZButtonControl.h"
+#include "Code/UI/OZLabel.h"
 #include "Code/UI/OZPageView.h"
 #include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZScreenWipe.h"
@@ -21,6 +23,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Level/OZLevelCompleteMulti.h"
 #include "Game/Level/OZLevelHUD.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -28,8 +31,12 @@
 #include "Game/Level/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZMultiHUD.h"
+#include "Game/Level/OZWorldInfo.h"
+#include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZDifficultyScreen.h"
+#include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZTitleMode.h"
@@ -46,8 +53,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <algorithm>
+#include <memory>
+#include <set>
 #include <sstream>
 
 namespace ozlevels {
@@ -95,6 +103,24 @@ void PushMouse(Uint32 type, int x, int y)
     SDL_PushEvent(&event);
 }
 
+/// The touch device of the scripted fingers (any id but SDL's mouse device).
+constexpr SDL_TouchID kTouchDevice = 7;
+
+/// Pushes a touch-finger event of finger `finger` at (x, y) window points, as
+/// a touch screen makes them: the position as fractions of the window.
+void PushFinger(Uint32 type, int finger, int x, int y)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.tfinger.touchId = kTouchDevice;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = static_cast<float>(x) / static_cast<float>(kWidth);
+    event.tfinger.y = static_cast<float>(y) / static_cast<float>(kHeight);
+    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&event);
+}
+
 void PushQuit()
 {
     SDL_Event event;
@@ -124,10 +150,21 @@ OZLevelHUD* CurrentHUD()
     return gpLevelPlayMode != nullptr ? dynamic_cast<OZLevelHUD*>(gpLevelPlayMode->GetHUD()) : nullptr;
 }
 
-int LevelChild()
+OZMultiHUD* CurrentMultiHUD()
 {
-    const OZGameMode* child = gpLevelMode != nullptr ? gpLevelMode->GetChildMode() : nullptr;
-    return child != nullptr ? child->GetId() : -1;
+    return gpLevelPlayMode != nullptr ? dynamic_cast<OZMultiHUD*>(gpLevelPlayMode->GetHUD()) : nullptr;
+}
+
+/// The root view of the play mode's HUD, one player's or two players'.
+OZView* HUDRoot()
+{
+    if (OZLevelHUD* hud = CurrentHUD()) {
+        return hud->GetRootView();
+    }
+    if (OZMultiHUD* hud = CurrentMultiHUD()) {
+        return hud->GetRootView();
+    }
+    return nullptr;
 }
 
 /// The topmost screen of class T in the game's screen layer, or null.
@@ -156,6 +193,48 @@ template <typename T> void Collect(OZView* view, std::vector<T*>& out)
     for (OZView* child : view->GetChildren()) {
         Collect(child, out);
     }
+}
+
+/// Takes the HUD out of the frames drawn (or puts it back). The two-player
+/// HUD goes transparent instead of hidden: showing a hidden view attaches it
+/// again, which gives its touch areas their style's colour in place of the
+/// player colours the HUD tinted them with.
+void HideHUD(bool hide)
+{
+    if (OZLevelHUD* hud = CurrentHUD()) {
+        if (hud->GetRootView() != nullptr) {
+            hud->GetRootView()->SetHidden(hide);
+        }
+    } else if (OZMultiHUD* hud = CurrentMultiHUD()) {
+        if (hud->GetRootView() != nullptr) {
+            hud->GetRootView()->SetAlpha(hide ? 0.0f : 1.0f);
+        }
+    }
+}
+
+/// The level cell of the two-player level pick that shows `level`, or null.
+OZMPLevelButton* LevelCell(OZMPLevelScreen* screen, const std::string& level)
+{
+    std::vector<OZMPLevelButton*> cells;
+    Collect(screen != nullptr ? screen->GetRootView() : nullptr, cells);
+    for (OZMPLevelButton* cell : cells) {
+        if (cell->GetLevel() != nullptr && std::string(cell->GetLevel()->GetName().c_str()) == level) {
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+std::string LabelText(OZView* root, const char* name)
+{
+    OZLabel* label = root != nullptr ? dynamic_cast<OZLabel*>(root->FindChildByName(name)) : nullptr;
+    return label != nullptr ? std::string(label->GetText().c_str()) : std::string();
+}
+
+int LevelChild()
+{
+    const OZGameMode* child = gpLevelMode != nullptr ? gpLevelMode->GetChildMode() : nullptr;
+    return child != nullptr ? child->GetId() : -1;
 }
 
 /// The middle of a view in screen pixels.
@@ -254,7 +333,15 @@ public:
     Driver(const Solution& solution, const RunOptions& options, RunResult& result)
         : mSolution(solution), mOptions(options), mResult(result), mMessages(result.mMessages)
     {
+        for (size_t i = 0; i < mSolution.mLaunches.size(); ++i) {
+            const int player = mSolution.mLaunches[i].mPlayer;
+            mPlayers[player >= 1 ? 1 : 0].mLaunches.push_back(i);
+        }
     }
+
+    /// The run only goes as far as the two-player level pick and checks that
+    /// the level is locked there.
+    void CheckLockOnly() { mLockCheck = true; }
 
     void BeforeFrame()
     {
@@ -266,7 +353,17 @@ public:
         mMessages.Listen(mSolution.mMeets);
         while (!mEvents.empty() && mEvents.front().mFrame <= mFrame) {
             const Pending& pending = mEvents.front();
-            PushMouse(pending.mType, pending.mX, pending.mY);
+            if (pending.mFinger != 0) {
+                PushFinger(pending.mType, pending.mFinger, pending.mX, pending.mY);
+                if (pending.mType == SDL_FINGERDOWN) {
+                    mFingersDown.insert(pending.mFinger);
+                } else if (pending.mType == SDL_FINGERUP) {
+                    mFingersDown.erase(pending.mFinger);
+                }
+                mResult.mMostFingers = std::max(mResult.mMostFingers, static_cast<int>(mFingersDown.size()));
+            } else {
+                PushMouse(pending.mType, pending.mX, pending.mY);
+            }
             mEvents.pop_front();
         }
         if (mStage == Stage::Done) {
@@ -276,7 +373,10 @@ public:
             Fail("the level was not complete after " + std::to_string(mSolution.mMaxSeconds) + " s of play");
             return;
         }
-        if (!mEvents.empty() || mFrame < mWaitUntil) {
+        // Two players' fingers go on side by side: a pending touch of one
+        // player holds nothing up for the other.
+        const bool sideBySide = mStage == Stage::Play && mSolution.mPlayers == 2;
+        if (!sideBySide && (!mEvents.empty() || mFrame < mWaitUntil)) {
             return;
         }
         switch (mStage) {
@@ -296,7 +396,26 @@ public:
             StepPreview();
             break;
         case Stage::Play:
-            StepPlay();
+            if (mSolution.mPlayers == 2) {
+                StepPlayTwo();
+            } else {
+                StepPlay();
+            }
+            break;
+        case Stage::HeadToHead:
+            StepHeadToHead();
+            break;
+        case Stage::MPLevels:
+            StepMPLevels();
+            break;
+        case Stage::LockTapped:
+            StepLockTapped();
+            break;
+        case Stage::Result:
+            StepResult();
+            break;
+        case Stage::Back:
+            StepBack();
             break;
         case Stage::Done:
             break;
@@ -309,8 +428,15 @@ public:
         if (mStage == Stage::Play && mSolution.mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
             mFrame - mPlayStart == mSolution.mPreviewFrame) {
             WriteFrame(mOptions.mPreviewPath, mOptions.mPreviewWidth, mOptions.mPreviewHeight);
-            if (CurrentHUD() != nullptr && CurrentHUD()->GetRootView() != nullptr) {
-                CurrentHUD()->GetRootView()->SetHidden(false);
+            HideHUD(false);
+        }
+        if (mStage == Stage::Play && mSolution.mFrameCheck >= 0) {
+            const long playFrame = mFrame - mPlayStart;
+            if (playFrame == mSolution.mFrameCheck) {
+                mHiddenHUDFrame = ReadFrame();
+                HideHUD(false);
+            } else if (playFrame == mSolution.mFrameCheck + 1) {
+                CheckFrame(ReadFrame());
             }
         }
         if (mWriteFailureFrame) {
@@ -328,19 +454,48 @@ public:
     {
         const bool preview = mStage == Stage::Play && mSolution.mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
                              mFrame - mPlayStart == mSolution.mPreviewFrame;
-        if (preview && CurrentHUD() != nullptr && CurrentHUD()->GetRootView() != nullptr) {
-            CurrentHUD()->GetRootView()->SetHidden(true);
+        // The frame check draws its frame twice: without the HUD, then with it.
+        const bool checkHidden =
+            mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck;
+        const bool checkShown =
+            mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck + 1;
+        if (preview || checkHidden) {
+            HideHUD(true);
         }
-        return mWriteFailureFrame || preview;
+        return mWriteFailureFrame || preview || checkHidden || checkShown;
     }
 
 private:
-    enum class Stage { Title, Difficulty, WorldSelect, LevelSelect, Preview, Play, Done };
+    enum class Stage {
+        Title,
+        Difficulty,
+        WorldSelect,
+        LevelSelect,
+        Preview,
+        Play,
+        Done,
+        HeadToHead,
+        MPLevels,
+        LockTapped,
+        Result,
+        Back
+    };
     struct Pending {
         long mFrame;
         Uint32 mType;
         int mX;
         int mY;
+        /// 0: the mouse; else the finger's id.
+        int mFinger;
+    };
+    /// A player's launches in a two-player run.
+    struct PlayerRun {
+        std::vector<size_t> mLaunches;
+        size_t mNext = 0;
+        long mLastLaunch = 0;
+        long mWaitUntil = 0;
+        int mRestFrames = 0;
+        OZVector2 mRestPosition;
     };
     /// Frames the menus and the preview may take before play starts.
     static constexpr long kMenuFrames = 3600;
@@ -352,7 +507,13 @@ private:
             std::fflush(stdout);
         }
     }
-    void Queue(long frame, Uint32 type, int x, int y) { mEvents.push_back({frame, type, x, y}); }
+    /// Keeps the events in frame order; events of one frame in the order queued.
+    void Queue(long frame, Uint32 type, int x, int y, int finger = 0)
+    {
+        auto at = std::upper_bound(mEvents.begin(), mEvents.end(), frame,
+                                   [](long f, const Pending& pending) { return f < pending.mFrame; });
+        mEvents.insert(at, {frame, type, x, y, finger});
+    }
     void Tap(int x, int y)
     {
         Queue(mFrame + 1, SDL_MOUSEBUTTONDOWN, x, y);
@@ -375,6 +536,22 @@ private:
     {
         OZTitleScreen* title = TitleScreen();
         if (title == nullptr || !title->IsPresented() || OZScreenWipe::IsActive()) {
+            return;
+        }
+        if (mSolution.mPlayers == 2) {
+            // Head to head: the title's two-player button opens the set-up.
+            if (mTitleSeen == 0) {
+                mTitleSeen = mFrame;
+                Wait(8);
+                return;
+            }
+            OZView* multi =
+                title->GetRootView() != nullptr ? title->GetRootView()->FindChildByName("MultiplayButton") : nullptr;
+            if (TapView(multi, "Multiplayer")) {
+                mStage = Stage::HeadToHead;
+                mStageStart = mFrame;
+                Wait(30);
+            }
             return;
         }
         if (!mSolution.mFromTitle) {
@@ -478,10 +655,15 @@ private:
         if (gpGame->GetGameMode(OZGameModeMgr::NoRequest) != gpLevelMode) {
             return;
         }
-        if (CurrentHUD() != nullptr && CurrentHUD()->IsPresented()) {
+        if ((CurrentHUD() != nullptr && CurrentHUD()->IsPresented()) ||
+            (CurrentMultiHUD() != nullptr && CurrentMultiHUD()->IsPresented())) {
             mStage = Stage::Play;
             mPlayStart = mFrame;
             Log("play starts");
+            return;
+        }
+        if (mSolution.mPlayers == 2) {
+            // A two-player level counts down into play by itself.
             return;
         }
         OZLevelPreview* preview = CurrentPreview();
@@ -606,6 +788,388 @@ private:
         Wait(20);
     }
 
+    // Head to head.
+
+    void StepHeadToHead()
+    {
+        OZHeadToHeadScreen* screen = Shown<OZHeadToHeadScreen>();
+        if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive() ||
+            Shown<OZMPLevelScreen>() != nullptr) {
+            if (mFrame - mStageStart > 600) {
+                Fail("the head-to-head set-up did not open");
+            }
+            return;
+        }
+        OZView* root = screen->GetRootView();
+        if (!mLevelPicked) {
+            if (TapView(root->FindChildByName("LevelButton"), "the level button")) {
+                mStage = Stage::MPLevels;
+                mStageStart = mFrame;
+                Wait(30);
+            }
+            return;
+        }
+        // The picked level shows on the set-up (one message flush later).
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(mSolution.mLevel.c_str());
+        const std::string name = level != nullptr ? std::string(level->GetLocalizedName().c_str()) : std::string();
+        if (LabelText(root, "LevelLabel") != name) {
+            if (mFrame - mStageStart > 120) {
+                Fail("the head-to-head set-up shows \"" + LabelText(root, "LevelLabel") +
+                     "\", not the picked level \"" + name + "\"");
+            }
+            return;
+        }
+        if (TapView(root->FindChildByName("PlayButton"), "Play")) {
+            mStage = Stage::Preview;
+            Wait(10);
+        }
+    }
+
+    void StepMPLevels()
+    {
+        OZMPLevelScreen* screen = Shown<OZMPLevelScreen>();
+        if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive()) {
+            if (mFrame - mStageStart > 600) {
+                Fail("the two-player level pick did not open");
+            }
+            return;
+        }
+        if (mLevelsSeen == 0) {
+            mLevelsSeen = mFrame;
+            Wait(30);
+            return;
+        }
+        OZMPLevelButton* cell = LevelCell(screen, mSolution.mLevel);
+        if (cell == nullptr) {
+            Fail("the two-player level pick has no cell for " + mSolution.mLevel);
+            return;
+        }
+        const std::string medals = std::to_string(mSolution.mMedals);
+        if (mLockCheck) {
+            const std::string shown = LabelText(cell, "LockedLabel");
+            if (!cell->IsLocked() || cell->GetEnabledFlag()) {
+                Fail(mSolution.mLevel + " is open on a fresh profile; it needs " + medals + " bone medals");
+                return;
+            }
+            if (shown != "x" + medals) {
+                Fail("the locked cell of " + mSolution.mLevel + " shows \"" + shown + "\", not \"x" + medals + "\"");
+                return;
+            }
+            mChosenBefore = gpZubblePlayer->GetMPLevelIndex();
+            if (TapView(cell, "the locked cell")) {
+                mStage = Stage::LockTapped;
+                Wait(40);
+            }
+            return;
+        }
+        if (cell->IsLocked()) {
+            Fail(mSolution.mLevel + " is locked in the two-player level pick");
+            return;
+        }
+        if (TapView(cell, mSolution.mLevel.c_str())) {
+            mLevelPicked = true;
+            mStage = Stage::HeadToHead;
+            mStageStart = mFrame;
+            Wait(30);
+        }
+    }
+
+    void StepLockTapped()
+    {
+        if (Shown<OZMPLevelScreen>() == nullptr) {
+            Fail("a tap on the locked cell of " + mSolution.mLevel + " closed the level pick");
+        } else if (gpZubblePlayer->GetMPLevelIndex() != mChosenBefore) {
+            Fail("a tap on the locked cell of " + mSolution.mLevel + " chose it");
+        } else {
+            Log(mSolution.mLevel + " is locked");
+            mResult.mCompleted = true;
+            mStage = Stage::Done;
+            PushQuit();
+        }
+    }
+
+    /// Whether the zubble has moved less than kRestSpeed / 60 a frame for
+    /// kRestFrames frames, with the player's own count.
+    static bool Resting(OZZubbleActor* zubble, PlayerRun& run)
+    {
+        const OZVector2 p = zubble->GetWorldPosition();
+        const OZVector2 d = p - run.mRestPosition;
+        run.mRestPosition = p;
+        run.mRestFrames = std::sqrt(d.x * d.x + d.y * d.y) < kRestSpeed / 60.0f ? run.mRestFrames + 1 : 0;
+        return run.mRestFrames >= kRestFrames;
+    }
+
+    void StepPlayTwo()
+    {
+        mResult.mPlayFrames = mFrame - mPlayStart;
+        if (gpLevelMode != nullptr) {
+            mResult.mRespawns = gpLevelMode->GetRespawnCount();
+        }
+        if (LevelChild() == OZLevelMode::Complete) {
+            FinishTwo();
+            return;
+        }
+        OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
+        if (scene == nullptr || scene->GetZubbleCount() < 2 || LevelChild() != OZLevelMode::Play) {
+            return;
+        }
+        if (mOptions.mVerbose && getenv("OZ_LEVEL_RUN_TRACE") != nullptr && (mFrame - mPlayStart) % 15 == 0) {
+            for (size_t player = 0; player < 2; ++player) {
+                const OZVector2 p = scene->GetZubble(player)->GetWorldPosition();
+                Log("zubble " + std::to_string(player + 1) + " at (" + std::to_string(p.x) + ", " +
+                    std::to_string(p.y) + "), " + BehaviorName(scene->GetZubble(player)));
+            }
+        }
+        for (int player = 0; player < 2; ++player) {
+            StepPlayer(player, scene->GetZubble(static_cast<size_t>(player)));
+        }
+    }
+
+    /// One player's next launch: a finger of the player's own goes down in the
+    /// player's half of the screen (on the zubble when it is there), drags
+    /// and lifts.
+    void StepPlayer(int player, OZZubbleActor* zubble)
+    {
+        PlayerRun& run = mPlayers[player];
+        if (zubble == nullptr || run.mNext >= run.mLaunches.size() || mFrame < run.mWaitUntil) {
+            return;
+        }
+        const Launch& launch = mSolution.mLaunches[run.mLaunches[run.mNext]];
+        OZPhysicsObject* body = zubble->GetPhysicsObject();
+        const bool ready = zubble->IsInBehavior(OZZubbleBhvName::Fly()) && !zubble->IsTouchBlocked() &&
+                           !zubble->IsAiming() && body != nullptr;
+        if (!ready) {
+            run.mRestFrames = 0;
+            return;
+        }
+        if (launch.mAfter >= 0) {
+            if (mFrame - run.mLastLaunch < launch.mAfter) {
+                return;
+            }
+        } else if (!Resting(zubble, run)) {
+            return;
+        }
+        OZLevelScene* scene = gpLevelMode->GetScene();
+        const OZVector2 p = zubble->GetWorldPosition();
+        const OZVector3 screen = scene->GetCamera()->WorldToScreen(OZVector3(p.x, p.y, 0.0f));
+        constexpr int kMargin = 24;
+        const int left = player == 0 ? kMargin : kWidth / 2 + kMargin;
+        const int right = player == 0 ? kWidth / 2 - kMargin : kWidth - kMargin;
+        const int x = std::clamp(static_cast<int>(std::lround(screen.x)), left, right);
+        const int y = std::clamp(static_cast<int>(std::lround(screen.y)), kMargin, kHeight - kMargin);
+        const int dx = static_cast<int>(std::lround(launch.mDragX));
+        const int dy = static_cast<int>(std::lround(launch.mDragY));
+        const int finger = player + 1;
+        Log("player " + std::to_string(player + 1) + " launch " + std::to_string(run.mNext + 1) + " from (" +
+            std::to_string(p.x) + ", " + std::to_string(p.y) + ") with finger " + std::to_string(finger) +
+            " at screen (" + std::to_string(x) + ", " + std::to_string(y) + "), drag " + std::to_string(dx) + ", " +
+            std::to_string(dy));
+        Queue(mFrame + 1, SDL_FINGERDOWN, x, y, finger);
+        Queue(mFrame + 2, SDL_FINGERMOTION, x + dx / 2, y + dy / 2, finger);
+        Queue(mFrame + 3, SDL_FINGERMOTION, x + dx, y + dy, finger);
+        Queue(mFrame + 4, SDL_FINGERMOTION, x + dx, y + dy, finger);
+        Queue(mFrame + 5, SDL_FINGERUP, x + dx, y + dy, finger);
+        run.mLastLaunch = mFrame + 5;
+        run.mRestFrames = 0;
+        run.mWaitUntil = mFrame + 20;
+        ++run.mNext;
+        ++mResult.mLaunchesMade;
+    }
+
+    void FinishTwo()
+    {
+        mResult.mRespawns = gpLevelMode->GetRespawnCount();
+        mResult.mPlayerCoins = {gpLevelMode->GetPlayerCoins(0), gpLevelMode->GetPlayerCoins(1)};
+        mResult.mCoins = mResult.mPlayerCoins[0];
+        Log("complete: " + std::to_string(mResult.mPlayerCoins[0]) + " and " + std::to_string(mResult.mPlayerCoins[1]) +
+            " coins");
+        std::string failure;
+        if (mSolution.mRespawns >= 0 && mResult.mRespawns != mSolution.mRespawns) {
+            failure += std::to_string(mResult.mRespawns) + " respawns, the solution claims " +
+                       std::to_string(mSolution.mRespawns) + "; ";
+        }
+        for (const std::string& name : mSolution.mMeets) {
+            if (mMessages.Count(name) == 0) {
+                failure += "the run never heard \"" + name + "\"; ";
+            }
+        }
+        if (mSolution.mFrameCheck >= 0 && !mResult.mFrameChecked) {
+            failure +=
+                "the level ended before the frame check at play frame " + std::to_string(mSolution.mFrameCheck) + "; ";
+        }
+        // Two-player levels are neither scored nor saved.
+        const std::string save = std::string(gpZubblePlayer->GetFolder()) + mSolution.mLevel + ".ozbin";
+        if (std::filesystem::exists(save)) {
+            failure += "a two-player level's progress was saved to " + save + "; ";
+        }
+        if (!failure.empty()) {
+            Fail(failure);
+            return;
+        }
+        mStage = Stage::Result;
+        mStageStart = mFrame;
+    }
+
+    void StepResult()
+    {
+        OZLevelCompleteMulti* screen = gpLevelCompleteMode != nullptr
+                                           ? dynamic_cast<OZLevelCompleteMulti*>(gpLevelCompleteMode->GetResultScreen())
+                                           : nullptr;
+        if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive() || !screen->IsFinished() ||
+            screen->GetMenuButton() == nullptr || !screen->GetMenuButton()->IsEnabled(true)) {
+            if (mFrame - mStageStart > 900) {
+                Fail("the two-player result screen did not finish its count");
+            }
+            return;
+        }
+        if (mResultSeen == 0) {
+            // The buttons fade in.
+            mResultSeen = mFrame;
+            Wait(30);
+            return;
+        }
+        mResult.mWinner = screen->GetWinner();
+        const std::string text =
+            screen->GetWinnerLabel() != nullptr ? std::string(screen->GetWinnerLabel()->GetText().c_str()) : "";
+        Log("the result screen says \"" + text + "\"");
+        if (mResult.mWinner < 0 || text.empty()) {
+            Fail("the two-player result screen named no winner");
+            return;
+        }
+        if (mSolution.mWinner > 0 && mResult.mWinner + 1 != mSolution.mWinner) {
+            Fail("player " + std::to_string(mResult.mWinner + 1) + " won, the solution claims player " +
+                 std::to_string(mSolution.mWinner));
+            return;
+        }
+        if (TapView(screen->GetMenuButton(), "Menu")) {
+            mStage = Stage::Back;
+            mStageStart = mFrame;
+            Wait(30);
+        }
+    }
+
+    void StepBack()
+    {
+        OZHeadToHeadScreen* screen = Shown<OZHeadToHeadScreen>();
+        const bool inMenu = gpGame->GetGameMode(OZGameModeMgr::NoRequest) == gpMenuMode;
+        if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive() || !inMenu) {
+            if (mFrame - mStageStart > 900) {
+                Fail("the menu did not go back to the head-to-head set-up");
+            }
+            return;
+        }
+        Log("back at the head-to-head set-up");
+        mResult.mBackAtHeadToHead = true;
+        mResult.mCompleted = true;
+        mStage = Stage::Done;
+        PushQuit();
+    }
+
+    struct Frame {
+        std::vector<unsigned char> mRgba;
+        int mWidth = 0;
+        int mHeight = 0;
+    };
+
+    Frame ReadFrame()
+    {
+        Frame frame;
+        OZWindowHost* window = mpHost != nullptr ? mpHost->GetWindow() : nullptr;
+        OZGLContext* context = window != nullptr ? window->GetContext() : nullptr;
+        if (context == nullptr || gpRenderer == nullptr) {
+            return frame;
+        }
+        gpRenderer->BindFramebuffer(gpRenderer->mScreenFramebuffer);
+        frame.mWidth = context->GetWidth();
+        frame.mHeight = context->GetHeight();
+        frame.mRgba = OZGLContext::ReadPixelsTopDown(frame.mWidth, frame.mHeight);
+        return frame;
+    }
+
+    /// The frame check: around each zubble the frame with the HUD shows the
+    /// level as the frame without it does (no player colour over it), and
+    /// each player's colour shows in the player's touch area.
+    void CheckFrame(const Frame& shown)
+    {
+        mResult.mFrameChecked = true;
+        const Frame& hidden = mHiddenHUDFrame;
+        if (!mOptions.mFrameCheckPath.empty() && !shown.mRgba.empty()) {
+            OZLinuxHost::WritePNG(mOptions.mFrameCheckPath.c_str(), shown.mRgba, shown.mWidth, shown.mHeight);
+        }
+        if (shown.mRgba.empty() || hidden.mRgba.size() != shown.mRgba.size()) {
+            Fail("frame check: the frames could not be read");
+            return;
+        }
+        OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
+        OZView* root = HUDRoot();
+        if (scene == nullptr || scene->GetZubbleCount() < 2 || root == nullptr) {
+            Fail("frame check: no two zubbles or no HUD");
+            return;
+        }
+        const auto at = [](const Frame& frame, int x, int y) {
+            return &frame.mRgba[(static_cast<size_t>(y) * frame.mWidth + x) * 4];
+        };
+        const auto distance = [](const unsigned char* p, const OZColor& c) {
+            return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b);
+        };
+        std::string failure;
+        for (int player = 0; player < 2; ++player) {
+            const OZVector2 p = scene->GetZubble(static_cast<size_t>(player))->GetWorldPosition();
+            const OZVector3 s = scene->GetCamera()->WorldToScreen(OZVector3(p.x, p.y, 0.0f));
+            constexpr int kBox = 64;
+            const int cx = static_cast<int>(std::lround(s.x));
+            const int cy = static_cast<int>(std::lround(s.y));
+            long pixels = 0;
+            long tinted = 0;
+            long change = 0;
+            for (int y = std::max(0, cy - kBox); y < std::min(shown.mHeight, cy + kBox); ++y) {
+                for (int x = std::max(0, cx - kBox); x < std::min(shown.mWidth, cx + kBox); ++x) {
+                    const unsigned char* a = at(shown, x, y);
+                    const unsigned char* b = at(hidden, x, y);
+                    ++pixels;
+                    change += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                    for (const OZColor& color : OZMultiHUD::kPlayerColors) {
+                        if (distance(a, color) < 60 && distance(b, color) >= 60) {
+                            ++tinted;
+                            break;
+                        }
+                    }
+                }
+            }
+            const std::string who = "player " + std::to_string(player + 1) + "'s zubble";
+            if (pixels == 0) {
+                failure += who + " is off the screen; ";
+                continue;
+            }
+            const double tintShare = static_cast<double>(tinted) / static_cast<double>(pixels);
+            const double meanChange = static_cast<double>(change) / static_cast<double>(pixels * 3);
+            Log(who + " at screen (" + std::to_string(cx) + ", " + std::to_string(cy) +
+                "): " + std::to_string(tintShare * 100.0) + " % tinted, mean change " + std::to_string(meanChange));
+            if (tintShare > 0.02 || meanChange > 8.0) {
+                failure += "the HUD covers the level around " + who + " (" + std::to_string(tintShare * 100.0) +
+                           " % of the pixels in a player colour, mean change " + std::to_string(meanChange) + "); ";
+            }
+            // The player's colour shows at the inner edge of its touch area.
+            OZView* view = root->FindChildByName(player == 0 ? "Player1View" : "Player2View");
+            OZView* bounds = view != nullptr ? view->FindChildByName("Bounds") : nullptr;
+            if (bounds == nullptr) {
+                failure += "no touch area of player " + std::to_string(player + 1) + "; ";
+                continue;
+            }
+            const OZRect frame = bounds->GetFrame();
+            const OZVector2 edge = bounds->ConvertToScreen(OZVector2(4.0f, frame.height * 0.5f), true);
+            const int ex = std::clamp(static_cast<int>(edge.x), 0, shown.mWidth - 1);
+            const int ey = std::clamp(static_cast<int>(edge.y), 0, shown.mHeight - 1);
+            if (distance(at(shown, ex, ey), OZMultiHUD::kPlayerColors[player]) > 90) {
+                failure += "player " + std::to_string(player + 1) + "'s colour does not show at (" +
+                           std::to_string(ex) + ", " + std::to_string(ey) + "); ";
+            }
+        }
+        if (!failure.empty()) {
+            Fail("frame check: " + failure);
+        }
+    }
+
     void Finish()
     {
         mResult.mCompleted = true;
@@ -653,8 +1217,8 @@ private:
     {
         std::ostringstream text;
         text << why << "\n  at frame " << mFrame << " (play frame " << (mPlayStart > 0 ? mFrame - mPlayStart : -1)
-             << "), stage " << static_cast<int>(mStage) << ", launches made " << mNextLaunch << " of "
-             << mSolution.mLaunches.size();
+             << "), stage " << static_cast<int>(mStage) << ", launches made "
+             << std::max(mNextLaunch, mResult.mLaunchesMade) << " of " << mSolution.mLaunches.size();
         if (OZZubbleActor* zubble = Zubble()) {
             const OZVector2 p = zubble->GetWorldPosition();
             text << "\n  zubble at (" << p.x << ", " << p.y << "), " << BehaviorName(zubble) << ", hit points "
@@ -745,6 +1309,14 @@ private:
     size_t mNextTouch = 0;
     int mRestFrames = 0;
     OZVector2 mRestPosition;
+    PlayerRun mPlayers[2];
+    std::set<int> mFingersDown;
+    Frame mHiddenHUDFrame;
+    bool mLockCheck = false;
+    bool mLevelPicked = false;
+    long mLevelsSeen = 0;
+    long mResultSeen = 0;
+    int mChosenBefore = 0;
 };
 
 OZLinuxHost::Options HostOptions(const RunOptions& options)
@@ -786,6 +1358,14 @@ bool Solution::Load(const std::string& path, std::string& error)
     mRespawns = root.get("Respawns", 0).asInt();
     mMaxSeconds = root.get("MaxSeconds", 90).asInt();
     mPreviewFrame = root.get("PreviewFrame", -1).asInt();
+    mPlayers = root.get("Players", 1).asInt();
+    mWinner = root.get("Winner", 0).asInt();
+    mMedals = root.get("Medals", 0).asInt();
+    mFrameCheck = root.get("FrameCheck", -1).asInt();
+    if (mPlayers != 1 && mPlayers != 2) {
+        error = path + ": \"Players\" is 1 or 2";
+        return false;
+    }
     for (const Json::Value& met : root["Objectives"]) {
         mObjectives.push_back(met.asInt());
     }
@@ -799,6 +1379,14 @@ bool Solution::Load(const std::string& path, std::string& error)
         launch.mDragX = drag[0].asFloat();
         launch.mDragY = drag[1].asFloat();
         launch.mAfter = entry.get("After", -1).asInt();
+        // Players are counted from 1 in the file.
+        const int player = entry.get("Player", 1).asInt();
+        if (player < 1 || player > mPlayers) {
+            error = path + ": a launch of player " + std::to_string(player) + " in a run of " +
+                    std::to_string(mPlayers) + " player(s)";
+            return false;
+        }
+        launch.mPlayer = player - 1;
         mLaunches.push_back(launch);
     }
     for (const Json::Value& name : root["Meets"]) {
@@ -856,6 +1444,9 @@ bool WriteSolution(const Solution& solution, const std::string& path)
         if (launch.mAfter >= 0) {
             out << ", \"After\": " << launch.mAfter;
         }
+        if (launch.mPlayer > 0) {
+            out << ", \"Player\": " << launch.mPlayer + 1;
+        }
         out << " }" << (i + 1 < solution.mLaunches.size() ? "," : "") << "\n";
     }
     out << "    ]\n}\n";
@@ -883,6 +1474,99 @@ RunResult PlayLevel(const Solution& solution, const RunOptions& options)
         result.mFailure = "the run ended before the level was complete";
     }
     return result;
+}
+
+std::string CheckLevelLocked(const Solution& solution, const RunOptions& options)
+{
+    RunResult result;
+    Driver driver(solution, options, result);
+    driver.CheckLockOnly();
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&driver] { driver.BeforeFrame(); };
+    host.mAfterFrame = [&driver](long drawn) { driver.AfterFrame(drawn); };
+    host.mDrawFrame = [&driver](long /*frame*/) { return driver.WantsDraw(); };
+    {
+        OZLinuxHost runner(host);
+        driver.mpHost = &runner;
+        runner.Run();
+        driver.OnGameGone();
+    }
+    if (!result.mFailure.empty()) {
+        return result.mFailure;
+    }
+    return result.mCompleted ? std::string() : "the lock check ended before the level pick";
+}
+
+std::string SaveMedalProfile(const RunOptions& options, int medals)
+{
+    std::string failure = "the game did not load";
+    long frames = 0;
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr || failure.empty()) {
+            return;
+        }
+        failure.clear();
+        OZWorldInfo* world = gpWorldMgr->FindWorld(1);
+        if (world == nullptr) {
+            failure = "no world 1";
+            PushQuit();
+            return;
+        }
+        // A level passed with all its coins holds three medals: one for the
+        // pass, two for the coins.
+        for (OZLevelInfo* level : world->GetLevels()) {
+            const int missing = medals - OZCountBoneMedals();
+            if (missing <= 0) {
+                break;
+            }
+            if (missing != 2) {
+                level->SetLevelPassed(true);
+                level->SetPassedDifficulty(2);
+            }
+            if (missing >= 2) {
+                level->SetMostCoins(100000);
+            }
+            level->SaveProgress();
+        }
+        if (OZCountBoneMedals() != medals) {
+            failure = "the profile holds " + std::to_string(OZCountBoneMedals()) + " bone medals, not " +
+                      std::to_string(medals);
+        }
+        PushQuit();
+    };
+    {
+        OZLinuxHost runner(host);
+        runner.Run();
+    }
+    if (!failure.empty()) {
+        return failure;
+    }
+    // A new start reads the medals back.
+    failure = "the game did not load on the saved profile";
+    frames = 0;
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr) {
+            return;
+        }
+        failure = OZCountBoneMedals() == medals ? std::string()
+                                                : "a new start reads " + std::to_string(OZCountBoneMedals()) +
+                                                      " bone medals, not " + std::to_string(medals);
+        PushQuit();
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
 }
 
 std::string CheckProgress(const RunOptions& options, const std::string& level, const std::string& next)

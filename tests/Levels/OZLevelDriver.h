@@ -5,7 +5,12 @@
 // steps, touched through SDL's own event queue (mouse button and motion
 // events, as a person's mouse makes them). A solution file says what to touch:
 // launches (the finger's drag from the zubble, in screen pixels, made once the
-// zubble rests) and plain touches at frame numbers.
+// zubble rests) and plain touches at frame numbers. A two-player level is
+// played by two players at once: each player's launches are touches of a
+// finger of its own (SDL touch-finger events with two finger ids, through the
+// host's input path as a touch screen makes them) in the player's half of the
+// screen, from the title's head-to-head set-up to the two-player result
+// screen and back.
 
 #include <string>
 #include <vector>
@@ -20,6 +25,9 @@ struct Launch {
     /// Frames to wait after the previous launch instead of waiting for the
     /// zubble to rest (-1: wait for rest).
     int mAfter = -1;
+    /// The player who launches: 0, or 1 (player 2) in a two-player run. Each
+    /// player's launches follow each other; the two players' run side by side.
+    int mPlayer = 0;
 };
 
 /// A plain touch in screen pixels at a frame counted from the start of play.
@@ -55,6 +63,18 @@ struct Solution {
     int mMaxSeconds = 90;
     /// When not negative: the play frame written as the level's preview image.
     long mPreviewFrame = -1;
+    /// 2: a head-to-head run (two players through the title's set-up, two
+    /// fingers, the two-player result screen and back to the set-up).
+    int mPlayers = 1;
+    /// Two players: the player the result screen must name (1 or 2; 0: any).
+    int mWinner = 0;
+    /// Above 0: the level is locked behind this many bone medals; the run
+    /// first finds it locked on a fresh profile, then plays it on a saved
+    /// profile that holds exactly this many medals.
+    int mMedals = 0;
+    /// Two players: the play frame drawn without and with the HUD to check
+    /// that the level shows around both zubbles (-1: none).
+    long mFrameCheck = -1;
 
     /// Reads a solution file; false with `error` set when it cannot.
     bool Load(const std::string& path, std::string& error);
@@ -72,6 +92,9 @@ struct RunOptions {
     std::string mPreviewPath;
     int mPreviewWidth = 256;
     int mPreviewHeight = 160;
+    /// Where the frame of a two-player frame check goes with its HUD (empty:
+    /// not written).
+    std::string mFrameCheckPath;
     /// Logs the run's progress lines on stdout.
     bool mVerbose = false;
     /// Ends the run ("spent") once every launch is made and the zubble has
@@ -100,6 +123,14 @@ struct RunResult {
     bool mSpent = false;
     /// The game messages the run met, in order ("CoinCollected", ...).
     std::vector<std::string> mMessages;
+    /// Two players: each player's coins, the winner the result screen named
+    /// (0 or 1; -1: none), the most fingers down at one time, whether the run
+    /// got back to the head-to-head set-up, and the frame check made.
+    std::vector<int> mPlayerCoins;
+    int mWinner = -1;
+    int mMostFingers = 0;
+    bool mBackAtHeadToHead = false;
+    bool mFrameChecked = false;
 };
 
 /// Plays the solution once; a failed run writes its last frame to the
@@ -109,6 +140,17 @@ RunResult PlayLevel(const Solution& solution, const RunOptions& options);
 /// Starts the game again on the same saves and reads the progress back:
 /// empty when `level` is passed and `next` (may be empty) is open.
 std::string CheckProgress(const RunOptions& options, const std::string& level, const std::string& next);
+
+/// A fresh start of the game on the run's saves, through the title's
+/// head-to-head set-up to the two-player level pick: empty when the level's
+/// cell is locked (disabled, "x" and the medal count shown) and a tap on it
+/// leaves the chosen level as it was.
+std::string CheckLevelLocked(const Solution& solution, const RunOptions& options);
+
+/// Saves a profile on the run's saves that holds exactly `medals` bone medals
+/// (world 1's levels passed with their coin medals): empty when it is saved
+/// and read back on a new start.
+std::string SaveMedalProfile(const RunOptions& options, int medals);
 
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);

@@ -11,6 +11,10 @@
 // Each level of the bundle played from its solution file in the real game on
 // the desktop host: the level reaches its complete mode with the objectives the
 // solution claims, the progress save is written, and a new start reads it back.
+// A two-player level is played head to head by two fingers at once, from the
+// title's set-up to the two-player result screen, which names the winner, and
+// back to the set-up; one locked behind bone medals is first found locked on a
+// fresh profile and then played on a saved profile that holds the medals.
 
 namespace {
 
@@ -46,10 +50,27 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
     fs::create_directories(OZ_LEVEL_RUN_OUTPUT);
     options.mFailurePath = std::string(OZ_LEVEL_RUN_OUTPUT) + GetParam() + "-last-frame.png";
     options.mVerbose = getenv("OZ_LEVEL_RUN_VERBOSE") != nullptr;
+    options.mFrameCheckPath = std::string(OZ_LEVEL_RUN_OUTPUT) + GetParam() + "-hud-frame.png";
+    if (solution.mMedals > 0) {
+        const std::string locked = ozlevels::CheckLevelLocked(solution, options);
+        ASSERT_TRUE(locked.empty()) << GetParam() << " on a fresh profile: " << locked;
+        const std::string saved = ozlevels::SaveMedalProfile(options, solution.mMedals);
+        ASSERT_TRUE(saved.empty()) << saved;
+    }
     const ozlevels::RunResult result = ozlevels::PlayLevel(solution, options);
     ASSERT_TRUE(result.mFailure.empty()) << GetParam() << ": " << result.mFailure
                                          << "\n  last frame: " << options.mFailurePath;
     EXPECT_TRUE(result.mCompleted);
+    if (solution.mPlayers == 2) {
+        // Both players' fingers were down at one time, the result screen named
+        // a winner and the menu went back to the head-to-head set-up; two-player
+        // levels keep no progress.
+        EXPECT_GE(result.mMostFingers, 2);
+        EXPECT_GE(result.mWinner, 0);
+        EXPECT_TRUE(result.mBackAtHeadToHead);
+        EXPECT_EQ(solution.mFrameCheck >= 0, result.mFrameChecked);
+        return;
+    }
 
     const std::string progress = ozlevels::CheckProgress(options, solution.mLevel, solution.mNext);
     EXPECT_TRUE(progress.empty()) << progress;
