@@ -22,6 +22,7 @@
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZParticleEffectView.h"
 #include "Code/UI/OZViewAnimation.h"
+#include "Game/Actors/OZCoinTexture.h"
 #include "Game/Actors/OZDisplayInfo.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZPickupActor.h"
@@ -312,7 +313,9 @@ void OZMultiHUD::OnCoinCollected(const OZCallbackData* data)
         return;
     }
     const OZVector2 p = OZHUDFlight::ToScreen(record->mX, record->mY);
-    OZImageView* coin = new OZImageView(OZHUDFlight::Scaled(-30, -30, 60, 60, Magnification()), "Coin");
+    // The bundle's coin, the image the level's coins are drawn with.
+    OZImageView* coin =
+        new OZImageView(OZHUDFlight::Scaled(-30, -30, 60, 60, Magnification()), OZCoinTexture::kTextureName);
     coin->SetContentMode(kAspectFit);
     coin->SetColor(kCoinColor);
     coin->GetOrCreateTransform();

@@ -10,6 +10,8 @@
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Characters/OZZubbleActor.h"
+#include "Code/Render/OZTexture.h"
+#include "Game/Actors/OZCoinTexture.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZZubbleInfo.h"
@@ -178,6 +180,23 @@ TEST_F(OZMultiHUDTest, FlightsOfPlayerTwoEndOnPlayerTwosCoinImage)
         Frames(20);
         EXPECT_EQ(hud->GetRootView()->GetChildren().Size(), children) << "deleted at its end";
     }
+}
+
+TEST_F(OZMultiHUDTest, TheCoinFlightShowsTheBundlesCoinImage)
+{
+    Start();
+    OZMultiHUD* hud = Play();
+    ASSERT_NE(hud, nullptr);
+    OZCollectRecord record;
+    record.mPlayerIndex = 0;
+    record.mX = 3.0f;
+    record.mY = 1.0f;
+    record.PostNow(OZGameMsg::CoinCollected());
+    auto* coin = dynamic_cast<OZImageView*>(NewestChild(hud));
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(coin->GetTexture(), nullptr);
+    // The coin the level's coins are drawn with, not the missing-image placeholder.
+    EXPECT_EQ(std::string(coin->GetTexture()->GetName().c_str()), OZCoinTexture::kTextureName);
 }
 
 TEST_F(OZMultiHUDTest, WithoutInstructionsOnlyTheCoinsTouchViewsAndPauseButtonRemain)
