@@ -51,8 +51,6 @@ const char* const kKnownOpen[] = {
     // Placeholder levels still on the engine's sample scene "Test" (an OZScene
     // with a class no factory knows, kept for the engine's own tests), and
     // levels whose scene files are still to be made.
-    "Level MPCaves: its scene \"Test\" builds no level scene",
-    "Level MPMeadow: its scene \"Test\" builds no level scene",
     "Level W2Level1: its scene \"Test\" builds no level scene",
     "Level W2Level2: its scene \"Test\" builds no level scene",
     "Level W2Level3: its scene \"Test\" builds no level scene",
