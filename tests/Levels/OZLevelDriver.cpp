@@ -1,5 +1,6 @@
 #include "tests/Levels/OZLevelDriver.h"
 
+#include "Code/App/OZGLViewController.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
@@ -32,6 +33,7 @@
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZMultiHUD.h"
+#include "Game/Level/OZPauseScreen.h"
 #include "Game/Level/OZWorldInfo.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
@@ -430,14 +432,14 @@ public:
             WriteFrame(mOptions.mPreviewPath, mOptions.mPreviewWidth, mOptions.mPreviewHeight);
             HideHUD(false);
         }
-        if (mStage == Stage::Play && mSolution.mFrameCheck >= 0) {
-            const long playFrame = mFrame - mPlayStart;
-            if (playFrame == mSolution.mFrameCheck) {
-                mHiddenHUDFrame = ReadFrame();
-                HideHUD(false);
-            } else if (playFrame == mSolution.mFrameCheck + 1) {
-                CheckFrame(ReadFrame());
+        if (mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck) {
+            // The same moment drawn again with the HUD: nothing has moved.
+            mHiddenHUDFrame = ReadFrame();
+            HideHUD(false);
+            if (mpHost != nullptr && mpHost->GetWindow() != nullptr) {
+                mpHost->GetWindow()->GetViewController().Draw();
             }
+            CheckFrame(ReadFrame());
         }
         if (mWriteFailureFrame) {
             mWriteFailureFrame = false;
@@ -454,15 +456,14 @@ public:
     {
         const bool preview = mStage == Stage::Play && mSolution.mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
                              mFrame - mPlayStart == mSolution.mPreviewFrame;
-        // The frame check draws its frame twice: without the HUD, then with it.
+        // The frame check draws its frame without the HUD (and, after the
+        // frame, once more with it).
         const bool checkHidden =
             mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck;
-        const bool checkShown =
-            mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck + 1;
         if (preview || checkHidden) {
             HideHUD(true);
         }
-        return mWriteFailureFrame || preview || checkHidden || checkShown;
+        return mWriteFailureFrame || preview || checkHidden;
     }
 
 private:
@@ -909,8 +910,12 @@ private:
             FinishTwo();
             return;
         }
+        if (StepPauseCheck()) {
+            return;
+        }
         OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
-        if (scene == nullptr || scene->GetZubbleCount() < 2 || LevelChild() != OZLevelMode::Play) {
+        if (scene == nullptr || scene->GetZubbleCount() < 2 || LevelChild() != OZLevelMode::Play ||
+            gpLevelMode->IsPaused()) {
             return;
         }
         if (mOptions.mVerbose && getenv("OZ_LEVEL_RUN_TRACE") != nullptr && (mFrame - mPlayStart) % 15 == 0) {
@@ -976,6 +981,110 @@ private:
         ++mResult.mLaunchesMade;
     }
 
+    /// The screen rectangle of a view (x0, y0, x1, y1).
+    static OZRect ScreenRect(OZView* view)
+    {
+        const OZRect frame = view->GetFrame();
+        const OZVector2 a = view->ConvertToScreen(OZVector2(0.0f, 0.0f), true);
+        const OZVector2 b = view->ConvertToScreen(OZVector2(frame.width, frame.height), true);
+        return OZRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    }
+
+    static bool Shows(OZView* view)
+    {
+        for (OZView* v = view; v != nullptr; v = v->GetParent()) {
+            if (v->IsHidden()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The pause check; true while it holds the players' launches up.
+    bool StepPauseCheck()
+    {
+        if (mSolution.mPauseCheck < 0 || mPauseStage == 3 || mFrame < mWaitUntil) {
+            return false;
+        }
+        OZView* hud = HUDRoot();
+        if (mPauseStage == 0) {
+            if (mFrame - mPlayStart < mSolution.mPauseCheck || !mEvents.empty()) {
+                return false;
+            }
+            if (hud != nullptr && TapView(hud->FindChildByName("PauseButton"), "the HUD's pause button")) {
+                mPauseStage = 1;
+                mPauseStart = mFrame;
+                Wait(40);
+            }
+            return true;
+        }
+        OZPauseScreen* pause = Shown<OZPauseScreen>();
+        if (mPauseStage == 1) {
+            if (pause == nullptr || !pause->IsPresented() || OZScreenWipe::IsActive() || pause->IsAnimating()) {
+                if (mFrame - mPauseStart > 300) {
+                    Fail("the pause button opened no pause screen");
+                }
+                return true;
+            }
+            // The buttons of both screens against the HUD's texts and touch areas.
+            std::vector<OZButtonControl*> buttons;
+            Collect(pause->GetRootView(), buttons);
+            if (hud != nullptr) {
+                if (auto* button = dynamic_cast<OZButtonControl*>(hud->FindChildByName("PauseButton"))) {
+                    buttons.push_back(button);
+                }
+            }
+            std::vector<std::pair<std::string, OZView*>> marks;
+            for (const char* player : {"Player1View", "Player2View"}) {
+                OZView* view = hud != nullptr ? hud->FindChildByName(player) : nullptr;
+                for (const char* name : {"Bounds", "InstructLabel", "CoinLabel", "CoinImage"}) {
+                    if (OZView* found = view != nullptr ? view->FindChildByName(name) : nullptr) {
+                        marks.emplace_back(std::string(player) + "/" + name, found);
+                    }
+                }
+            }
+            std::string failure;
+            size_t checked = 0;
+            for (OZButtonControl* button : buttons) {
+                if (!Shows(button) || button->GetAlpha() <= 0.0f || button->GetName() == "HiddenDebug") {
+                    continue;
+                }
+                ++checked;
+                const OZRect b = ScreenRect(button);
+                for (const auto& [name, view] : marks) {
+                    const OZRect m = ScreenRect(view);
+                    if (b.x < m.x + m.width && m.x < b.x + b.width && b.y < m.y + m.height && m.y < b.y + b.height) {
+                        failure += "the button " + std::string(button->GetName().c_str()) + " lies over " + name + "; ";
+                    }
+                }
+            }
+            Log("pause check: " + std::to_string(checked) + " buttons against " + std::to_string(marks.size()) +
+                " views of the HUD");
+            if (checked < 2 || marks.empty()) {
+                failure += "the pause check found " + std::to_string(checked) + " buttons and " +
+                           std::to_string(marks.size()) + " HUD views; ";
+            }
+            if (!failure.empty()) {
+                Fail("pause check: " + failure);
+                return true;
+            }
+            if (TapView(pause->GetRootView()->FindChildByName("Resume"), "Resume")) {
+                mPauseStage = 2;
+                Wait(40);
+            }
+            return true;
+        }
+        if (pause != nullptr || OZScreenWipe::IsActive() || gpLevelMode->IsPaused()) {
+            if (mFrame - mPauseStart > 600) {
+                Fail("Resume did not close the pause screen");
+            }
+            return true;
+        }
+        mResult.mPauseChecked = true;
+        mPauseStage = 3;
+        return false;
+    }
+
     void FinishTwo()
     {
         mResult.mRespawns = gpLevelMode->GetRespawnCount();
@@ -992,6 +1101,9 @@ private:
             if (mMessages.Count(name) == 0) {
                 failure += "the run never heard \"" + name + "\"; ";
             }
+        }
+        if (mSolution.mPauseCheck >= 0 && !mResult.mPauseChecked) {
+            failure += "the level ended before the pause check; ";
         }
         if (mSolution.mFrameCheck >= 0 && !mResult.mFrameChecked) {
             failure +=
@@ -1127,7 +1239,10 @@ private:
                     const unsigned char* a = at(shown, x, y);
                     const unsigned char* b = at(hidden, x, y);
                     ++pixels;
-                    change += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                    // A pixel the HUD changed.
+                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
+                        ++change;
+                    }
                     for (const OZColor& color : OZMultiHUD::kPlayerColors) {
                         if (distance(a, color) < 60 && distance(b, color) >= 60) {
                             ++tinted;
@@ -1142,12 +1257,13 @@ private:
                 continue;
             }
             const double tintShare = static_cast<double>(tinted) / static_cast<double>(pixels);
-            const double meanChange = static_cast<double>(change) / static_cast<double>(pixels * 3);
-            Log(who + " at screen (" + std::to_string(cx) + ", " + std::to_string(cy) +
-                "): " + std::to_string(tintShare * 100.0) + " % tinted, mean change " + std::to_string(meanChange));
-            if (tintShare > 0.02 || meanChange > 8.0) {
+            const double changeShare = static_cast<double>(change) / static_cast<double>(pixels);
+            Log(who + " at screen (" + std::to_string(cx) + ", " + std::to_string(cy) + "): " +
+                std::to_string(tintShare * 100.0) + " % tinted, " + std::to_string(changeShare * 100.0) + " % changed");
+            if (tintShare > 0.02 || changeShare > 0.05) {
                 failure += "the HUD covers the level around " + who + " (" + std::to_string(tintShare * 100.0) +
-                           " % of the pixels in a player colour, mean change " + std::to_string(meanChange) + "); ";
+                           " % of the pixels in a player colour, " + std::to_string(changeShare * 100.0) +
+                           " % changed); ";
             }
             // The player's colour shows at the inner edge of its touch area.
             OZView* view = root->FindChildByName(player == 0 ? "Player1View" : "Player2View");
@@ -1317,6 +1433,8 @@ private:
     long mLevelsSeen = 0;
     long mResultSeen = 0;
     int mChosenBefore = 0;
+    int mPauseStage = 0;
+    long mPauseStart = 0;
 };
 
 OZLinuxHost::Options HostOptions(const RunOptions& options)
@@ -1362,6 +1480,7 @@ bool Solution::Load(const std::string& path, std::string& error)
     mWinner = root.get("Winner", 0).asInt();
     mMedals = root.get("Medals", 0).asInt();
     mFrameCheck = root.get("FrameCheck", -1).asInt();
+    mPauseCheck = root.get("PauseCheck", -1).asInt();
     if (mPlayers != 1 && mPlayers != 2) {
         error = path + ": \"Players\" is 1 or 2";
         return false;

@@ -75,6 +75,10 @@ struct Solution {
     /// Two players: the play frame drawn without and with the HUD to check
     /// that the level shows around both zubbles (-1: none).
     long mFrameCheck = -1;
+    /// Two players: the play frame at which the HUD's pause button is tapped;
+    /// with the pause screen up, no button's frame (its text) may overlap the
+    /// HUD's texts or touch areas, then Resume goes on with the run (-1: none).
+    long mPauseCheck = -1;
 
     /// Reads a solution file; false with `error` set when it cannot.
     bool Load(const std::string& path, std::string& error);
@@ -131,6 +135,7 @@ struct RunResult {
     int mMostFingers = 0;
     bool mBackAtHeadToHead = false;
     bool mFrameChecked = false;
+    bool mPauseChecked = false;
 };
 
 /// Plays the solution once; a failed run writes its last frame to the

@@ -69,6 +69,7 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
         EXPECT_GE(result.mWinner, 0);
         EXPECT_TRUE(result.mBackAtHeadToHead);
         EXPECT_EQ(solution.mFrameCheck >= 0, result.mFrameChecked);
+        EXPECT_EQ(solution.mPauseCheck >= 0, result.mPauseChecked);
         return;
     }
 
