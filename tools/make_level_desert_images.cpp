@@ -2,13 +2,13 @@
 // the folder given as the first argument): the sand over sandstone ground, the
 // sandstone wall, the backdrop of dunes under an evening sky, cacti, the
 // checkpoint banner, the stone wheel and the brass gear that turns with it, the
-// welded slab, the sliding lift, the lever, the teleporter ring, the lamp and
-// its glow, the crate and the urn that break, the rope and its post, the trunk
-// a zubble hides in (walls, lid, lock, closed and open looks) and the electric
-// pad. The skeleton arm of a hand and the mound it grows out of go one folder
-// up (Data/Images/, or the second argument), where the hand's code looks for
-// them. Each is drawn from a few shapes and a fixed noise, so the same files
-// come out of every run.
+// welded slab, the sliding lift, the lever, the teleporter ring, the lamp, its
+// glow and the shade of an overhang, the crate and the urn that break, the rope
+// and its post, the trunk a zubble hides in (walls, lid, lock, closed and open
+// looks) and the electric pad. The skeleton arm of a hand and the mound it
+// grows out of go one folder up (Data/Images/, or the second argument), where
+// the hand's code looks for them. Each is drawn from a few shapes and a fixed
+// noise, so the same files come out of every run.
 
 #include "image_tool.h"
 
@@ -321,6 +321,20 @@ Image Glow(unsigned size, const Color& color)
     return image;
 }
 
+/// The shadow under an overhang: a dark, see-through patch whose edges fade.
+Image Shade(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float edge = std::min(std::min(px, fw - px) / (fw * 0.12f), std::min(py, fh - py) / (fh * 0.12f));
+        const float a = std::clamp(edge, 0.0f, 1.0f) * 0.5f;
+        image.Set(x, y, 0.16f, 0.08f, 0.03f, a);
+    });
+    return image;
+}
+
 /// A hanging brass lamp with a flame: where the light comes from.
 Image Lamp(unsigned w, unsigned h)
 {
@@ -555,6 +569,7 @@ int main(int argc, char** argv)
              return Glow(128, Color{1.0f, 0.85f, 0.55f, 1.0f});
          }},
         {"DesertLamp", [] { return Lamp(32, 64); }},
+        {"DesertShade", [] { return Shade(128, 96); }},
         {"DesertUrn", [] { return Urn(64); }},
         {"DesertWoodBlock", [] { return WoodBlock(64); }},
         {"DesertRope", [] { return Rope(64, 16); }},
