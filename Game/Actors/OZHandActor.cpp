@@ -165,7 +165,9 @@ void OZHandActor::OnAddedToScene(OZScene* scene)
         mpArmDisplay->SetDepth(mDepth);
         PlaceForearm(forearm, phi);
         if (mpHandMesh == nullptr) {
-            mpHandMesh = new OZAnimMeshActor(OZString("Hand"), OZString("Hand/"), OZHashName("Default"));
+            // The animation tree comes first (Anims/Hand/Tree.json), then the
+            // mesh (Meshes/Hand.pod), as for every other animated mesh.
+            mpHandMesh = new OZAnimMeshActor(OZString("Hand/"), OZString("Hand"), OZHashName("Default"));
             mpHandMesh->SetPosition(kHandMeshOffset);
             mpHandMesh->SetScale2D(OZVector2(kHandMeshScale, kHandMeshScale));
             mpHandMesh->SetDelegate(this);

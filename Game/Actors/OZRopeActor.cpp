@@ -3,6 +3,7 @@
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZNames.h"
+#include "Code/Core/OZVolume.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZClassKey.h"
 #include "Code/Data/OZValue.h"
@@ -44,6 +45,15 @@ OZVector2 TurnClockwise(const OZVector2& v, float degrees)
 {
     const float a = -degrees * kDegreesToRadians;
     return OZVector2(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a));
+}
+
+/// Centres the actor's bounds volume on its world position plus the bounds
+/// offset: a volume that SetBounds has just made sits at the world origin.
+void PlaceBounds(OZActor& actor)
+{
+    if (OZBoxVolume* box = actor.GetBounds()) {
+        box->SetPosition(OZVector3(actor.GetWorldPosition(), 0.0f) + actor.GetBoundsOffset());
+    }
 }
 
 b2Body* BodyOf(OZActor* actor)
@@ -410,6 +420,7 @@ void OZRopeActor::BuildRigid()
         const OZVector2 b = anchorB->GetWorldPosition();
         const float height = std::fabs(a.y - b.y) + 1.4f;
         SetBounds(OZVector2(std::fabs(a.x - b.x) + 0.5f, height), OZVector2((b.x - a.x) * 0.5f, -0.3f * height));
+        PlaceBounds(*this);
         SetVisible(true);
         UpdateVisibility();
     }
@@ -561,6 +572,7 @@ void OZRopeActor::OnBreakableBroken(OZActor* /*breaker*/)
     if (GetBounds() != nullptr) {
         const float w = GetBounds()->GetSize().x;
         SetBounds(OZVector2(w, 1.1f * w), OZVector2(0.0f, -0.3f * w));
+        PlaceBounds(*this);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "Code/App/OZInputEvent.h"
 #include "Code/Core/OZArea.h"
+#include "Code/Scene/OZAnimMeshActor.h"
+#include "Code/Scene/OZAnimMgr.h"
+#include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Actors/OZHandActor.h"
 #include "Game/Level/OZLevelPlayerData.h"
@@ -55,6 +58,16 @@ TEST_F(OZHandActorTest, TheArmIsTurnedWithTheHandAndTheForearmStartsMidway)
     ExpectNear(turned->GetNodeBody()->GetPosition(), OZVector2(12.5f, 4.0f), 1e-4f, "the node body");
     EXPECT_EQ(turned->GetRootBody()->GetBodyType(), OZPhysicsObjectDef::Kinematic);
     EXPECT_EQ(Find<OZHandActor>("Hanging")->GetArea()->GetPosition().x, 16.0f);
+}
+
+TEST_F(OZHandActorTest, TheHandMeshIsTheMeshHandAnimatedByTheTreeInTheHandFolder)
+{
+    OZAnimMeshActor* mesh = mpHand->GetHandMesh();
+    ASSERT_NE(mesh, nullptr) << "a hand with a forearm has a hand mesh";
+    ASSERT_NE(mesh->GetMeshActor(), nullptr);
+    EXPECT_EQ(mesh->GetMeshActor()->GetMeshName(), "Hand") << "Meshes/Hand.pod";
+    ASSERT_NE(mesh->GetAnimMgr(), nullptr);
+    EXPECT_EQ(mesh->GetAnimMgr()->GetTreeName(), "Hand/") << "Anims/Hand/Tree.json";
 }
 
 TEST_F(OZHandActorTest, AFlyingZubbleIsCaughtHeldAtTheSwingingGripAndThrownAgain)

@@ -105,6 +105,40 @@ TEST_F(OZRopeActorTest, TheRopeHangsFromItsAnchorsAndItsWeldedEndIsFreedOnce)
     Frames(4);
 }
 
+TEST_F(OZRopeActorTest, ARopeBetweenTwoAnchorsAwayFromTheOriginIsJudgedVisibleWhereItHangs)
+{
+    // A bridge in front of the camera (which starts at the zubble) and one far
+    // from it: each rope's bounds lie between its own anchors.
+    ASSERT_NE(Play(std::string(kStart) + "," +
+                   Hanger("Near", 2, 10,
+                          Block("A", 0, 0) + "," + Rope("\"Length\": 3, \"Segments\": 3, \"Rotation\": 90") + "," +
+                              Block("B", 3, 0)) +
+                   "," +
+                   Hanger("Far", 40, 10,
+                          Block("A", 0, 0) + "," + Rope("\"Length\": 3, \"Segments\": 3, \"Rotation\": 90") + "," +
+                              Block("B", 3, 0))),
+              nullptr);
+    LetBuild();
+    OZRopeActor* near = RopeOf("Near");
+    OZRopeActor* far = RopeOf("Far");
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(near->IsBuilt());
+    ASSERT_TRUE(far->IsBuilt());
+    for (OZRopeActor* rope : {near, far}) {
+        ASSERT_NE(rope->GetBounds(), nullptr);
+        const OZRect box = rope->GetBounds()->GetRect();
+        const OZVector2 a = rope->GetAnchorA()->GetWorldPosition();
+        const OZVector2 b = rope->GetAnchorB()->GetWorldPosition();
+        EXPECT_NEAR(box.x + box.width * 0.5f, (a.x + b.x) * 0.5f, 1e-3f) << "midway between the anchors";
+        EXPECT_NEAR(box.width, 3.5f, 1e-3f);
+    }
+    EXPECT_TRUE(near->IsVisible()) << "the bridge before the camera is drawn";
+    ASSERT_NE(near->GetSegment(1), nullptr);
+    EXPECT_TRUE(near->GetSegment(1)->IsVisible());
+    EXPECT_FALSE(far->IsVisible()) << "the bridge out of view is not";
+}
+
 TEST_F(OZRopeActorTest, HangingItemsTheSavedPoseAndTheSpringyRopesOwnRules)
 {
     ASSERT_NE(Play(std::string(kStart) + "," +

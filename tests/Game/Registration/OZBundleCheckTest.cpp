@@ -55,16 +55,12 @@ const char* const kKnownOpen[] = {
     "Level W2Level2: its scene \"Test\" builds no level scene",
     "Level W2Level3: its scene \"Test\" builds no level scene",
     "Level W2Speed: its scene file \"Info/Scenes/W2Speed.json\" is missing",
-    "Level W3Bash: its scene file \"Info/Scenes/W3Bash.json\" is missing",
-    "Level W3Level1: its scene \"Test\" builds no level scene",
     "Level W4Level1: its scene \"Test\" builds no level scene",
     "Level W5Level1: its scene \"Test\" builds no level scene",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
     // Images the code names that no tool draws yet.
     "Asset: the image \"Dust\" named by the code (Game/Characters/OZEnemyBhv.cpp) is missing",
-    "Asset: the image \"SkeletonArmEarth\" named by the code (Game/Actors/OZHandActor.cpp) is missing",
-    "Asset: the image \"SkeletonArmEarthBack\" named by the code (Game/Actors/OZHandActor.cpp) is missing",
     "Asset: the image \"SpringBase\" named by the code (Game/Actors/OZSpringActor.cpp) is missing",
     // View infos of the engine's own screens that the game's bundle lacks.
     "Asset: the view \"Announcement\" named by the code (Code/App/OZAnnouncementBanner.cpp) is missing",
