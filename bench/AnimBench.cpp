@@ -6,7 +6,7 @@
 // (the sample "FrameSheet" and "Signal"), with their textures on a real GL
 // (Mesa's llvmpipe on the offscreen driver): the update, which advances every
 // animation and writes the frames into the quads. Prints the time per frame.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"

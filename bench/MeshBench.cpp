@@ -2,7 +2,7 @@
 // file, reader and GL buffers), and one frame of a skinned mesh: every node's
 // rotation set as an animation would, then the mesh drawn. The scene: a chain of
 // 20 bones, each with its own skinned mesh of 25 x 25 vertices (a 0.6 MB file).
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"

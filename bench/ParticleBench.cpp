@@ -2,7 +2,7 @@
 // two modifiers and the quads written) and its draw (blend mode, texture and
 // one batch draw) on a real GL, the bundle's "Fountain" at the top quality tier.
 // Also prints each as a share of a 60 Hz frame.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"

@@ -5,7 +5,7 @@
 // (Mesa's llvmpipe on the offscreen driver), and the cost of one deletion while
 // 500 actor references listen for "ActorDeleted", beside the same deletion with
 // no references, in the same run.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"

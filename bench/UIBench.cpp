@@ -7,7 +7,7 @@
 //                a one-pixel read so the GL has finished.
 // Each reports the views, the batches and the draw calls (glDrawElements) of a
 // frame, counted by the GL call counter.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"

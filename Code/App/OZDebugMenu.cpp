@@ -7,7 +7,7 @@
 #include "Code/App/OZIModeScene.h"
 #include "Code/App/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZTextButtonTableCell.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"

@@ -11,7 +11,7 @@
 #include "Code/App/OZInputMgr.h"
 #include "Code/App/OZPlatformBackends.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZReviewDialog.h"
 #include "Code/App/OZSplashScreen.h"
 #include "Code/App/OZTestScreen.h"

@@ -6,7 +6,7 @@
 #include "Code/App/OZIURLOpener.h"
 #include "Code/App/OZPasteboardText.h"
 #include "Code/App/OZPlatformBackends.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZReviewPrompt.h"
 #include "Code/App/OZWebViewController.h"
 #include "Code/Core/OZFileMgr.h"

@@ -1,6 +1,6 @@
 #include "Code/Platform/OZAnalyticsClient.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Platform/OZFileAnalyticsClient.h"
 
 OZAnalyticsClient* gpAnalyticsClient = nullptr;

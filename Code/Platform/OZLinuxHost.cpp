@@ -3,7 +3,7 @@
 #include "Code/App/OZGLViewController.h"
 #include "Code/App/OZGame.h"
 #include "Code/App/OZInputMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZAnalyticsClient.h"

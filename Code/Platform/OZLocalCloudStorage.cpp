@@ -1,6 +1,6 @@
 #include "Code/Platform/OZLocalCloudStorage.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZFolder.h"
 #include "Code/Platform/OZSaveFolder.h"

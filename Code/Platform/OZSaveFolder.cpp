@@ -1,6 +1,6 @@
 #include "Code/Platform/OZSaveFolder.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZFolder.h"
 

@@ -1,6 +1,6 @@
 #include "Code/Render/OZParticleEmitter.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"

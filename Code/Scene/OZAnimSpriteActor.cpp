@@ -1,6 +1,6 @@
 #include "Code/Scene/OZAnimSpriteActor.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZHashKey.h"

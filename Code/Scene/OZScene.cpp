@@ -5,7 +5,7 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZInputEvent.h"
 #include "Code/App/OZInputMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"

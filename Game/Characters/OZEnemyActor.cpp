@@ -6,7 +6,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZSize.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZClassKey.h"
 #include "Code/Render/OZDebugDraw.h"

@@ -5,7 +5,7 @@
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"

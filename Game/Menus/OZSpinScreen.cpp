@@ -3,7 +3,7 @@
 #include "Code/App/OZAnalytics.h"
 #include "Code/App/OZGame.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"

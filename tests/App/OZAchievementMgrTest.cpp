@@ -1,6 +1,6 @@
 #include "Code/App/OZAchievementMgr.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZBitArray.h"
 #include "Code/Data/OZPlayerInfo.h"

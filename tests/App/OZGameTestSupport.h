@@ -11,7 +11,7 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIScreen.h"
 #include "Code/App/OZPlatformBackends.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Data/OZTypedFactory.h"

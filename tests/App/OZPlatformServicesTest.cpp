@@ -5,7 +5,7 @@
 #include "Code/App/OZPasteboardText.h"
 #include "Code/App/OZPlatformBackends.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZReviewPrompt.h"
 #include "Code/App/OZWebViewController.h"
 #include "Code/Core/OZFileMgr.h"

@@ -1,6 +1,6 @@
 #include "Code/Data/OZCloudMgr.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Platform/OZFakeCloudStorage.h"
 #include "Code/Platform/OZKeyedArchive.h"

@@ -3,7 +3,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Platform/OZAudioDevice.h"

@@ -1,6 +1,6 @@
 #include "Code/Render/OZMesh.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZTransform.h"

@@ -1,4 +1,4 @@
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Render/OZRenderTarget.h"
 #include "Code/Render/OZTextureCache.h"

@@ -10,7 +10,7 @@
 
 #include "Code/App/OZInputEvent.h"
 #include "Code/App/OZInputMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"

@@ -6,7 +6,7 @@
 // stepped by hand and the game's data records the zubble reads.
 
 #include "Code/App/OZInputEvent.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"

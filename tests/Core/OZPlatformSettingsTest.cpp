@@ -1,4 +1,4 @@
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 
 #include <gtest/gtest.h>
 
