@@ -11,7 +11,7 @@
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZAnimCache.h"

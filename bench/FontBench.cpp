@@ -8,7 +8,7 @@
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZRect.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZFont.h"
 #include "Code/Render/OZFontMgr.h"
 #include "Code/Render/OZIFontRenderDelegate.h"

@@ -11,7 +11,7 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZLinuxHost.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelInfo.h"

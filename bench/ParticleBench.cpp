@@ -8,7 +8,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Data/OZEnumRegistry.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEffectCache.h"
 #include "Code/Render/OZParticleEmitter.h"

@@ -12,7 +12,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZObject.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"

@@ -14,7 +14,7 @@
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Render/OZRenderer.h"
 #include "bench/OZBenchSupport.h"

@@ -6,7 +6,7 @@
 
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZLinuxHost.h"
 #include "bench/OZBenchSupport.h"
 

@@ -16,7 +16,7 @@
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Data/OZInfoSchema.h"
 #include "Code/Data/OZTypedFactory.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
 #include "Code/Registration/OZRegisterEnums.h"
 #include "Code/Registration/OZRegisterValueTypes.h"

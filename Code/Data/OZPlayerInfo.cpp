@@ -12,8 +12,8 @@
 #include "Code/Data/OZJsonFile.h"
 #include "Code/Data/OZJsonUtils.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZFolder.h"
-#include "Code/Platform/OZSaveFolder.h"
+#include "Code/System/OZFolder.h"
+#include "Code/System/OZSaveFolder.h"
 
 #include <json/value.h>
 

@@ -3,7 +3,7 @@
 #include "Code/App/OZGLViewController.h"
 #include "Code/App/OZInputMgr.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZGLView.h"
 
 #include <SDL2/SDL.h>

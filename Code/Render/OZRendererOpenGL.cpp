@@ -5,7 +5,7 @@
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Core/OZVector2.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZShaderCache.h"
 #include "Code/Render/OZShaderProgram.h"

@@ -5,7 +5,7 @@
 #include "Code/Core/OZBitArray.h"
 #include "Code/Data/OZPlayerInfo.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeGameService.h"
 #include "tests/Data/OZInfoTestEnv.h"
 
 #include <gtest/gtest.h>

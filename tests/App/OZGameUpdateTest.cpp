@@ -19,8 +19,8 @@
 #include "Code/Data/OZGameStats.h"
 #include "Code/Data/OZKeyValueDict.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Platform/OZFakeCloudStorage.h"
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeCloudStorage.h"
+#include "Code/System/OZFakeGameService.h"
 #include "tests/App/OZGameTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "Code/App/OZReviewPrompt.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZGameStats.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/UI/OZBackgroundView.h"

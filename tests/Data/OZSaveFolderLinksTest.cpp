@@ -8,7 +8,7 @@
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Data/OZCloudMgr.h"
 #include "Code/Data/OZPlayerInfo.h"
-#include "Code/Platform/OZLocalCloudStorage.h"
+#include "Code/System/OZLocalCloudStorage.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "Code/Core/OZObject.h"
 #include "Code/Core/OZString.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/UI/OZView.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelInfo.h"

@@ -6,7 +6,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZVector3.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZLinuxHost.h"
 #include "Code/Platform/OZWindowHost.h"
 #include "Code/Render/OZRenderer.h"

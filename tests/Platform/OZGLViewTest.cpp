@@ -5,7 +5,7 @@
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZWindowHost.h"
 #include "Code/Render/OZRenderer.h"
 #include "tests/support/OZTestUtils.h"

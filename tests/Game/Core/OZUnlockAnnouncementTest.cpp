@@ -2,7 +2,7 @@
 // real GL ES 2.0, the fading announcement panel read back in pixels.
 
 #include "Code/App/OZAnnouncementView.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Core/OZZubbleInfo.h"
 #include "Game/Core/OZZubbleInfoMgr.h"

@@ -6,7 +6,7 @@
 // failed stamps told apart by shape, and a readable HUD timer.
 
 #include "Code/Core/OZNames.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/UI/OZButtonControl.h"
 #include "Code/UI/OZCheckBox.h"

@@ -8,7 +8,7 @@
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZCloudMgr.h"
-#include "Code/Platform/OZFakeCloudStorage.h"
+#include "Code/System/OZFakeCloudStorage.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/UI/OZAlertDialog.h"
