@@ -5,7 +5,7 @@
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIModeScene.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZTextButtonTableCell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZResponder.h"
+#include "Code/Input/OZResponder.h"
 
 /// A scene as the game mode that owns it sees it: activated when the mode
 /// enters (or when it is added to an active mode), updated and drawn once per

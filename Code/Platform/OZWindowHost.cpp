@@ -1,7 +1,7 @@
 #include "Code/Platform/OZWindowHost.h"
 
 #include "Code/App/OZGLViewController.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZGLView.h"

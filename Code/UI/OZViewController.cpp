@@ -1,7 +1,7 @@
 #include "Code/UI/OZViewController.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZNames.h"

@@ -1,9 +1,9 @@
 #include "Game/Level/OZLevelMode.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/App/OZAchievementInfo.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"

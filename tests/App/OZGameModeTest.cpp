@@ -3,8 +3,8 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/App/OZIModeScene.h"
 #include "Code/App/OZIScreen.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "tests/App/OZGameTestSupport.h"
 

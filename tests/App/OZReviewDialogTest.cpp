@@ -7,8 +7,8 @@
 
 #include "Code/App/OZGame.h"
 #include "Code/App/OZIURLOpener.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZReviewPrompt.h"
 #include "Code/Core/OZNames.h"

@@ -1,6 +1,6 @@
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Scene/OZAnimMeshActor.h"

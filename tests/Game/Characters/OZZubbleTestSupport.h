@@ -5,7 +5,7 @@
 // actor factory with the engine's and the game's classes, a frame clock
 // stepped by hand and the game's data records the zubble reads.
 
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"

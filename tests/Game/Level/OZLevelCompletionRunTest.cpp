@@ -1,5 +1,5 @@
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Game/Core/OZZubbleGame.h"
 #include "Game/Level/OZLevelCompleteMode.h"

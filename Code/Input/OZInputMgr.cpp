@@ -1,10 +1,10 @@
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 
 #include "Code/App/OZDefaultResponder.h"
-#include "Code/App/OZIWindowHost.h"
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZIWindowHost.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/App/OZPlatformBackends.h"
-#include "Code/App/OZResponder.h"
+#include "Code/Input/OZResponder.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZFrameClock.h"
 

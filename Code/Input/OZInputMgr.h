@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZTextInputListener.h"
+#include "Code/Input/OZTextInputListener.h"
 #include "Code/Core/OZDictionary.h"
 
 #include <cstdint>

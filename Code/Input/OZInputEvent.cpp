@@ -1,4 +1,4 @@
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 
 const OZInputEvent& OZInputEvent::Blank()
 {

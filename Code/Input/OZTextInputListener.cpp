@@ -1,4 +1,4 @@
-#include "Code/App/OZTextInputListener.h"
+#include "Code/Input/OZTextInputListener.h"
 
 OZTextInputBridge::~OZTextInputBridge()
 {

@@ -1,7 +1,7 @@
-#include "Code/App/OZResponder.h"
+#include "Code/Input/OZResponder.h"
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 
 bool OZResponder::IsFirstResponder(const OZInputMgr* inputMgr) const
 {
