@@ -4,7 +4,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIModeScene.h"
+#include "Code/Scene/OZIModeScene.h"
 #include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Core/OZPlatformSettings.h"

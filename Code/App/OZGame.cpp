@@ -6,7 +6,7 @@
 #include "Code/App/OZDebugMenu.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/Input/OZIWindowHost.h"
 #include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformBackends.h"

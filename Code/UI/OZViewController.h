@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/Input/OZResponder.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZString.h"

@@ -5,7 +5,7 @@
 #include "Code/App/OZAnalytics.h"
 #include "Code/App/OZAnnouncementMgr.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"

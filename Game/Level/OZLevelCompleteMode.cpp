@@ -3,7 +3,7 @@
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZAnalytics.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZLog.h"

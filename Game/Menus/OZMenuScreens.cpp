@@ -1,7 +1,7 @@
 #include "Game/Menus/OZMenuScreens.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZEase.h"

@@ -9,7 +9,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZPlatformBackends.h"
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"

@@ -1,6 +1,6 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZIClipboard.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZIURLOpener.h"
 #include "Code/App/OZPasteboardText.h"
 #include "Code/App/OZPlatformBackends.h"

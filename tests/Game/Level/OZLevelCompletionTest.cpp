@@ -2,7 +2,7 @@
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZAnalytics.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
