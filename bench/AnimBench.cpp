@@ -14,10 +14,10 @@
 #include "Code/System/OZGLContext.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
-#include "Code/Scene/OZAnimCache.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimCache.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZScene.h"
 #include "bench/OZBenchSupport.h"
 

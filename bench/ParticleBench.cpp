@@ -14,7 +14,7 @@
 #include "Code/Render/OZParticleEmitter.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>

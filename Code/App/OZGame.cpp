@@ -46,7 +46,7 @@
 #include "Code/System/OZCloudStorage.h"
 #include "Code/System/OZGameService.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "Code/Scene/OZPhysicsInfoMgr.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Registration/OZRegisterEnums.h"

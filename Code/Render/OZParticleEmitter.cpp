@@ -14,8 +14,8 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureSheet.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <json/value.h>
 

@@ -12,8 +12,8 @@
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureSheet.h"
 #include "Code/Render/OZVertex.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <climits>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "Code/Data/OZValue.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Scene/OZActorInfo.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZBehavior.h"
 #include "Code/Scene/OZFixtureDef.h"
 #include "Code/Scene/OZGroupActor.h"

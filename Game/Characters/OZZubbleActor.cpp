@@ -13,7 +13,7 @@
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZAnimMeshActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZParticleEffectActor.h"

@@ -5,14 +5,14 @@
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Render/OZTextureSheet.h"
 #include "Code/Render/OZVertex.h"
-#include "Code/Scene/OZAnimCache.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimCache.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZScene.h"
 #include "tests/Render/OZGLTestHarness.h"
 #include "tests/Render/OZTextureGLSupport.h"
-#include "tests/Scene/OZAnimTestSupport.h"
+#include "tests/Anim/OZAnimTestSupport.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 
 #include <gtest/gtest.h>

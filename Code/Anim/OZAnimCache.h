@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZResourceCache.h"
-#include "Code/Scene/OZAnimCacheInfo.h"
+#include "Code/Anim/OZAnimCacheInfo.h"
 
 /// The animation files of the game by name: "Anims/" + name + ".json" (names may
 /// hold folders). No default entry: a name no file supplies has none. Created by

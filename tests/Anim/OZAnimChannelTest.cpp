@@ -1,6 +1,6 @@
 #include "Code/Core/OZEase.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimKeyData.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimKeyData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 
 #include "Code/Data/OZJsonUtils.h"
 

@@ -5,7 +5,7 @@
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Core/OZVector3.h"
-#include "Code/Scene/OZAnimKeyData.h"
+#include "Code/Anim/OZAnimKeyData.h"
 
 namespace Json {
 class Value;

@@ -1,12 +1,12 @@
-#include "Code/Scene/OZAnimCacheInfo.h"
+#include "Code/Anim/OZAnimCacheInfo.h"
 
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZJsonFile.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <json/value.h>
 

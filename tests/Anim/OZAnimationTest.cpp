@@ -1,8 +1,8 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimLayer.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 
 OZAnimCache* gpAnimCache = nullptr;
 

@@ -1,12 +1,12 @@
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZInfo.h"
-#include "Code/Scene/OZAnimCache.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimCache.h"
+#include "Code/Anim/OZAnimChannel.h"
 
 #include <json/value.h>
 

@@ -1,4 +1,4 @@
-#include "Code/Scene/OZAnimKeyData.h"
+#include "Code/Anim/OZAnimKeyData.h"
 
 #include "Code/Data/OZJsonUtils.h"
 

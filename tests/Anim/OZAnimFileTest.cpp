@@ -1,10 +1,10 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Scene/OZAnimCache.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
-#include "tests/Scene/OZAnimTestSupport.h"
+#include "Code/Anim/OZAnimCache.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
+#include "tests/Anim/OZAnimTestSupport.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZHashKey.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
