@@ -13,8 +13,9 @@ including file and the included file in backticks and giving the reason:
 The script prints the includes between folders (from, to, count, direction),
 every upward include (listed or not), and the circles of includes between
 folders (strongly connected sets of folders) and between files (a .h and its
-.cpp counted as one). With --check it fails when an upward include is not
-listed, when a listed one no longer exists, or when the folders form a circle.
+.cpp counted as one). With --check (or --check=engine, --check=game) it fails
+when an upward include is not listed, when a listed one no longer exists, or
+when the folders form a circle.
 """
 
 import argparse
@@ -25,8 +26,11 @@ from collections import defaultdict
 
 ENGINE_ORDER = [
     "Code/Core",
+    "Code/System",
     "Code/Data",
+    "Code/Anim",
     "Code/Render",
+    "Code/Input",
     "Code/Scene",
     "Code/UI",
     "Code/Registration",
@@ -148,7 +152,8 @@ def stem(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    parser.add_argument("--check", action="store_true", help="fail on an unlisted upward include or a circle")
+    parser.add_argument("--check", nargs="?", const="all", choices=["engine", "game", "all"],
+                        help="fail on an unlisted upward include or a circle (in the engine, the game or both)")
     parser.add_argument("--quiet", action="store_true", help="print only the totals and the faults")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
@@ -207,8 +212,11 @@ def main():
         folders = sorted({folder_of(f + ".h") for f in c}, key=rank)
         print("  %d files across %s" % (len(c), ", ".join(folders)))
 
-    if unlisted or stale or folder_circles:
-        faults = 1
+    def checked(path):
+        return args.check == "all" or path.startswith("Code/" if args.check == "engine" else "Game/")
+
+    if args.check:
+        faults = any(checked(s) for s, _ in unlisted + stale) or any(checked(f) for c in folder_circles for f in c)
     if args.check and faults:
         print("The includes between folders do not keep the folders' order "
               "(list an upward include with its reason in the folder's README.md, or remove it)")

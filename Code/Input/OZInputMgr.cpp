@@ -1,19 +1,33 @@
 #include "Code/Input/OZInputMgr.h"
 
-#include "Code/App/OZDefaultResponder.h"
 #include "Code/Input/OZIWindowHost.h"
 #include "Code/Input/OZInputEvent.h"
-#include "Code/App/OZPlatformBackends.h"
 #include "Code/Input/OZResponder.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZFrameClock.h"
 
 OZInputMgr* gpInputMgr = nullptr;
 
-OZInputMgr::OZInputMgr(int ownerValue) : mOwnerValue(ownerValue)
+namespace {
+
+OZResponder* gpDefaultResponder = nullptr;
+
+} // namespace
+
+void OZInputMgr::SetDefaultResponder(OZResponder* responder)
 {
-    if (gpPlatformBackends != nullptr && gpPlatformBackends->mMakeWindowHost) {
-        mpWindowHost = gpPlatformBackends->mMakeWindowHost(*this);
+    gpDefaultResponder = responder;
+}
+
+OZResponder* OZInputMgr::GetDefaultResponder()
+{
+    return gpDefaultResponder;
+}
+
+OZInputMgr::OZInputMgr(int ownerValue, const WindowHostMaker& makeWindowHost) : mOwnerValue(ownerValue)
+{
+    if (makeWindowHost) {
+        mpWindowHost = makeWindowHost(*this);
     }
 }
 
@@ -94,7 +108,7 @@ bool OZInputMgr::Dispatch(OZInputEvent* event)
     event->mpInputMgr = this;
     mIdleTime = 0.0;
 
-    OZResponder* defaultResponder = &OZDefaultResponder::Get();
+    OZResponder* defaultResponder = gpDefaultResponder;
     if (mpFirstResponder == nullptr) {
         mpFirstResponder = defaultResponder;
     }

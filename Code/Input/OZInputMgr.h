@@ -19,9 +19,13 @@ class OZResponder;
 /// Main thread only: the platform delivers input between frames.
 class OZInputMgr {
 public:
+    /// Makes the window of an input manager (the host's backends hold one).
+    using WindowHostMaker = std::function<std::unique_ptr<OZIWindowHost>(OZInputMgr& inputMgr)>;
+
     /// `ownerValue` is the integer the game hands on (0). Creates the window
-    /// through the host's backends (gpPlatformBackends) when they make one.
-    explicit OZInputMgr(int ownerValue = 0);
+    /// with `makeWindowHost` when it is set (the game object hands the one of
+    /// the host's backends).
+    explicit OZInputMgr(int ownerValue = 0, const WindowHostMaker& makeWindowHost = WindowHostMaker());
     /// Ends an open text entry, deletes the live touches (no event is sent), then
     /// the window and its GL context.
     ~OZInputMgr();
@@ -40,7 +44,7 @@ public:
 
     /// Walks the responder chain with the event (which records this manager)
     /// and resets the idle time. Without a first responder, the default
-    /// responder stands in for this dispatch; a responder that takes the role
+    /// responder (see SetDefaultResponder) stands in for this dispatch; a responder that takes the role
     /// during the walk keeps it. True when a responder handled the event.
     bool Dispatch(OZInputEvent* event);
 
@@ -52,6 +56,13 @@ public:
     /// BecomeFirstResponder after the old one resigned leaves none.
     bool SetFirstResponder(OZResponder* responder);
     OZResponder* GetFirstResponder() const { return mpFirstResponder; }
+
+    /// The responder that stands in for the first responder while none holds
+    /// the role, the same for every input manager of the process (the game
+    /// object hands the application's default responder, which outlives it).
+    /// Not owned; null (the start): none.
+    static void SetDefaultResponder(OZResponder* responder);
+    static OZResponder* GetDefaultResponder();
 
     /// Once per update: the idle time grows by the frame clock's gameplay step
     /// (the fixed step when set, else the measured step times the time scale).

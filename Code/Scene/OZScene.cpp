@@ -1,8 +1,6 @@
 #include "Code/Scene/OZScene.h"
 
-#include "Code/App/OZGame.h"
-#include "Code/App/OZGameMode.h"
-#include "Code/App/OZGameModeMgr.h"
+#include "Code/Scene/OZISceneHost.h"
 #include "Code/Input/OZInputEvent.h"
 #include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZPlatformSettings.h"
@@ -114,7 +112,7 @@ OZScene::~OZScene()
 
 OZResponder* OZScene::GetNextResponder()
 {
-    return gpGame != nullptr ? gpGame->GetGameMode(OZGameModeMgr::NoRequest) : nullptr;
+    return gpSceneHost != nullptr ? gpSceneHost->GetModeResponder() : nullptr;
 }
 
 class OZScene::CameraBehaviorCall {
