@@ -5,7 +5,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZCommandLine.h"
 #include "Code/Platform/OZLinuxHost.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZLinuxHost.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "bench/OZBenchSupport.h"

@@ -44,6 +44,7 @@ GAME_ORDER = [
     "Game/Characters",
     "Game/Menus",
     "Game/Registration",
+    "Game/App",
 ]
 ORDER = ENGINE_ORDER + GAME_ORDER
 

@@ -15,7 +15,7 @@
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZZubbleActor.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelScene.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "Game/Actors/OZInfoValues.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
 

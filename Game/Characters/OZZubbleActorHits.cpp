@@ -28,7 +28,7 @@
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfo.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelMode.h"

@@ -14,7 +14,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZIAnnouncer.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"

@@ -32,7 +32,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZTipInfo.h"
 #include "Game/Core/OZTipInfoMgr.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZHUDFlight.h"
 #include "Game/Level/OZLevelInfo.h"

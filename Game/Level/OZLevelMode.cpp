@@ -19,7 +19,7 @@
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfo.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelCompleteMode.h"

@@ -16,7 +16,7 @@
 #include "Code/UI/OZTextButton.h"
 #include "Game/Core/OZLangInfo.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZLangScreen.h"

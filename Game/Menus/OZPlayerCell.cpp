@@ -6,7 +6,7 @@
 #include "Code/UI/OZAlertDialog.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZMenuScreens.h"
 

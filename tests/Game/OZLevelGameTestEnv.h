@@ -14,7 +14,7 @@
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/System/OZGLContext.h"
 #include "Code/UI/OZView.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayMode.h"

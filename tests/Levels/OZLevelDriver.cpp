@@ -19,7 +19,7 @@
 #include "Code/UI/OZView.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelHUD.h"
 #include "Game/Level/OZLevelInfo.h"

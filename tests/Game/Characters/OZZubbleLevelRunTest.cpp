@@ -9,7 +9,7 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"

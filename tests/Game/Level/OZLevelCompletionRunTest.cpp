@@ -1,7 +1,7 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/Input/OZInputEvent.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"

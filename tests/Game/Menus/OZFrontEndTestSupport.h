@@ -16,7 +16,7 @@
 #include "Code/Platform/OZWindowHost.h"
 #include "Code/UI/OZScreenWipe.h"
 #include "Code/UI/OZView.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZMenuMode.h"

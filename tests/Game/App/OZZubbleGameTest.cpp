@@ -15,7 +15,7 @@
 #include "Game/Core/OZShapeInfoMgr.h"
 #include "Game/Core/OZSpinInfoMgr.h"
 #include "Game/Core/OZTipInfoMgr.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelInfo.h"

@@ -1,5 +1,5 @@
 #include "Code/App/OZGameModeMgr.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Core/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Menus/OZMenuMode.h"

@@ -3,7 +3,7 @@
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZArray.h"
 #include "Game/Core/OZIAnnouncer.h"
-#include "Game/Core/OZZubbleApp.h"
+#include "Game/App/OZZubbleApp.h"
 #include "Game/Level/OZZubblePlayer.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZAchievementMgr.h"
