@@ -27,7 +27,7 @@
 #include "Game/Core/OZShapeInfoMgr.h"
 #include "Game/Core/OZSpinInfoMgr.h"
 #include "Game/Core/OZTipInfoMgr.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelComplete.h"
 #include "Game/Level/OZLevelCompleteMode.h"

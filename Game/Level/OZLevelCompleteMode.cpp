@@ -15,7 +15,7 @@
 #include "Game/Core/OZIAnnouncer.h"
 #include "Game/Core/OZTextFormat.h"
 #include "Game/App/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelObjective.h"

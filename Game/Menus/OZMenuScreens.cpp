@@ -10,7 +10,7 @@
 #include "Code/Data/OZInfo.h"
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZViewAnimation.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Menus/OZAchievementsScreen.h"

@@ -17,7 +17,7 @@
 #include "Game/Core/OZLangInfo.h"
 #include "Game/Core/OZTextFormat.h"
 #include "Game/App/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZMenuScreens.h"

@@ -16,7 +16,7 @@
 #include "Game/Core/OZSpinInfoMgr.h"
 #include "Game/Core/OZTipInfoMgr.h"
 #include "Game/App/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"

@@ -1,6 +1,6 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Game/App/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "tests/App/OZGameTestSupport.h"

@@ -10,7 +10,7 @@
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/App/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Menus/OZMenuMode.h"

@@ -15,7 +15,7 @@
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZIAnnouncer.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"

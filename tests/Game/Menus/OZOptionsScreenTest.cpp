@@ -18,7 +18,7 @@
 #include "Code/UI/OZSliderControl.h"
 #include "Code/UI/OZTextButton.h"
 #include "Code/UI/OZViewMgr.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZMenuScreens.h"
 #include "Game/Menus/OZOptionsScreen.h"

@@ -4,8 +4,8 @@
 #include "Code/App/OZAnnouncementView.h"
 #include "Code/System/OZGLContext.h"
 #include "Code/UI/OZLabel.h"
-#include "Game/Core/OZZubbleInfo.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
 
 #include <cstdlib>

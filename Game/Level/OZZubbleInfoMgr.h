@@ -3,7 +3,7 @@
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZString.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 
 /// The zubble characters of the info file "Zubbles" and the keeper of the
 /// collection save "ZubbleData.ozbin" in the documents folder, shared by every

@@ -5,7 +5,7 @@
 #include "Code/Data/OZPlayerInfo.h"
 #include "Code/Data/OZSafeFile.h"
 #include "Game/Core/OZIAnnouncer.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "tests/Game/OZGameDataTestEnv.h"

@@ -1,11 +1,11 @@
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZLog.h"
 #include "Game/Core/OZIAnnouncer.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 
 OZIAnnouncer* gpAnnouncer = nullptr;
 
