@@ -82,9 +82,6 @@ const char kHangulFallbackFont[] = "NanumSquareRoundB";
 
 /// The world whose unlocking makes the review prompt due.
 constexpr int kReviewWorld = 2;
-constexpr int kDefaultMaxHealth = 3;
-constexpr int kHardcoreMaxHealth = 1;
-constexpr float kCasualChaseSpeedScale = 0.5f;
 
 /// Loads an info file into a manager, when there is one; a missing file leaves
 /// the manager empty.
@@ -108,6 +105,7 @@ template <typename T> void DeleteManager(T*& global)
 OZZubbleGame::OZZubbleGame(int ownerValue) : OZZubbleApp(ownerValue)
 {
     gpZubbleGame = this;
+    gpIZubbleGame = this;
 }
 
 OZZubbleGame::~OZZubbleGame()
@@ -122,6 +120,9 @@ OZZubbleGame::~OZZubbleGame()
         DeletePlayer(slot);
     }
     mPlayers.Clear();
+    if (gpIZubbleGame == this) {
+        gpIZubbleGame = nullptr;
+    }
     if (gpZubbleGame == this) {
         gpZubbleGame = nullptr;
     }
@@ -425,18 +426,6 @@ OZLangInfo* OZZubbleGame::GetLanguageInfo() const
         return language;
     }
     return gpLangInfoMgr->FindInfo(kFallbackLanguage);
-}
-
-int OZZubbleGame::GetMaxHealth()
-{
-    const bool hardcore = gpZubblePlayer != nullptr && gpZubblePlayer->GetDifficulty() == OZDifficulty::Hardcore;
-    return hardcore ? kHardcoreMaxHealth : kDefaultMaxHealth;
-}
-
-float OZZubbleGame::GetChaseSpeedScale()
-{
-    const bool casual = gpZubblePlayer != nullptr && gpZubblePlayer->GetDifficulty() == OZDifficulty::Casual;
-    return casual ? kCasualChaseSpeedScale : 1.0f;
 }
 
 OZString OZZubbleGame::GetGameTitle()

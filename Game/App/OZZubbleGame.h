@@ -3,6 +3,7 @@
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZArray.h"
 #include "Game/Core/OZIAnnouncer.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/App/OZZubbleApp.h"
 #include "Game/Level/OZZubblePlayer.h"
 
@@ -28,10 +29,11 @@ template <typename T> class OZTypedInfoMgr;
 /// nothing the loading thread makes before OnLoadComplete. No lock is taken.
 /// Owns the players and the per-player level and world managers, and deletes
 /// them at shutdown with the game's managers.
-class OZZubbleGame : public OZZubbleApp, public OZSocialMgr::Delegate {
+class OZZubbleGame : public OZZubbleApp, public OZSocialMgr::Delegate, public OZIZubbleGame {
 public:
-    /// Player slots of the game.
-    static constexpr unsigned kPlayerSlots = 3;
+    // The player slots (kPlayerSlots) and the difficulty's rules (GetMaxHealth,
+    // GetChaseSpeedScale) are OZIZubbleGame's.
+
     /// Items of the debug menu's "Game" category.
     static constexpr int kDebugItemCount = 10;
 
@@ -50,37 +52,32 @@ public:
     /// The current player; null before CreatePlayers.
     OZZubblePlayer* GetCurrentPlayer() override { return gpZubblePlayer; }
     /// The player of a slot; null for a slot that has none.
-    OZZubblePlayer* GetPlayer(unsigned slot) const;
+    OZZubblePlayer* GetPlayer(unsigned slot) const override;
     /// Makes the slot current (both current-player pointers), then makes the
     /// level records again from "Levels" (each reads the new player's progress)
     /// and the world records from "Worlds". Saves nothing. A slot that has no
     /// player is refused (logged).
-    void SelectPlayer(unsigned slot);
+    void SelectPlayer(unsigned slot) override;
     /// Erases the slot's saved files and the shared zubble collection and
     /// returns the slot's new player (selected again when it was current).
     /// Achievements, game statistics and options stay. Null for a slot that has
     /// no player.
-    OZZubblePlayer* ResetPlayer(unsigned slot);
+    OZZubblePlayer* ResetPlayer(unsigned slot) override;
     /// Replaces the slot's player by one read again from its files (after a
     /// restore from the cloud); selected again when it was current.
-    OZZubblePlayer* RecreatePlayer(unsigned slot);
+    OZZubblePlayer* RecreatePlayer(unsigned slot) override;
 
     // Queries.
 
     /// The language record of the game's language, else "en", else null.
-    OZLangInfo* GetLanguageInfo() const;
-    /// The zubble's starting and maximum hit points: 1 on Hardcore, else 3 (also
-    /// without a current player).
-    static int GetMaxHealth();
-    /// The factor of a chase actor's "MaxSpeed": 0.5 on Casual, else 1.
-    static float GetChaseSpeedScale();
+    OZLangInfo* GetLanguageInfo() const override;
     /// The "Game" info's "Title" (the product title followed by "!"), else the
     /// engine's answer.
     OZString GetGameTitle() override;
     /// Requests the current top-level mode again: it exits and enters anew at
     /// the next update (IsModeRestartPending is true meanwhile). Nothing
     /// without a current mode.
-    void RestartGameMode();
+    void RestartGameMode() override;
     /// Asks the game service for the achievements already reported.
     void OnLocalPlayerAuthenticated() override;
 
@@ -117,7 +114,7 @@ public:
     /// file under "InstancedActors/" and its sub-folders. Once it exists (a later
     /// content update) the same files are read again into it, in place, so that
     /// the actors built from its infos keep them.
-    virtual void LoadActorInfos();
+    void LoadActorInfos() override;
 
     /// Replaces the decoder's decode policy by the game's PNG policy (the decoder
     /// owns it). Nothing for null.

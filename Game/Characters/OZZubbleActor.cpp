@@ -27,7 +27,7 @@
 #include "Game/Characters/OZZubbleBhvUse.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/App/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
@@ -167,7 +167,7 @@ OZZubbleActor::OZZubbleActor()
 OZZubbleActor::OZZubbleActor(int playerIndex) : mPlayerIndex(playerIndex)
 {
     mClassKey = OZClassKeyOf<OZZubbleActor>();
-    mHitPoints = static_cast<int16_t>(OZZubbleGame::GetMaxHealth());
+    mHitPoints = static_cast<int16_t>(OZIZubbleGame::GetMaxHealth());
     SetFlag(KeepsRotationFlag, true);
     mBreakCategory = kBreakZubble;
 

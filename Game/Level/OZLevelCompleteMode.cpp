@@ -14,7 +14,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZIAnnouncer.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/App/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -172,7 +172,7 @@ int FirstZubbleHitPoints()
     if (zubble != nullptr && sHitPointReader != nullptr) {
         return sHitPointReader(*zubble);
     }
-    return OZZubbleGame::GetMaxHealth();
+    return OZIZubbleGame::GetMaxHealth();
 }
 
 } // namespace

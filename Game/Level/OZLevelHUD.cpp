@@ -32,7 +32,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZTipInfo.h"
 #include "Game/Core/OZTipInfoMgr.h"
-#include "Game/App/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZHUDFlight.h"
 #include "Game/Level/OZLevelInfo.h"
@@ -98,7 +98,7 @@ OZAngle Degrees(float degrees)
 OZLevelHUD::OZLevelHUD() : OZScreenController(OZString(), OZStyleName::None())
 {
     mViewInfoName = kViewInfoName;
-    mMaxHitPoints = OZZubbleGame::GetMaxHealth();
+    mMaxHitPoints = OZIZubbleGame::GetMaxHealth();
     mShownHitPoints = mMaxHitPoints;
     mCoinTarget = PlayerZeroCoins();
     mShownCoins = mCoinTarget;

@@ -19,7 +19,8 @@
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/App/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
+#include "Game/Level/OZZubblePlayer.h"
 #include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelCompleteMode.h"
@@ -605,10 +606,10 @@ bool OZLevelMode::OnKeyUp(OZInputEvent* event)
         AddCoins(0, std::rand() % kDebugCoinsRange + kDebugCoinsBase);
         break;
     case KeyReload:
-        if (gpZubbleGame != nullptr) {
-            gpZubbleGame->LoadActorInfos();
+        if (gpIZubbleGame != nullptr) {
+            gpIZubbleGame->LoadActorInfos();
             SetPaused(false);
-            gpZubbleGame->RestartGameMode();
+            gpIZubbleGame->RestartGameMode();
         }
         break;
     case KeyComplete:
