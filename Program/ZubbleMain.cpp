@@ -1,11 +1,11 @@
 // The "zubble" program: the command line, the log level, then the desktop host
 // running the game.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Platform/OZCommandLine.h"
 #include "Code/Platform/OZLinuxHost.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 
 #include <cstdio>
 #include <cstdlib>

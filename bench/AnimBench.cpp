@@ -6,18 +6,18 @@
 // (the sample "FrameSheet" and "Signal"), with their textures on a real GL
 // (Mesa's llvmpipe on the offscreen driver): the update, which advances every
 // animation and writes the frames into the quads. Prints the time per frame.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
-#include "Code/Scene/OZAnimCache.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimCache.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZScene.h"
 #include "bench/OZBenchSupport.h"
 

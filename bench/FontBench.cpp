@@ -4,11 +4,11 @@
 // cache manager (FreeType's) starts empty and rasterises what the text needs. A
 // warm glyph (layout with kerning, the glyph lookup and the quad handed to a
 // render delegate, as a label draws) must cost at most 1.5x a cache lookup.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZRect.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZFont.h"
 #include "Code/Render/OZFontMgr.h"
 #include "Code/Render/OZIFontRenderDelegate.h"

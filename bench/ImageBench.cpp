@@ -1,6 +1,6 @@
 // Decoding a 1024 x 1024 PNG against reading the same converted pixels from the
 // decoded-pixel cache (what a second start of the game does).
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Render/OZPNGImageDecoder.h"

@@ -2,16 +2,16 @@
 // file, reader and GL buffers), and one frame of a skinned mesh: every node's
 // rotation set as an animation would, then the mesh drawn. The scene: a chain of
 // 20 bones, each with its own skinned mesh of 25 x 25 vertices (a 0.6 MB file).
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZQuaternion.h"
-#include "Code/Platform/OZGLContext.h"
-#include "Code/Platform/OZPODReader.h"
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZGLContext.h"
+#include "Code/System/OZPODReader.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 #include "Code/Render/OZMeshCache.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSkinnedMesh.h"

@@ -2,19 +2,19 @@
 // two modifiers and the quads written) and its draw (blend mode, texture and
 // one batch draw) on a real GL, the bundle's "Fountain" at the top quality tier.
 // Also prints each as a share of a 60 Hz frame.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Data/OZEnumRegistry.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEffectCache.h"
 #include "Code/Render/OZParticleEmitter.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTextureCache.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "bench/OZBenchSupport.h"
 
 #include <benchmark/benchmark.h>

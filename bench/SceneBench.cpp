@@ -5,14 +5,14 @@
 // (Mesa's llvmpipe on the offscreen driver), and the cost of one deletion while
 // 500 actor references listen for "ActorDeleted", beside the same deletion with
 // no references, in the same run.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZObject.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"

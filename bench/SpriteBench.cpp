@@ -11,10 +11,10 @@
 //   sprites 1000: 512.3 fps, 1.00 draw calls, 1.00 buffer uploads per frame, 1 batches,
 //   21.50 ms CPU per frame (all threads), 0.412 ms on the main thread
 // Each case starts once Mesa's frame queue is full (see WarmUp).
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Render/OZRenderer.h"
 #include "bench/OZBenchSupport.h"

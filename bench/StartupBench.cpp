@@ -4,9 +4,9 @@
 // beside the time of creating the GL context alone (the window and its OpenGL
 // ES 2.0 context on SDL's offscreen driver). Prints the ratio of the two.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZLinuxHost.h"
 #include "bench/OZBenchSupport.h"
 

@@ -7,7 +7,7 @@
 //                a one-pixel read so the GL has finished.
 // Each reports the views, the batches and the draw calls (glDrawElements) of a
 // frame, counted by the GL call counter.
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
@@ -16,7 +16,7 @@
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Data/OZInfoSchema.h"
 #include "Code/Data/OZTypedFactory.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
 #include "Code/Registration/OZRegisterEnums.h"
 #include "Code/Registration/OZRegisterValueTypes.h"

@@ -9,9 +9,9 @@
 #include "Code/Core/OZHashKey.h"
 #include "Code/Data/OZInfo.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Scene/OZAnimCache.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimCache.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 #include "fuzz/OZFuzzSupport.h"
 
 #include <json/json.h>

@@ -13,11 +13,11 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Render/OZVertex.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimSpriteActor.h"
 #include "Code/Scene/OZAnimTree.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "fuzz/OZFuzzSupport.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZCloudMgr.h"
-#include "Code/Platform/OZKeyedArchive.h"
+#include "Code/System/OZKeyedArchive.h"
 
 #include <zlib.h>
 

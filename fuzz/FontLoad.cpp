@@ -5,7 +5,7 @@
 // LoadFontInit with Vera as the only face on disk. No renderer: the glyph pages
 // pack without GL textures.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZRect.h"

@@ -13,7 +13,7 @@
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEffectCache.h"
 #include "Code/Render/OZParticleEmitter.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "fuzz/OZFuzzSupport.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // rebuilds saved actors from their prototypes, and the scene file itself read
 // as a save record; the scene info is saved and each prototype built alone.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"

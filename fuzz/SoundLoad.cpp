@@ -8,8 +8,8 @@
 
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Platform/OZAudioFile.h"
-#include "Code/Platform/OZAudioMP3Decoder.h"
+#include "Code/System/OZAudioFile.h"
+#include "Code/System/OZAudioMP3Decoder.h"
 #include "Code/Scene/OZSoundInfo.h"
 
 #include <json/json.h>

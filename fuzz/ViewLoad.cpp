@@ -6,7 +6,7 @@
 // rest is the ".ozbin" binary form instead of JSON text. The engine's view
 // schemas and the "System" style set come from the repository's Data/.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"

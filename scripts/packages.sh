@@ -17,6 +17,8 @@ OZ_PACKAGES=(
     ttf-bitstream-vera fonts-droid-fallback fonts-roboto-slab
     # fixture tools
     sox lame
+    # the count of includes by folder (tools/count_includes.py)
+    python3
     # a virtual display: the windowed host is tested against the headless one
     xvfb
 )

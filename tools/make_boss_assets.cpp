@@ -5,9 +5,9 @@
 // through, a pupil beside each that the eye layers move round) and their
 // textures "Images/Bosses/HeadmasterTex.png" and "CleopatraTex.png".
 // Deterministic.
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 
 #include <lodepng.h>
 

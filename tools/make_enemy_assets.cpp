@@ -3,9 +3,9 @@
 // small quad on the material "Skin"; the pelvis and the head larger, model
 // size 1.54471 x 2.18306 with the feet at the origin; "root" carries the walk's
 // root motion) and the base skin "Images/Enemies/Skin.png". Deterministic.
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 
 #include <lodepng.h>
 

@@ -4,9 +4,9 @@
 // pixels (1 unit = 1 pixel under the tests' projection); the tests state what
 // they expect of each.
 #include "Code/Core/OZArray.h"
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 
 #include <cstdio>
 #include <sys/stat.h>

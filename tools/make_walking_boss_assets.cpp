@@ -9,9 +9,9 @@
 // "Images/Bosses/AlCaboneTex.png" and "Images/Bosses/TutanConmanTex.png", and
 // the Cabone's muzzle flash "Images/Particles/MuzzleFlash1.png".
 // Deterministic.
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 
 #include <lodepng.h>
 

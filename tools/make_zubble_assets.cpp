@@ -5,9 +5,9 @@
 // "UI/AimNode", the two-player highlight "MPHighlight", the power-ups' "Ring",
 // "Fireball" and "Zubbles/Tobb/ZubbleFlat" into Data/Images/.
 // Deterministic: the same files on every run.
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 
 #include <lodepng.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZString.h"
-#include "Code/Platform/OZAnalyticsClient.h"
+#include "Code/System/OZAnalyticsClient.h"
 
 #include <memory>
 

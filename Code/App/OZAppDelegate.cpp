@@ -2,7 +2,7 @@
 
 #include "Code/App/OZGLViewController.h"
 #include "Code/App/OZGame.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZLog.h"
 
 #include <exception>

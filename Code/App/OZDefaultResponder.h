@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZResponder.h"
+#include "Code/Input/OZResponder.h"
 
 /// Where the responder chain starts when nothing holds the first-responder
 /// role: every event goes to the game's root view first (which offers it to its

@@ -4,14 +4,15 @@
 #include "Code/App/OZAnalytics.h"
 #include "Code/App/OZAnnouncementMgr.h"
 #include "Code/App/OZDebugMenu.h"
+#include "Code/App/OZDefaultResponder.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIScreen.h"
-#include "Code/App/OZIWindowHost.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/UI/OZIScreen.h"
+#include "Code/Input/OZIWindowHost.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformBackends.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZReviewDialog.h"
 #include "Code/App/OZSplashScreen.h"
 #include "Code/App/OZTestScreen.h"
@@ -42,11 +43,11 @@
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Platform/OZAnalyticsClient.h"
-#include "Code/Platform/OZCloudStorage.h"
-#include "Code/Platform/OZGameService.h"
+#include "Code/System/OZAnalyticsClient.h"
+#include "Code/System/OZCloudStorage.h"
+#include "Code/System/OZGameService.h"
 #include "Code/Registration/OZRegisterEngineClasses.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "Code/Scene/OZPhysicsInfoMgr.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Registration/OZRegisterEnums.h"
@@ -146,11 +147,17 @@ OZGame::OZGame(int ownerValue)
       mAdService(gpAdService)
 {
     gpGame = this;
+    gpSceneHost = this;
+    gpUIHost = this;
+    // Every input manager's chain starts at the application's default responder
+    // while nothing holds the first-responder role.
+    OZInputMgr::SetDefaultResponder(&OZDefaultResponder::Get());
     // The input manager makes the window (and its GL context) through the host,
     // so both exist before Init makes the renderer. One already installed (a
     // test's) is kept and stays its owner's.
     if (gpInputMgr == nullptr) {
-        mInputMgr.Install(new OZInputMgr(ownerValue));
+        mInputMgr.Install(new OZInputMgr(ownerValue, gpPlatformBackends != nullptr ? gpPlatformBackends->mMakeWindowHost
+                                                                                   : OZInputMgr::WindowHostMaker()));
     }
     gpWorkerThread = mpWorkerThread.get();
     mRandomSeed = static_cast<int>(time(nullptr));
@@ -172,6 +179,12 @@ OZGame::~OZGame()
     }
     mpWorkerThread.reset();
     mInputMgr.Remove();
+    if (gpUIHost == this) {
+        gpUIHost = nullptr;
+    }
+    if (gpSceneHost == this) {
+        gpSceneHost = nullptr;
+    }
     if (gpGame == this) {
         gpGame = nullptr;
     }
@@ -1099,6 +1112,11 @@ void OZGame::CreateClassFactories()
     auto views = std::make_unique<OZClassFactory<OZView>>(OZClassKeyOf<OZView>());
     mpViewFactory = std::move(views);
     RegisterViewClasses(mpViewFactory.get());
+}
+
+OZResponder* OZGame::GetModeResponder() const
+{
+    return GetGameMode(OZGameModeMgr::NoRequest);
 }
 
 OZGameMode* OZGame::GetGameMode(int id) const

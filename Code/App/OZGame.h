@@ -9,6 +9,7 @@
 #include "Code/Core/OZRect.h"
 #include "Code/Core/OZString.h"
 #include "Code/Data/OZIUpdatedContentHandler.h"
+#include "Code/UI/OZIUIHost.h"
 
 #include <atomic>
 #include <memory>
@@ -89,7 +90,7 @@ template <typename T> class OZTypedInfoMgr;
 /// debug view and the overlay layer (GetLayerView). At shutdown, after the modes,
 /// the engine's first screen and the UI tree go, then the current screen wipe and
 /// the view animations still filed, then the managers.
-class OZGame : public OZDebugMenuDelegate, public OZIUpdatedContentHandler {
+class OZGame : public OZDebugMenuDelegate, public OZIUpdatedContentHandler, public OZIUIHost {
 public:
     /// The options file in the documents folder (saved in the binary value format).
     static constexpr const char* kOptionsFileName = "Options.json";
@@ -241,7 +242,7 @@ public:
     virtual const char* GetAnalyticsKey();
     /// The game service signed a player in; nothing in the engine.
     virtual void OnLocalPlayerAuthenticated() {}
-    virtual bool IsEditor() const { return false; }
+    bool IsEditor() const override { return false; }
 
     /// The frame-rate label's text: rounded to the nearest integer (halves away
     /// from zero), limited to 0..999, "%d".
@@ -297,7 +298,7 @@ public:
     void SetShowAnnouncements(bool show) { mShowAnnouncements = show; }
 
     /// The two-letter language code and its strings folder ("Strings/en/").
-    const OZString& GetLanguage() const { return mLanguage; }
+    const OZString& GetLanguage() const override { return mLanguage; }
     const OZString& GetStringsFolder() const { return mStringsFolder; }
 
     /// A content update of a file in the current strings folder reloads the
@@ -354,20 +355,23 @@ public:
     /// top-level mode (null when none), any other id the top-level mode filed
     /// under it (null when none).
     OZGameMode* GetGameMode(int id) const;
+    /// The current top-level mode (GetGameMode(OZGameModeMgr::NoRequest)): the
+    /// responder after a scene and after the root view.
+    OZResponder* GetModeResponder() const override;
     /// Null once Shutdown has deleted the modes.
     OZGameModeMgr* GetModeMgr() const { return mpModeMgr.get(); }
     /// The root of the UI tree, which the default responder hands every event
     /// to first; null until the root views are made.
-    OZView* GetRootView() const { return mpRootView; }
+    OZView* GetRootView() const override { return mpRootView; }
     /// The root view's children: three full-screen layers (0 under the screens,
     /// 1 the screen layer, 2 the UI layer of announcements and alerts), the debug
     /// view (the "System" style set) and, topmost, the overlay layer of the
     /// screen wipes. Null until the root views are made; index out of 0..2: null.
     OZView* GetLayerView(int index) const { return index >= 0 && index < 3 ? mpLayerViews[index] : nullptr; }
-    OZView* GetScreenLayerView() const { return mpLayerViews[1]; }
+    OZView* GetScreenLayerView() const override { return mpLayerViews[1]; }
     OZView* GetUILayerView() const { return mpLayerViews[2]; }
     OZView* GetDebugView() const { return mpDebugView; }
-    OZView* GetOverlayLayerView() const { return mpTopLayerView; }
+    OZView* GetOverlayLayerView() const override { return mpTopLayerView; }
     /// (0, 0, screen width, screen height) in pixels, set by the root views.
     const OZRect& GetScreenRect() const { return mScreenRect; }
     const OZString& GetBuildVersion() const { return mBuildVersion; }

@@ -1,10 +1,10 @@
 #include "Code/App/OZGameMode.h"
 
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIModeScene.h"
-#include "Code/App/OZIScreen.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Scene/OZIModeScene.h"
+#include "Code/UI/OZIScreen.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 
 OZGameMode::OZGameMode() = default;

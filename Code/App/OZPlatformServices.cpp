@@ -2,11 +2,11 @@
 
 #include "Code/App/OZGame.h"
 #include "Code/App/OZIClipboard.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZIURLOpener.h"
 #include "Code/App/OZPasteboardText.h"
 #include "Code/App/OZPlatformBackends.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZReviewPrompt.h"
 #include "Code/App/OZWebViewController.h"
 #include "Code/Core/OZFileMgr.h"

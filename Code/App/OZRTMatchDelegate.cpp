@@ -2,7 +2,7 @@
 
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGameServiceMatch.h"
+#include "Code/System/OZGameServiceMatch.h"
 
 OZRTMatchDelegate::OZRTMatchDelegate(OZMatchmaker* matchmaker) : mpMatchmaker(matchmaker) {}
 

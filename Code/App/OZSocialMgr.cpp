@@ -2,8 +2,8 @@
 
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZMatchDelegate.h"
-#include "Code/Platform/OZGameService.h"
-#include "Code/Platform/OZGameServiceMatch.h"
+#include "Code/System/OZGameService.h"
+#include "Code/System/OZGameServiceMatch.h"
 
 OZSocialMgr* gpSocialMgr = nullptr;
 

@@ -1,6 +1,6 @@
 #include "Code/App/OZSplashScreen.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZRect.h"
 #include "Code/UI/OZImageView.h"

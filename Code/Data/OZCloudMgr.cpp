@@ -2,12 +2,12 @@
 
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
-#include "Code/Platform/OZCloudDoc.h"
-#include "Code/Platform/OZCloudStorage.h"
-#include "Code/Platform/OZFolder.h"
-#include "Code/Platform/OZKeyedArchive.h"
-#include "Code/Platform/OZPlatformCloudMgr.h"
-#include "Code/Platform/OZSaveFolder.h"
+#include "Code/System/OZCloudDoc.h"
+#include "Code/System/OZCloudStorage.h"
+#include "Code/System/OZFolder.h"
+#include "Code/System/OZKeyedArchive.h"
+#include "Code/System/OZPlatformCloudMgr.h"
+#include "Code/System/OZSaveFolder.h"
 
 #include <json/value.h>
 #include <zlib.h>

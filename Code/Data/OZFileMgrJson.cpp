@@ -6,8 +6,8 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Data/OZSafeFile.h"
-#include "Code/Platform/OZFolder.h"
-#include "Code/Platform/OZSaveFolder.h"
+#include "Code/System/OZFolder.h"
+#include "Code/System/OZSaveFolder.h"
 
 #include <json/reader.h>
 #include <json/value.h>

@@ -1,6 +1,6 @@
 #include "Code/Data/OZPlayerInfo.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZBitArray.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
@@ -12,8 +12,8 @@
 #include "Code/Data/OZJsonFile.h"
 #include "Code/Data/OZJsonUtils.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZFolder.h"
-#include "Code/Platform/OZSaveFolder.h"
+#include "Code/System/OZFolder.h"
+#include "Code/System/OZSaveFolder.h"
 
 #include <json/value.h>
 

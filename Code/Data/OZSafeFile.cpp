@@ -1,8 +1,8 @@
 #include "Code/Data/OZSafeFile.h"
 
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZFolder.h"
-#include "Code/Platform/OZSaveFolder.h"
+#include "Code/System/OZFolder.h"
+#include "Code/System/OZSaveFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

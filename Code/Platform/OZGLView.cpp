@@ -1,9 +1,9 @@
 #include "Code/Platform/OZGLView.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZRenderer.h"
 

@@ -1,8 +1,8 @@
 #include "Code/Platform/OZSDLInput.h"
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
-#include "Code/App/OZTextInputListener.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
+#include "Code/Input/OZTextInputListener.h"
 
 #include <SDL2/SDL.h>
 

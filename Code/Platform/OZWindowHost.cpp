@@ -1,9 +1,9 @@
 #include "Code/Platform/OZWindowHost.h"
 
 #include "Code/App/OZGLViewController.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Platform/OZGLView.h"
 
 #include <SDL2/SDL.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZIWindowHost.h"
+#include "Code/Input/OZIWindowHost.h"
 
 #include <memory>
 

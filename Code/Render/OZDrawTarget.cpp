@@ -1,6 +1,6 @@
 #include "Code/Render/OZDrawTarget.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZVector2.h"

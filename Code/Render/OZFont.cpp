@@ -1,6 +1,6 @@
 #include "Code/Render/OZFont.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZRect.h"

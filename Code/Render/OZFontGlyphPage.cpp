@@ -1,6 +1,6 @@
 #include "Code/Render/OZFontGlyphPage.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"

@@ -1,6 +1,6 @@
 #include "Code/Render/OZImageDecodeInfo.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 
 bool OZImageDecodeInfo::ShouldCachePixels(OZTextureFormat format, unsigned width, unsigned height,
                                           unsigned /*hash*/) const

@@ -1,6 +1,6 @@
 #include "Code/Render/OZJPEGImageDecoder.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 
 #include <cerrno>

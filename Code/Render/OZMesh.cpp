@@ -4,7 +4,7 @@
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZTransform.h"
-#include "Code/Platform/OZPODScene.h"
+#include "Code/System/OZPODScene.h"
 #include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMeshCache.h"

@@ -1,10 +1,10 @@
 #include "Code/Render/OZMeshCacheInfo.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZPODReader.h"
-#include "Code/Platform/OZPODScene.h"
+#include "Code/System/OZPODReader.h"
+#include "Code/System/OZPODScene.h"
 #include "Code/Render/OZRenderer.h"
 
 #include <limits>

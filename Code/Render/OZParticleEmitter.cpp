@@ -1,6 +1,6 @@
 #include "Code/Render/OZParticleEmitter.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"
@@ -14,8 +14,8 @@
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureSheet.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <json/value.h>
 

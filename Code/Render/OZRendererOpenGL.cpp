@@ -1,11 +1,11 @@
 #include "Code/Render/OZRendererOpenGL.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Core/OZVector2.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZShaderCache.h"
 #include "Code/Render/OZShaderProgram.h"

@@ -1,6 +1,6 @@
 #include "Code/Render/OZScreenDrawTarget.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Render/OZRenderer.h"
 

@@ -1,7 +1,7 @@
 #include "Code/Render/OZSkinnedMesh.h"
 
 #include "Code/Core/OZMatrix4.h"
-#include "Code/Platform/OZPODScene.h"
+#include "Code/System/OZPODScene.h"
 
 OZSkinnedMesh::OZSkinnedMesh(const OZString& fileName) : OZMesh(fileName)
 {

@@ -4,7 +4,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZPolygon.h"
 #include "Code/Core/OZRect.h"
-#include "Code/Platform/OZPODScene.h"
+#include "Code/System/OZPODScene.h"
 #include "Code/Core/OZSize.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Render/OZDrawState.h"

@@ -1,8 +1,8 @@
 #include "Code/Scene/OZAnimActor.h"
 
 #include "Code/Core/OZFrameClock.h"
-#include "Code/Scene/OZAnimCacheInfo.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimCacheInfo.h"
+#include "Code/Anim/OZAnimation.h"
 
 OZAnimActor::OZAnimActor(OZAnimation* animation) : mpAnimation(animation)
 {

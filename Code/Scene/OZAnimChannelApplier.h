@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZVector2.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #include "Code/Scene/OZAnimLayer.h"
 
 #include "Code/Core/OZFrameClock.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 
 void OZAnimLayer::Play(OZAnimation* animation)
 {

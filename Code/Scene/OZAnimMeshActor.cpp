@@ -6,8 +6,8 @@
 #include "Code/Core/OZQuaternion.h"
 #include "Code/Render/OZMeshCacheInfo.h"
 #include "Code/Render/OZSkinnedMesh.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 
 #include <set>

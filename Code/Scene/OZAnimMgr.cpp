@@ -2,7 +2,7 @@
 
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <cinttypes>
 #include <cstdio>

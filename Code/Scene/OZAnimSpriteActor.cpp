@@ -1,6 +1,6 @@
 #include "Code/Scene/OZAnimSpriteActor.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZHashKey.h"
@@ -12,8 +12,8 @@
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureSheet.h"
 #include "Code/Render/OZVertex.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <climits>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimChannelApplier.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZJsonFile.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <json/value.h>
 

@@ -1,7 +1,7 @@
 #include "Code/Scene/OZMeshActor.h"
 
 #include "Code/Core/OZMatrix4.h"
-#include "Code/Platform/OZPODScene.h"
+#include "Code/System/OZPODScene.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZTexture.h"

@@ -2,7 +2,7 @@
 
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZAudioPlayer.h"
+#include "Code/System/OZAudioPlayer.h"
 
 OZMusicTrack::OZMusicTrack(const OZString& name, bool loop) : mLoop(loop), mName(name) {}
 

@@ -1,11 +1,9 @@
 #include "Code/Scene/OZScene.h"
 
-#include "Code/App/OZGame.h"
-#include "Code/App/OZGameMode.h"
-#include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Scene/OZISceneHost.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"
@@ -114,7 +112,7 @@ OZScene::~OZScene()
 
 OZResponder* OZScene::GetNextResponder()
 {
-    return gpGame != nullptr ? gpGame->GetGameMode(OZGameModeMgr::NoRequest) : nullptr;
+    return gpSceneHost != nullptr ? gpSceneHost->GetModeResponder() : nullptr;
 }
 
 class OZScene::CameraBehaviorCall {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZIModeScene.h"
+#include "Code/Scene/OZIModeScene.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZBitArray.h"
 #include "Code/Core/OZDictionary.h"

@@ -1,7 +1,7 @@
 #include "Code/Scene/OZSoundCache.h"
 
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZAudioFile.h"
+#include "Code/System/OZAudioFile.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZAudioDevice.h"
+#include "Code/System/OZAudioDevice.h"
 #include "Code/Scene/OZMusicTrack.h"
 #include "Code/Scene/OZSoundCache.h"
 #include "Code/Scene/OZSoundInfo.h"

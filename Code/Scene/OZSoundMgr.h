@@ -4,7 +4,7 @@
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector3.h"
-#include "Code/Platform/OZAudioSession.h"
+#include "Code/System/OZAudioSession.h"
 #include "Code/Scene/OZSoundEffect.h"
 
 #include <cstdint>

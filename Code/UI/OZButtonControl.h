@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZColor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/UI/OZControl.h"
 
 class OZBackgroundView;

@@ -1,6 +1,6 @@
 #include "Code/UI/OZDialogController.h"
 
-#include "Code/App/OZGame.h"
+#include "Code/UI/OZIUIHost.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZNames.h"
@@ -12,7 +12,7 @@
 
 OZDialogController::OZDialogController() : OZScreenController(OZString(), OZStyleName::None())
 {
-    mViewInfoName = gpGame != nullptr && gpGame->IsEditor() ? "EditorDialog" : "Dialog";
+    mViewInfoName = gpUIHost != nullptr && gpUIHost->IsEditor() ? "EditorDialog" : "Dialog";
     mModal = true;
     mAutoDelete = true;
 }

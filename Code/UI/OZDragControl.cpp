@@ -1,6 +1,6 @@
 #include "Code/UI/OZDragControl.h"
 
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 
 OZDragControl::OZDragControl(const OZRect& frame) : OZControl(frame)
 {

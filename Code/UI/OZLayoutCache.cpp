@@ -1,6 +1,6 @@
 #include "Code/UI/OZLayoutCache.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZHashKey.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/UI/OZView.h"
 
 /// A view, made from view infos, that holds one message child and deletes it

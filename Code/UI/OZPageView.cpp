@@ -1,7 +1,7 @@
 #include "Code/UI/OZPageView.h"
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/UI/OZTableCell.h"
 
 #include <algorithm>

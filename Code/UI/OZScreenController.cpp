@@ -1,6 +1,6 @@
 #include "Code/UI/OZScreenController.h"
 
-#include "Code/App/OZGame.h"
+#include "Code/UI/OZIUIHost.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZNames.h"
@@ -122,7 +122,7 @@ int OZScreenController::GetEdgeType(const OZString& name)
 
 OZView* OZScreenController::GetDefaultParentView()
 {
-    return gpGame != nullptr ? gpGame->GetScreenLayerView() : nullptr;
+    return gpUIHost != nullptr ? gpUIHost->GetScreenLayerView() : nullptr;
 }
 
 void OZScreenController::WillPresent(OZView* parent)
@@ -159,7 +159,7 @@ void OZScreenController::WillPresent(OZView* parent)
         PlayStandardAnimation(mpDimView, OZUIStyle::FadeIn);
     }
     OZScreenWipe* wipe = OZScreenWipe::GetCurrent();
-    const OZView* overlay = gpGame != nullptr ? gpGame->GetOverlayLayerView() : nullptr;
+    const OZView* overlay = gpUIHost != nullptr ? gpUIHost->GetOverlayLayerView() : nullptr;
     // A wipe already on its way out is left to finish.
     if (parent != overlay && wipe != nullptr && wipe->IsAttached() && wipe->GetState() != OZScreenWipe::WipingOut) {
         wipe->WipeOut();

@@ -3,7 +3,7 @@
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZHashKey.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/UI/OZViewController.h"
 
 #include <cstdint>

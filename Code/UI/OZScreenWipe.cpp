@@ -1,6 +1,6 @@
 #include "Code/UI/OZScreenWipe.h"
 
-#include "Code/App/OZGame.h"
+#include "Code/UI/OZIUIHost.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZLocalize.h"
@@ -112,7 +112,7 @@ OZViewAnimation* OZScreenWipe::CreateWipeInAnimation()
     }
     mState = WipingIn;
     if (GetParent() == nullptr) {
-        OZView* overlay = gpGame != nullptr ? gpGame->GetOverlayLayerView() : nullptr;
+        OZView* overlay = gpUIHost != nullptr ? gpUIHost->GetOverlayLayerView() : nullptr;
         if (overlay != nullptr) {
             overlay->AddChild(this);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZVector2.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/UI/OZView.h"
 
 class OZCallbackData;

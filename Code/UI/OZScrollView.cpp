@@ -1,7 +1,7 @@
 #include "Code/UI/OZScrollView.h"
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZFrameClock.h"

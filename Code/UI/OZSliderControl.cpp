@@ -1,6 +1,6 @@
 #include "Code/UI/OZSliderControl.h"
 
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZStretchView.h"
 

@@ -1,6 +1,6 @@
 #include "Code/UI/OZTableCell.h"
 
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZCallbackTable.h"
 #include "Code/Core/OZColor.h"

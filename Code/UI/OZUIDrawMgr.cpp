@@ -1,6 +1,6 @@
 #include "Code/UI/OZUIDrawMgr.h"
 
-#include "Code/App/OZGame.h"
+#include "Code/UI/OZIUIHost.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Render/OZDrawLayer.h"
 #include "Code/Render/OZFontMgr.h"
@@ -119,8 +119,8 @@ void OZUIDrawMgr::SortTransparent(OZArray<OZDrawObject*>& list)
 {
     mNextDrawOrderIndex = 1;
     OZView* root = mpNumberingRoot;
-    if (root == nullptr && gpGame != nullptr) {
-        root = gpGame->GetRootView();
+    if (root == nullptr && gpUIHost != nullptr) {
+        root = gpUIHost->GetRootView();
     }
     if (root != nullptr) {
         NumberViews(root);

@@ -1,6 +1,6 @@
 #include "Code/UI/OZUIStyle.h"
 
-#include "Code/App/OZGame.h"
+#include "Code/UI/OZIUIHost.h"
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZTypedInfoMgr.h"
@@ -314,7 +314,8 @@ OZString OZUIStyle::FormatDuration(double seconds) const
 OZString OZUIStyle::FormatNumber(double number) const
 {
     OZString text;
-    const std::string language = gpGame != nullptr && !gpGame->GetLanguage().empty() ? gpGame->GetLanguage() : "en";
+    const std::string language =
+        gpUIHost != nullptr && !gpUIHost->GetLanguage().empty() ? gpUIHost->GetLanguage() : "en";
     text.FormatNumber(ClampToInt(number), language);
     return text;
 }

@@ -1,11 +1,9 @@
 #include "Code/UI/OZView.h"
 
-#include "Code/App/OZGame.h"
-#include "Code/App/OZGameMode.h"
-#include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/UI/OZIUIHost.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZLog.h"
@@ -186,8 +184,8 @@ OZView::~OZView()
 
 OZResponder* OZView::GetNextResponder()
 {
-    if (gpGame != nullptr && gpGame->GetRootView() == this) {
-        return gpGame->GetGameMode(OZGameModeMgr::NoRequest);
+    if (gpUIHost != nullptr && gpUIHost->GetRootView() == this) {
+        return gpUIHost->GetModeResponder();
     }
     if (mpController != nullptr) {
         return mpController->GetOwnerResponder();

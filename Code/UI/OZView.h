@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZResponder.h"
+#include "Code/Input/OZResponder.h"
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZRect.h"

@@ -5,8 +5,8 @@
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZTransform.h"
 #include "Code/Core/OZVector2.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimKeyData.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimKeyData.h"
 #include "Code/UI/OZView.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZHashKey.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Code/UI/OZViewController.h"
 
-#include "Code/App/OZGame.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/UI/OZIUIHost.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZNames.h"
@@ -55,8 +55,8 @@ void OZViewController::Show()
         return;
     }
     OZView* parent = GetDefaultParentView();
-    if (parent == nullptr && gpGame != nullptr) {
-        parent = gpGame->GetRootView();
+    if (parent == nullptr && gpUIHost != nullptr) {
+        parent = gpUIHost->GetRootView();
     }
     Present(parent);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Code/App/OZIScreen.h"
-#include "Code/App/OZResponder.h"
+#include "Code/UI/OZIScreen.h"
+#include "Code/Input/OZResponder.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZString.h"
 #include "Code/UI/OZIViewOwner.h"

@@ -1,7 +1,7 @@
 #include "Game/Actors/OZCameraMoveActor.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Game/Actors/OZInfoValues.h"

@@ -15,7 +15,7 @@
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZZubbleActor.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZLevelScene.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void OZChaseActor::LoadFromInfo(OZActorInfo* info)
     }
     mSpeed = 0.0f;
     mAcceleration = kAcceleration;
-    mMaxSpeed *= OZZubbleGame::GetChaseSpeedScale();
+    mMaxSpeed *= OZIZubbleGame::GetChaseSpeedScale();
 }
 
 void OZChaseActor::OnAddedToScene(OZScene* scene)

@@ -4,7 +4,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Scene/OZActorRef.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZZoneActor.h"

@@ -1,7 +1,7 @@
 #include "Game/Actors/OZLevelActor.h"
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
@@ -12,7 +12,7 @@
 #include "Code/Data/OZValue.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Scene/OZActorInfo.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZBehavior.h"
 #include "Code/Scene/OZFixtureDef.h"
 #include "Code/Scene/OZGroupActor.h"

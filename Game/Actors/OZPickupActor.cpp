@@ -16,7 +16,7 @@
 #include "Game/Actors/OZInfoValues.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -318,7 +318,7 @@ void OZPickupActor::SpawnEffect()
 void OZPickupActor::CollectBrain(OZZubbleActor& zubble)
 {
     const unsigned player = static_cast<unsigned>(zubble.GetPlayerIndex());
-    const int maximum = OZZubbleGame::GetMaxHealth();
+    const int maximum = OZIZubbleGame::GetMaxHealth();
     const int hitPoints = gZubbleHealth.mGetHitPoints != nullptr ? gZubbleHealth.mGetHitPoints(zubble) : maximum;
     if (hitPoints < maximum) {
         if (gZubbleHealth.mHeal != nullptr) {

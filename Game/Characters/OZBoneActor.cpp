@@ -7,7 +7,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZPolygon.h"
 #include "Code/Data/OZClassKey.h"
-#include "Code/Platform/OZPODScene.h"
+#include "Code/System/OZPODScene.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMesh.h"

@@ -17,7 +17,7 @@
 #include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimTree.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"

@@ -10,7 +10,7 @@
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimTree.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZPhysicsObject.h"

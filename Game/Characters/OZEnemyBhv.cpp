@@ -18,7 +18,7 @@
 #include "Game/Characters/OZBoneActor.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Code/Scene/OZActorMgr.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"

@@ -6,7 +6,7 @@
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Scene/OZAnimMgr.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZScene.h"

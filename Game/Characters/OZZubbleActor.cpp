@@ -1,7 +1,7 @@
 #include "Game/Characters/OZZubbleActor.h"
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
@@ -13,7 +13,7 @@
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZAnimMeshActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZParticleEffectActor.h"
@@ -27,9 +27,9 @@
 #include "Game/Characters/OZZubbleBhvUse.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfo.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZIZubbleGame.h"
+#include "Game/Level/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
@@ -167,7 +167,7 @@ OZZubbleActor::OZZubbleActor()
 OZZubbleActor::OZZubbleActor(int playerIndex) : mPlayerIndex(playerIndex)
 {
     mClassKey = OZClassKeyOf<OZZubbleActor>();
-    mHitPoints = static_cast<int16_t>(OZZubbleGame::GetMaxHealth());
+    mHitPoints = static_cast<int16_t>(OZIZubbleGame::GetMaxHealth());
     SetFlag(KeepsRotationFlag, true);
     mBreakCategory = kBreakZubble;
 

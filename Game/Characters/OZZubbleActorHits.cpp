@@ -28,8 +28,8 @@
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZIZubbleGame.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
@@ -261,7 +261,7 @@ void OZZubbleActor::UpdateHitLock(float dt)
 
 bool OZZubbleActor::Heal(int amount)
 {
-    const int maximum = OZZubbleGame::GetMaxHealth();
+    const int maximum = OZIZubbleGame::GetMaxHealth();
     // A zubble above the maximum (the difficulty changed since it was made) is
     // not "healed" down to it, and a heal never takes points.
     if (mHitPoints <= 0 || mHitPoints >= maximum || amount < 1) {

@@ -15,7 +15,7 @@
 #include "Game/Actors/OZTrailActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelScene.h"
 
 namespace {

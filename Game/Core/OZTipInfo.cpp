@@ -1,6 +1,6 @@
 #include "Game/Core/OZTipInfo.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZValue.h"

@@ -11,7 +11,7 @@
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZUIScheduler.h"
 #include "Code/UI/OZViewAnimation.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Menus/OZMenuScreens.h"
 
 #include <cmath>

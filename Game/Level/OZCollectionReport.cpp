@@ -1,7 +1,7 @@
 #include "Game/Level/OZCollectionReport.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZVector2.h"

@@ -1,6 +1,6 @@
 #include "Game/Level/OZHUDFlight.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZVector3.h"
 #include "Code/Scene/OZCamera.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 
 /// What the play mode asks of the HUD it shows (the single-player and the
 /// two-player HUD answer it). The HUD is the play mode's screen. Main thread.

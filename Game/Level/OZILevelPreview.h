@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 
 /// What the preview mode asks of the level preview screen it shows. Main thread.
 class OZILevelPreview : public OZIScreen {

@@ -2,7 +2,7 @@
 
 #include "Code/App/OZGame.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZNames.h"

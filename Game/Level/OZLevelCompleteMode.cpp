@@ -3,7 +3,7 @@
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZAnalytics.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZLog.h"
@@ -14,8 +14,8 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZIAnnouncer.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZIZubbleGame.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelObjective.h"
@@ -172,7 +172,7 @@ int FirstZubbleHitPoints()
     if (zubble != nullptr && sHitPointReader != nullptr) {
         return sHitPointReader(*zubble);
     }
-    return OZZubbleGame::GetMaxHealth();
+    return OZIZubbleGame::GetMaxHealth();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Game/Level/OZLevelHUD.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"
@@ -32,7 +32,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/Core/OZTipInfo.h"
 #include "Game/Core/OZTipInfoMgr.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZHUDFlight.h"
 #include "Game/Level/OZLevelInfo.h"
@@ -98,7 +98,7 @@ OZAngle Degrees(float degrees)
 OZLevelHUD::OZLevelHUD() : OZScreenController(OZString(), OZStyleName::None())
 {
     mViewInfoName = kViewInfoName;
-    mMaxHitPoints = OZZubbleGame::GetMaxHealth();
+    mMaxHitPoints = OZIZubbleGame::GetMaxHealth();
     mShownHitPoints = mMaxHitPoints;
     mCoinTarget = PlayerZeroCoins();
     mShownCoins = mCoinTarget;

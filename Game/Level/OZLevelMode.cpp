@@ -1,11 +1,11 @@
 #include "Game/Level/OZLevelMode.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/App/OZAchievementInfo.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"
@@ -19,9 +19,10 @@
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfo.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZIZubbleGame.h"
+#include "Game/Level/OZZubblePlayer.h"
+#include "Game/Level/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelDeadMode.h"
 #include "Game/Level/OZLevelInfo.h"
@@ -605,10 +606,10 @@ bool OZLevelMode::OnKeyUp(OZInputEvent* event)
         AddCoins(0, std::rand() % kDebugCoinsRange + kDebugCoinsBase);
         break;
     case KeyReload:
-        if (gpZubbleGame != nullptr) {
-            gpZubbleGame->LoadActorInfos();
+        if (gpIZubbleGame != nullptr) {
+            gpIZubbleGame->LoadActorInfos();
             SetPaused(false);
-            gpZubbleGame->RestartGameMode();
+            gpIZubbleGame->RestartGameMode();
         }
         break;
     case KeyComplete:

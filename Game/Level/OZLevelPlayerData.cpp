@@ -8,7 +8,7 @@
 #include "Code/Data/OZPlayerInfo.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"

@@ -1,6 +1,6 @@
 #include "Game/Level/OZLevelPreviewMode.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZView.h"

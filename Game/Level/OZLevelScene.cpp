@@ -1,7 +1,7 @@
 #include "Game/Level/OZLevelScene.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"

@@ -1,7 +1,7 @@
 #include "Game/Menus/OZMenuScreens.h"
 
 #include "Code/App/OZGame.h"
-#include "Code/App/OZIScreen.h"
+#include "Code/UI/OZIScreen.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZEase.h"
@@ -10,7 +10,7 @@
 #include "Code/Data/OZInfo.h"
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZViewAnimation.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Menus/OZAchievementsScreen.h"

@@ -16,8 +16,9 @@
 #include "Code/UI/OZTextButton.h"
 #include "Game/Core/OZLangInfo.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleGame.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZIZubbleGame.h"
+#include "Game/Level/OZZubblePlayer.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZMenuScreens.h"
@@ -175,11 +176,11 @@ void OZOptionsScreen::OnDownload(const OZCallbackData* /*data*/)
 
 void OZOptionsScreen::OnResetAnswer(const OZCallbackData* data)
 {
-    if (PressedButton(data) != 0 || gpZubbleGame == nullptr) {
+    if (PressedButton(data) != 0 || gpIZubbleGame == nullptr) {
         return;
     }
     // The progress of the player who is playing (slot 0 unless another slot was chosen).
-    gpZubbleGame->ResetPlayer(CurrentSlot());
+    gpIZubbleGame->ResetPlayer(CurrentSlot());
 }
 
 void OZOptionsScreen::OnUploadAnswer(const OZCallbackData* data)
@@ -232,9 +233,9 @@ void OZOptionsScreen::CloudOperationFinished(int operation, bool success)
         }
         return;
     }
-    if (operation == OZCloudMgr::kRestore && gpZubbleGame != nullptr) {
+    if (operation == OZCloudMgr::kRestore && gpIZubbleGame != nullptr) {
         // The restored files are the current player's: read them into a new player object.
-        gpZubbleGame->RecreatePlayer(CurrentSlot());
+        gpIZubbleGame->RecreatePlayer(CurrentSlot());
         if (gpZubbleInfoMgr != nullptr) {
             gpZubbleInfoMgr->UnlockEarned(true);
         }
@@ -327,7 +328,7 @@ void OZOptionsScreen::RefreshAnnouncementButton()
 void OZOptionsScreen::RefreshFlag()
 {
     OZImageView* flag = OZFindMenuView<OZImageView>(mpRootView, "FlagImage");
-    const OZLangInfo* language = gpZubbleGame != nullptr ? gpZubbleGame->GetLanguageInfo() : nullptr;
+    const OZLangInfo* language = gpIZubbleGame != nullptr ? gpIZubbleGame->GetLanguageInfo() : nullptr;
     if (flag != nullptr && language != nullptr) {
         flag->SetImageName(language->GetIcon());
     }

@@ -6,7 +6,7 @@
 #include "Code/UI/OZAlertDialog.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZMenuScreens.h"
 
@@ -52,10 +52,10 @@ void OZPlayerCell::DidLoadFromInfo()
 {
     BindChildren();
     const int number = FirstNumber(GetName());
-    if (number < 1 || number > static_cast<int>(OZZubbleGame::kPlayerSlots)) {
+    if (number < 1 || number > static_cast<int>(OZIZubbleGame::kPlayerSlots)) {
         OZLogOnce(OZLogLevel::Warning, "PlayerCell:" + GetName(),
                   "Player cell: the view name \"%s\" names no player slot 1 to %u; slot 1 is shown", GetName().c_str(),
-                  OZZubbleGame::kPlayerSlots);
+                  OZIZubbleGame::kPlayerSlots);
         mSlotIndex = 0;
     } else {
         mSlotIndex = number - 1;
@@ -66,14 +66,14 @@ void OZPlayerCell::DidLoadFromInfo()
     }
     OZWireMenuClick(this, "SelectButton", OZMakeCallback(this, &OZPlayerCell::OnSelect));
     OZWireMenuClick(this, "DeleteButton", OZMakeCallback(this, &OZPlayerCell::OnDelete));
-    if (gpZubbleGame != nullptr) {
+    if (gpIZubbleGame != nullptr) {
         Refresh();
     }
 }
 
 void OZPlayerCell::Refresh()
 {
-    mpPlayer = gpZubbleGame != nullptr ? gpZubbleGame->GetPlayer(static_cast<unsigned>(mSlotIndex)) : nullptr;
+    mpPlayer = gpIZubbleGame != nullptr ? gpIZubbleGame->GetPlayer(static_cast<unsigned>(mSlotIndex)) : nullptr;
     const bool saved = mpPlayer != nullptr && mpPlayer->IsSaved();
     if (mpSlotLabel != nullptr) {
         mpSlotLabel->SetHidden(!saved);
@@ -88,15 +88,15 @@ void OZPlayerCell::Refresh()
 
 void OZPlayerCell::OnSelect(const OZCallbackData* /*data*/)
 {
-    if (gpZubbleGame == nullptr) {
+    if (gpIZubbleGame == nullptr) {
         return;
     }
-    mpPlayer = gpZubbleGame->GetPlayer(static_cast<unsigned>(mSlotIndex));
+    mpPlayer = gpIZubbleGame->GetPlayer(static_cast<unsigned>(mSlotIndex));
     if (mpPlayer == nullptr) {
         return;
     }
     mpPlayer->Save();
-    gpZubbleGame->SelectPlayer(static_cast<unsigned>(mSlotIndex));
+    gpIZubbleGame->SelectPlayer(static_cast<unsigned>(mSlotIndex));
     SendControlEvent(OZControlEvent::ValueChanged, nullptr);
 }
 
@@ -109,9 +109,9 @@ void OZPlayerCell::OnDelete(const OZCallbackData* /*data*/)
 void OZPlayerCell::OnDeleteAnswer(const OZCallbackData* data)
 {
     const OZAlertDialog* alert = data != nullptr ? static_cast<const OZAlertDialog*>(data->mpSender) : nullptr;
-    if (alert == nullptr || alert->GetPressedButton() != 1 || gpZubbleGame == nullptr) {
+    if (alert == nullptr || alert->GetPressedButton() != 1 || gpIZubbleGame == nullptr) {
         return;
     }
-    gpZubbleGame->ResetPlayer(static_cast<unsigned>(mSlotIndex));
+    gpIZubbleGame->ResetPlayer(static_cast<unsigned>(mSlotIndex));
     Refresh();
 }

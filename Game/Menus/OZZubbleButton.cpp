@@ -10,7 +10,7 @@
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZViewAnimation.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Menus/OZMenuScreens.h"
 

@@ -6,7 +6,7 @@
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Menus/OZMenuScreens.h"
 #include "Game/Menus/OZZubbleSelectScreen.h"

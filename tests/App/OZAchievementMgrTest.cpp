@@ -1,11 +1,11 @@
 #include "Code/App/OZAchievementMgr.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZBitArray.h"
 #include "Code/Data/OZPlayerInfo.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeGameService.h"
 #include "tests/Data/OZInfoTestEnv.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "Code/Core/OZColor.h"
 #include "Code/Data/OZKeyValueDict.h"
 #include "Code/Data/OZTypedFactory.h"
-#include "Code/Platform/OZFakeAnalyticsClient.h"
-#include "Code/Platform/OZFileAnalyticsClient.h"
+#include "Code/System/OZFakeAnalyticsClient.h"
+#include "Code/System/OZFileAnalyticsClient.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZPasteboard.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "Code/Scene/OZPhysicsInfoMgr.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZTexture.h"

@@ -1,5 +1,5 @@
 #include "Code/App/OZGame.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLocalize.h"

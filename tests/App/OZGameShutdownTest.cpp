@@ -2,7 +2,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZIModeScene.h"
+#include "Code/Scene/OZIModeScene.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZMessageMgr.h"

@@ -8,7 +8,7 @@
 #include "Code/App/OZAnnouncementMgr.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZSplashScreen.h"
 #include "Code/App/OZTestScreen.h"

@@ -2,7 +2,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/App/OZGameMode.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZPlatformServices.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZCallback.h"
@@ -19,8 +19,8 @@
 #include "Code/Data/OZGameStats.h"
 #include "Code/Data/OZKeyValueDict.h"
 #include "Code/Data/OZValue.h"
-#include "Code/Platform/OZFakeCloudStorage.h"
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeCloudStorage.h"
+#include "Code/System/OZFakeGameService.h"
 #include "tests/App/OZGameTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Code/App/OZMatchDelegate.h"
 #include "Code/App/OZRTMatchDelegate.h"
 #include "Code/App/OZSocialMgr.h"
-#include "Code/Platform/OZGameServiceMatch.h"
+#include "Code/System/OZGameServiceMatch.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

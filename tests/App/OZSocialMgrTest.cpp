@@ -1,6 +1,6 @@
 #include "Code/App/OZSocialMgr.h"
 
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeGameService.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

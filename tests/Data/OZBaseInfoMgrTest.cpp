@@ -7,7 +7,7 @@
 #include "Code/Data/OZValue.h"
 #include "tests/Data/OZInfoTestEnv.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 
 #include <json/json.h>
 

@@ -1,10 +1,10 @@
 #include "Code/Data/OZCloudMgr.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Data/OZBinaryJson.h"
-#include "Code/Platform/OZFakeCloudStorage.h"
-#include "Code/Platform/OZKeyedArchive.h"
-#include "Code/Platform/OZLocalCloudStorage.h"
+#include "Code/System/OZFakeCloudStorage.h"
+#include "Code/System/OZKeyedArchive.h"
+#include "Code/System/OZLocalCloudStorage.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

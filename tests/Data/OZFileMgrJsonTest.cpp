@@ -1,4 +1,4 @@
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Data/OZJsonDoc.h"

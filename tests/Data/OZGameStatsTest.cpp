@@ -1,6 +1,6 @@
 #include "Code/Data/OZGameStats.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZStats.h"
 #include "Code/Data/OZJsonDoc.h"

@@ -1,6 +1,6 @@
 #include "Code/Data/OZPlayerInfo.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZBitArray.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFileMgr.h"

@@ -2,13 +2,13 @@
 // save folder (a player folder, the cloud folder), for saves, loads, resets and
 // backups alike; the save folder itself may be a link and keeps working.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Data/OZBinaryJson.h"
 #include "Code/Data/OZCloudMgr.h"
 #include "Code/Data/OZPlayerInfo.h"
-#include "Code/Platform/OZLocalCloudStorage.h"
+#include "Code/System/OZLocalCloudStorage.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // the engine's and the game's enumerations and value types. Everything is put
 // back afterwards. Info files are written into the data folder by the tests.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZEnumRegistry.h"

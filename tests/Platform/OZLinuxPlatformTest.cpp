@@ -1,6 +1,6 @@
 #include "Code/Platform/OZLinuxPlatform.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>

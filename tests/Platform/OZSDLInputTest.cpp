@@ -1,7 +1,7 @@
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
-#include "Code/App/OZResponder.h"
-#include "Code/App/OZTextInputListener.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
+#include "Code/Input/OZResponder.h"
+#include "Code/Input/OZTextInputListener.h"
 #include "Code/Platform/OZSDLInput.h"
 
 #include <SDL2/SDL.h>

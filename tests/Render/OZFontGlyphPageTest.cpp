@@ -1,4 +1,4 @@
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Render/OZTextureAtlas.h"
 #include "tests/Render/OZFontTestSupport.h"

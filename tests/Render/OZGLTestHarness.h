@@ -5,11 +5,11 @@
 // manager, and the OpenGL renderer after its reset, all set in the global
 // pointers for the life of the harness and put back afterwards.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Render/OZRendererOpenGL.h"
 

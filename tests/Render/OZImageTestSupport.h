@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "tests/support/OZTestUtils.h"
 

@@ -1,5 +1,5 @@
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTypedDrawBatch.h"
 #include "tests/support/OZTestUtils.h"

@@ -1,10 +1,10 @@
 #include "Code/Render/OZMesh.h"
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZTransform.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
+#include "Code/System/OZPODSceneBuilder.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Render/OZTexture.h"

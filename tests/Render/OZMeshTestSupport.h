@@ -6,8 +6,8 @@
 // of pixels (y up) that keeps z from -10 to 10 in view, larger z nearer.
 
 #include "Code/Core/OZObject.h"
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODWriter.h"
 #include "Code/Render/OZMeshCache.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZSkinnedMesh.h"

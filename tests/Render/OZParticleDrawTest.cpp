@@ -8,7 +8,7 @@
 #include "Code/Render/OZParticleEffectCache.h"
 #include "Code/Render/OZParticleEmitter.h"
 #include "Code/Render/OZTextureSheet.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "tests/Render/OZDrawTestSupport.h"
 
 #include <lodepng.h>

@@ -2,7 +2,7 @@
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Scene/OZActorAnimation.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZGroupActor.h"
 #include "Code/Scene/OZScene.h"

@@ -2,14 +2,14 @@
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZAnimActor.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimMeshActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZScene.h"
-#include "tests/Scene/OZAnimTestSupport.h"
+#include "tests/Anim/OZAnimTestSupport.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 
 #include <gtest/gtest.h>

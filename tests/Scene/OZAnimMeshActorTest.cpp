@@ -1,9 +1,9 @@
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Render/OZSkinnedMesh.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimMeshActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "tests/Scene/OZMeshSceneTestSupport.h"
 

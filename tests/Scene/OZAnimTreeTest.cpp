@@ -1,9 +1,9 @@
 #include "Code/Core/OZHashKey.h"
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimTree.h"
-#include "Code/Scene/OZAnimation.h"
-#include "tests/Scene/OZAnimTestSupport.h"
+#include "Code/Anim/OZAnimation.h"
+#include "tests/Anim/OZAnimTestSupport.h"
 
 #include <gtest/gtest.h>
 

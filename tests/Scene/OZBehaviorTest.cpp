@@ -1,4 +1,4 @@
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Scene/OZBehavior.h"
 #include "Code/Scene/OZCamera2D.h"

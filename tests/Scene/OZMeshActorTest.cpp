@@ -3,7 +3,7 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZAnimMeshActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZScene.h"

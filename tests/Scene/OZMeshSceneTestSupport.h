@@ -9,7 +9,7 @@
 #include "Code/Render/OZMeshCache.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZScene.h"
-#include "tests/Scene/OZAnimTestSupport.h"
+#include "tests/Anim/OZAnimTestSupport.h"
 #include "tests/Scene/OZSceneTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Code/Scene/OZMusicTrack.h"
 
 #include "Code/Core/OZHashKey.h"
-#include "Code/Platform/OZAudioDevice.h"
-#include "Code/Platform/OZAudioPlayer.h"
+#include "Code/System/OZAudioDevice.h"
+#include "Code/System/OZAudioPlayer.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "tests/Scene/OZSoundTestEnv.h"
 

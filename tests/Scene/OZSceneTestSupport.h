@@ -6,7 +6,7 @@
 // follows their parents. Everything is
 // put back afterwards.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"

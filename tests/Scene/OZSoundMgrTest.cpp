@@ -1,6 +1,6 @@
 #include "Code/Scene/OZSoundMgr.h"
 
-#include "Code/Platform/OZAudioDevice.h"
+#include "Code/System/OZAudioDevice.h"
 #include "Code/Scene/OZMusicTrack.h"
 #include "Code/Scene/OZSoundCache.h"
 #include "Code/Scene/OZSoundInfo.h"

@@ -7,7 +7,7 @@
 
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
-#include "Code/Platform/OZAudioDevice.h"
+#include "Code/System/OZAudioDevice.h"
 
 #include "tests/support/OZTestUtils.h"
 

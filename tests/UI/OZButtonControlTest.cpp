@@ -3,7 +3,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZCallbackTable.h"
 #include "Code/Core/OZNames.h"
-#include "Code/Platform/OZAudioDevice.h"
+#include "Code/System/OZAudioDevice.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/UI/OZBackgroundView.h"
 #include "Code/UI/OZImageButton.h"

@@ -5,7 +5,7 @@
 
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEffectCache.h"
-#include "Code/Scene/OZAnimCache.h"
+#include "Code/Anim/OZAnimCache.h"
 #include "Code/UI/OZParticleEffectView.h"
 #include "Code/UI/OZUIDrawState.h"
 #include "tests/UI/OZScrollTestSupport.h"

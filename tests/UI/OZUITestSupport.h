@@ -8,9 +8,9 @@
 // real GL ES 2.0 renderer (SDL's offscreen driver) and a font manager too. Every
 // global is put back afterwards.
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"

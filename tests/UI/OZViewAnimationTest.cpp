@@ -2,8 +2,8 @@
 
 #include "Code/Core/OZAngle.h"
 #include "Code/Core/OZNames.h"
-#include "Code/Scene/OZAnimChannel.h"
-#include "Code/Scene/OZAnimKeyData.h"
+#include "Code/Anim/OZAnimChannel.h"
+#include "Code/Anim/OZAnimKeyData.h"
 #include "Code/UI/OZUIStyle.h"
 #include "Code/UI/OZView.h"
 #include "tests/UI/OZUITestSupport.h"

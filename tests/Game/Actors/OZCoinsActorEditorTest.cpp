@@ -1,7 +1,7 @@
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Game/Actors/OZCoinsActor.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Menus/OZMenuMode.h"

@@ -1,4 +1,4 @@
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimMgr.h"

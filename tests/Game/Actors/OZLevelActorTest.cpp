@@ -1,4 +1,4 @@
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZArea.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Render/OZMaterial.h"

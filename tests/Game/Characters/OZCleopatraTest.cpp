@@ -1,6 +1,6 @@
-#include "Code/Scene/OZAnimChannel.h"
+#include "Code/Anim/OZAnimChannel.h"
 #include "Code/Scene/OZAnimMgr.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZScene.h"
 #include "Game/Characters/OZBossNode.h"

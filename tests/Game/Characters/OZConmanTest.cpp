@@ -5,7 +5,7 @@
 
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimMeshActor.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZMusicTrack.h"
 #include "Code/Scene/OZParticleEffectActor.h"

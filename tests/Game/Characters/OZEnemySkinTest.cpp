@@ -2,7 +2,7 @@
 // offscreen), read back: the tinted base texture and the texture items at
 // their node's point.
 
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Render/OZRenderTarget.h"
 #include "tests/Game/Characters/OZEnemyTestSupport.h"
 

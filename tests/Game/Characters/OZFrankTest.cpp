@@ -4,7 +4,7 @@
 
 #include "Code/Core/OZArea.h"
 #include "Code/Scene/OZAnimMgr.h"
-#include "Code/Scene/OZAnimation.h"
+#include "Code/Anim/OZAnimation.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZLaserActor.h"

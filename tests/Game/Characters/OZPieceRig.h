@@ -6,9 +6,9 @@
 // so that the centre of node i's part is (0.1 i, 0.05 i). Written with our own
 // POD writer into a test's data folder.
 
-#include "Code/Platform/OZPODScene.h"
-#include "Code/Platform/OZPODSceneBuilder.h"
-#include "Code/Platform/OZPODWriter.h"
+#include "Code/System/OZPODScene.h"
+#include "Code/System/OZPODSceneBuilder.h"
+#include "Code/System/OZPODWriter.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "Code/Render/OZTexture.h"
 #include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZPhysicsObject.h"
-#include "Code/Platform/OZAudioDevice.h"
+#include "Code/System/OZAudioDevice.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Characters/OZZubbleActor.h"

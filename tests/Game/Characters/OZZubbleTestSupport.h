@@ -5,8 +5,8 @@
 // actor factory with the engine's and the game's classes, a frame clock
 // stepped by hand and the game's data records the zubble reads.
 
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZPlatformSettings.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZObject.h"

@@ -1,5 +1,5 @@
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZMessageMgr.h"

@@ -1,7 +1,7 @@
 #include "Code/App/OZAchievementInfo.h"
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"

@@ -6,7 +6,7 @@
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZZubblePlayer.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"

@@ -4,7 +4,7 @@
 // of it (the zubble's own play belongs to the characters), and a scoped
 // installation of its creator.
 
-#include "Code/App/OZInputEvent.h"
+#include "Code/Input/OZInputEvent.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Level/OZLevelPlayMode.h"
 

@@ -14,7 +14,7 @@
 #include "Game/Actors/OZCoinTexture.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZCollectionReport.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayMode.h"

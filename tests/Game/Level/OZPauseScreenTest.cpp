@@ -2,7 +2,7 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZFakeAnalyticsClient.h"
+#include "Code/System/OZFakeAnalyticsClient.h"
 #include "Code/Scene/OZMusicTrack.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/UI/OZButtonControl.h"

@@ -6,7 +6,7 @@
 #include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZTransform.h"
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeGameService.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZTableView.h"

@@ -6,7 +6,7 @@
 #include "Code/App/OZSocialMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Data/OZTypedInfoMgr.h"
-#include "Code/Platform/OZFakeGameService.h"
+#include "Code/System/OZFakeGameService.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderStateMgr.h"
 #include "Code/UI/OZImageView.h"

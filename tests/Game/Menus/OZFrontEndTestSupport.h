@@ -7,8 +7,8 @@
 // manager as the platform's touches are.
 
 #include "Code/App/OZGameModeMgr.h"
-#include "Code/App/OZInputEvent.h"
-#include "Code/App/OZInputMgr.h"
+#include "Code/Input/OZInputEvent.h"
+#include "Code/Input/OZInputMgr.h"
 #include "Code/App/OZIURLOpener.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZLog.h"
@@ -16,7 +16,7 @@
 #include "Code/Platform/OZWindowHost.h"
 #include "Code/UI/OZScreenWipe.h"
 #include "Code/UI/OZView.h"
-#include "Game/Core/OZZubbleGame.h"
+#include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZMenuMode.h"

@@ -4,7 +4,7 @@
 
 #include "Code/UI/OZButtonControl.h"
 #include "Code/UI/OZLabel.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Menus/OZHeadToHeadScreen.h"

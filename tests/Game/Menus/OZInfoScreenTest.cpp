@@ -5,7 +5,7 @@
 #include "Code/App/OZGame.h"
 #include "Code/Data/OZGameStats.h"
 #include "Code/Platform/OZDesktopURLOpener.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/UI/OZAlertDialog.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZTableView.h"

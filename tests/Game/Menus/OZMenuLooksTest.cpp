@@ -6,7 +6,7 @@
 // failed stamps told apart by shape, and a readable HUD timer.
 
 #include "Code/Core/OZNames.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/UI/OZButtonControl.h"
 #include "Code/UI/OZCheckBox.h"
@@ -15,8 +15,8 @@
 #include "Code/UI/OZScrollBar.h"
 #include "Code/UI/OZSliderControl.h"
 #include "Code/UI/OZViewController.h"
-#include "Game/Core/OZZubbleInfo.h"
-#include "Game/Core/OZZubbleInfoMgr.h"
+#include "Game/Level/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelObjective.h"
 #include "Game/Level/OZLevelSkipDialog.h"

@@ -9,7 +9,7 @@
 #include "Code/Render/OZImageDecodeInfo.h"
 #include "Code/Render/OZJPEGImageDecoder.h"
 #include "Code/UI/OZImageButton.h"
-#include "Game/Core/OZZubbleInfo.h"
+#include "Game/Level/OZZubbleInfo.h"
 #include "Game/Menus/OZSpinScreen.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The title screen as the player sees it: the game drawn on real GL ES 2.0
 // (Mesa, SDL's offscreen driver) on the bundle's data, its pixels read back.
 
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Core/OZNames.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZTextButton.h"

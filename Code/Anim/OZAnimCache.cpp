@@ -1,0 +1,5 @@
+#include "Code/Anim/OZAnimCache.h"
+
+OZAnimCache* gpAnimCache = nullptr;
+
+OZAnimCache::OZAnimCache() : OZResourceCache<OZAnimCacheInfo>("json", "Anims/") {}

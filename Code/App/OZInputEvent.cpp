@@ -1,7 +1,0 @@
-#include "Code/App/OZInputEvent.h"
-
-const OZInputEvent& OZInputEvent::Blank()
-{
-    static const OZInputEvent* blank = new OZInputEvent();
-    return *blank;
-}

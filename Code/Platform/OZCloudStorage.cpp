@@ -1,5 +1,0 @@
-#include "Code/Platform/OZCloudStorage.h"
-
-OZCloudStorage* gpCloudStorage = nullptr;
-
-OZCloudStorage::~OZCloudStorage() = default;

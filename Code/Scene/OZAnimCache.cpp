@@ -1,5 +1,0 @@
-#include "Code/Scene/OZAnimCache.h"
-
-OZAnimCache* gpAnimCache = nullptr;
-
-OZAnimCache::OZAnimCache() : OZResourceCache<OZAnimCacheInfo>("json", "Anims/") {}

@@ -1,0 +1,3 @@
+#include "Code/Scene/OZISceneHost.h"
+
+OZISceneHost* gpSceneHost = nullptr;

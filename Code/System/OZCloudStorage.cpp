@@ -1,0 +1,5 @@
+#include "Code/System/OZCloudStorage.h"
+
+OZCloudStorage* gpCloudStorage = nullptr;
+
+OZCloudStorage::~OZCloudStorage() = default;

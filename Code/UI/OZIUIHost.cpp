@@ -1,0 +1,3 @@
+#include "Code/UI/OZIUIHost.h"
+
+OZIUIHost* gpUIHost = nullptr;
