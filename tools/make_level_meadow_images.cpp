@@ -5,7 +5,8 @@
 // the bushes of the scenery, the brain, gem and loot pickups, the crate that
 // breaks, the thorns at the bottom of a pit, the lever and the gate it
 // opens, the hedge that covers a hidden nook, the butterfly and its soft
-// trail, and the straw hat the first enemies wear. Each is drawn from a few
+// trail, the straw hat the first enemies wear, the clouds of the far sky,
+// a firefly's glow, a petal and the rails and posts of a fence. Each is drawn from a few
 // shapes and a fixed noise, so the same files come out of every run.
 
 #include "image_tool.h"
@@ -508,6 +509,87 @@ Image StrawHat(unsigned w, unsigned h)
     return image;
 }
 
+/// A white cloud of three puffs with a grey-blue belly: the far layer of sky.
+Image Cloud(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const Color white{1.0f, 1.0f, 1.0f, 0.95f};
+    const Color belly{0.80f, 0.86f, 0.94f, 0.95f};
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float body =
+            std::max({imagetool::Disc(px, py, fw * 0.28f, fh * 0.62f, fh * 0.30f),
+                      imagetool::Disc(px, py, fw * 0.50f, fh * 0.45f, fh * 0.40f),
+                      imagetool::Disc(px, py, fw * 0.72f, fh * 0.60f, fh * 0.30f),
+                      imagetool::RoundRect(px, py, fw * 0.2f, fh * 0.55f, fw * 0.8f, fh * 0.9f, fh * 0.15f)});
+        Over(image, x, y, Mix(white, belly, std::clamp((py / fh - 0.5f) * 2.0f, 0.0f, 1.0f)), body);
+    });
+    return image;
+}
+
+/// A firefly's glow: a warm yellow point in a soft halo.
+Image Firefly(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float dx = (px - fw * 0.5f) / (fw * 0.5f);
+        const float dy = (py - fh * 0.5f) / (fh * 0.5f);
+        const float halo = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        Over(image, x, y, Color{1.0f, 0.92f, 0.40f, 1.0f}, halo * halo);
+        Over(image, x, y, Color{1.0f, 1.0f, 0.85f, 1.0f}, imagetool::Disc(px, py, fw * 0.5f, fh * 0.5f, fw * 0.12f));
+    });
+    return image;
+}
+
+/// Two wooden rails of a fence, tiling side by side: the middle of the fence.
+Image FenceRails(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float, float py) {
+        for (float cy : {fh * 0.3f, fh * 0.65f}) {
+            const float a = std::clamp(fh * 0.08f - std::fabs(py - cy) + 0.5f, 0.0f, 1.0f);
+            Over(image, x, y, Mix(kWood, kWoodDark, Noise(x / 6, 0, 93) * 0.4f + (py > cy ? 0.3f : 0.0f)), a);
+        }
+    });
+    return image;
+}
+
+/// A fence post with a pointed top: the ends of the fence.
+Image FencePost(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float top = fh * 0.05f + std::fabs(px - fw * 0.5f) * 0.6f;
+        if (py < top || px < fw * 0.15f || px > fw * 0.85f) {
+            return;
+        }
+        Over(image, x, y, Mix(kWood, kWoodDark, px / fw * 0.6f), 1.0f);
+    });
+    return image;
+}
+
+/// A pink petal: a soft ellipse with a lighter middle, blown off the bushes.
+Image Petal(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float dx = (px - fw * 0.5f) / (fw * 0.45f);
+        const float dy = (py - fh * 0.5f) / (fh * 0.3f);
+        const float body = std::clamp((1.0f - (dx * dx + dy * dy)) * 4.0f, 0.0f, 1.0f);
+        Over(image, x, y, Mix(Color{1.0f, 0.72f, 0.85f, 1.0f}, Color{1.0f, 0.92f, 0.96f, 1.0f}, 1.0f - std::fabs(dy)),
+             body);
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -539,6 +621,11 @@ int main(int argc, char** argv)
         {"MeadowButterfly", [] { return Butterfly(64, 64); }},
         {"MeadowTrail", [] { return Trail(32, 32); }},
         {"MeadowStrawHat", [] { return StrawHat(64, 32); }},
+        {"MeadowCloud", [] { return Cloud(256, 128); }},
+        {"MeadowFirefly", [] { return Firefly(32, 32); }},
+        {"MeadowPetal", [] { return Petal(32, 32); }},
+        {"MeadowFenceRails", [] { return FenceRails(64, 64); }},
+        {"MeadowFencePost", [] { return FencePost(16, 64); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {
