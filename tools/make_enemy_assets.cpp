@@ -2,7 +2,8 @@
 // "Meshes/Skeleton.pod" (the 30 nodes of the enemy node table, flat, each a
 // small quad on the material "Skin"; the pelvis and the head larger, model
 // size 1.54471 x 2.18306 with the feet at the origin; "root" carries the walk's
-// root motion) and the base skin "Images/Enemies/Skin.png". Deterministic.
+// root motion; the material's texture "white", painted over by each enemy's
+// skin target) and the base skin "Images/Enemies/Skin.png". Deterministic.
 #include "Code/System/OZPODScene.h"
 #include "Code/System/OZPODSceneBuilder.h"
 #include "Code/System/OZPODWriter.h"
@@ -60,7 +61,10 @@ OZPODScene Skeleton()
 {
     OZPODScene scene;
     OZPODSceneBuilder build(scene);
-    const int material = build.AddMaterial("Skin", build.AddTexture("Enemies/Skin.png"));
+    // A mesh names its texture by file name alone (the engine drops folders),
+    // so the material takes "white": every enemy paints its own skin target
+    // from "Enemies/Skin" over it once it is in a scene.
+    const int material = build.AddMaterial("Skin", build.AddTexture("white.png"));
     for (const Node& node : kNodes) {
         const float half = node.mSide * 0.5f;
         const int mesh = build.AddQuad(-half, -half, node.mSide, node.mSide, 0.0f);

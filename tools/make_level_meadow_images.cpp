@@ -3,8 +3,10 @@
 // ledges, the tall grass that slows a roll, the stone wall, the backdrop of sky
 // and hills, the checkpoint flag, the exit rail's track and its finish arch,
 // the bushes of the scenery, the brain, gem and loot pickups, the crate that
-// breaks, the thorns at the bottom of a pit, and the lever and the gate it
-// opens. Each is drawn from a few
+// breaks, the thorns at the bottom of a pit, the lever and the gate it
+// opens, the hedge that covers a hidden nook, the butterfly and its soft
+// trail, the straw hat the first enemies wear, the clouds of the far sky,
+// a firefly's glow, a petal and the rails and posts of a fence. Each is drawn from a few
 // shapes and a fixed noise, so the same files come out of every run.
 
 #include "image_tool.h"
@@ -439,6 +441,155 @@ Image Gate(unsigned w, unsigned h)
     return image;
 }
 
+/// A thick hedge of dark leaves, opaque all over: the cover of a hidden nook,
+/// faded away when the zubble comes in.
+Image Hedge(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const Color leaf{0.16f, 0.40f, 0.15f, 1.0f};
+    const Color leafLight{0.30f, 0.58f, 0.22f, 1.0f};
+    Each(image, [&](unsigned x, unsigned y, float, float) {
+        Color c = Mix(leaf, leafLight, Noise(x / 5, y / 5, 81) * 0.8f);
+        if (Noise(x / 2, y / 2, 82) > 0.93f) {
+            c = Color{0.55f, 0.80f, 0.35f, 1.0f};
+        }
+        image.Set(x, y, c);
+    });
+    return image;
+}
+
+/// A yellow butterfly seen from above: two pairs of round wings on a dark body.
+Image Butterfly(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const Color wing{0.98f, 0.84f, 0.22f, 1.0f};
+    const Color spot{0.90f, 0.45f, 0.10f, 1.0f};
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float cx = fw * 0.5f + side * fw * 0.24f;
+            Over(image, x, y, wing, imagetool::Disc(px, py, cx, fh * 0.35f, fw * 0.22f));
+            Over(image, x, y, wing, imagetool::Disc(px, py, fw * 0.5f + side * fw * 0.17f, fh * 0.72f, fw * 0.15f));
+            Over(image, x, y, spot, imagetool::Disc(px, py, cx + side * fw * 0.05f, fh * 0.32f, fw * 0.07f));
+        }
+        Over(image, x, y, kSoilDark, imagetool::Segment(px, py, fw * 0.5f, fh * 0.15f, fw * 0.5f, fh * 0.9f, 3.0f));
+    });
+    return image;
+}
+
+/// A soft ribbon: white, fading to nothing toward both long edges (a trail).
+Image Trail(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    Each(image, [&](unsigned x, unsigned y, float, float py) {
+        const float v = std::fabs(py / static_cast<float>(h) * 2.0f - 1.0f);
+        image.Set(x, y, Color{1.0f, 0.98f, 0.85f, (1.0f - v * v)});
+    });
+    return image;
+}
+
+/// A straw hat with a red band, the first enemies' clothing.
+Image StrawHat(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const Color straw{0.93f, 0.80f, 0.45f, 1.0f};
+    const Color strawDark{0.74f, 0.58f, 0.28f, 1.0f};
+    const Color band{0.80f, 0.16f, 0.14f, 1.0f};
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const Color weave = Mix(straw, strawDark, ((x + y) / 3) % 2 == 0 ? 0.0f : 0.35f);
+        Over(image, x, y, weave,
+             imagetool::RoundRect(px, py, fw * 0.02f, fh * 0.66f, fw * 0.98f, fh * 0.9f, fh * 0.1f));
+        Over(image, x, y, weave,
+             imagetool::RoundRect(px, py, fw * 0.25f, fh * 0.12f, fw * 0.75f, fh * 0.72f, fh * 0.16f));
+        Over(image, x, y, band, imagetool::RoundRect(px, py, fw * 0.25f, fh * 0.5f, fw * 0.75f, fh * 0.64f, 1.0f));
+    });
+    return image;
+}
+
+/// A white cloud of three puffs with a grey-blue belly: the far layer of sky.
+Image Cloud(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const Color white{1.0f, 1.0f, 1.0f, 0.95f};
+    const Color belly{0.80f, 0.86f, 0.94f, 0.95f};
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float body =
+            std::max({imagetool::Disc(px, py, fw * 0.28f, fh * 0.62f, fh * 0.30f),
+                      imagetool::Disc(px, py, fw * 0.50f, fh * 0.45f, fh * 0.40f),
+                      imagetool::Disc(px, py, fw * 0.72f, fh * 0.60f, fh * 0.30f),
+                      imagetool::RoundRect(px, py, fw * 0.2f, fh * 0.55f, fw * 0.8f, fh * 0.9f, fh * 0.15f)});
+        Over(image, x, y, Mix(white, belly, std::clamp((py / fh - 0.5f) * 2.0f, 0.0f, 1.0f)), body);
+    });
+    return image;
+}
+
+/// A firefly's glow: a warm yellow point in a soft halo.
+Image Firefly(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float dx = (px - fw * 0.5f) / (fw * 0.5f);
+        const float dy = (py - fh * 0.5f) / (fh * 0.5f);
+        const float halo = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        Over(image, x, y, Color{1.0f, 0.92f, 0.40f, 1.0f}, halo * halo);
+        Over(image, x, y, Color{1.0f, 1.0f, 0.85f, 1.0f}, imagetool::Disc(px, py, fw * 0.5f, fh * 0.5f, fw * 0.12f));
+    });
+    return image;
+}
+
+/// Two wooden rails of a fence, tiling side by side: the middle of the fence.
+Image FenceRails(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float, float py) {
+        for (float cy : {fh * 0.3f, fh * 0.65f}) {
+            const float a = std::clamp(fh * 0.08f - std::fabs(py - cy) + 0.5f, 0.0f, 1.0f);
+            Over(image, x, y, Mix(kWood, kWoodDark, Noise(x / 6, 0, 93) * 0.4f + (py > cy ? 0.3f : 0.0f)), a);
+        }
+    });
+    return image;
+}
+
+/// A fence post with a pointed top: the ends of the fence.
+Image FencePost(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float top = fh * 0.05f + std::fabs(px - fw * 0.5f) * 0.6f;
+        if (py < top || px < fw * 0.15f || px > fw * 0.85f) {
+            return;
+        }
+        Over(image, x, y, Mix(kWood, kWoodDark, px / fw * 0.6f), 1.0f);
+    });
+    return image;
+}
+
+/// A pink petal: a soft ellipse with a lighter middle, blown off the bushes.
+Image Petal(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float dx = (px - fw * 0.5f) / (fw * 0.45f);
+        const float dy = (py - fh * 0.5f) / (fh * 0.3f);
+        const float body = std::clamp((1.0f - (dx * dx + dy * dy)) * 4.0f, 0.0f, 1.0f);
+        Over(image, x, y, Mix(Color{1.0f, 0.72f, 0.85f, 1.0f}, Color{1.0f, 0.92f, 0.96f, 1.0f}, 1.0f - std::fabs(dy)),
+             body);
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -466,6 +617,15 @@ int main(int argc, char** argv)
         {"MeadowThorns", [] { return Thorns(128, 48); }},
         {"MeadowSwitch", [] { return Switch(64, 64); }},
         {"MeadowGate", [] { return Gate(64, 192); }},
+        {"MeadowHedge", [] { return Hedge(128, 96); }},
+        {"MeadowButterfly", [] { return Butterfly(64, 64); }},
+        {"MeadowTrail", [] { return Trail(32, 32); }},
+        {"MeadowStrawHat", [] { return StrawHat(64, 32); }},
+        {"MeadowCloud", [] { return Cloud(256, 128); }},
+        {"MeadowFirefly", [] { return Firefly(32, 32); }},
+        {"MeadowPetal", [] { return Petal(32, 32); }},
+        {"MeadowFenceRails", [] { return FenceRails(64, 64); }},
+        {"MeadowFencePost", [] { return FencePost(16, 64); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {

@@ -50,6 +50,26 @@ protected:
         return Shown<T>();
     }
     static OZLevelInfo* Level(int id) { return static_cast<OZLevelInfo*>(gpLevelInfoMgr->FindInfoById(id)); }
+    /// The middle of the view on the screen (pixels, y down).
+    static OZVector2 ScreenMiddle(OZView* view)
+    {
+        const OZRect frame = view->GetFrame();
+        return view->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
+    }
+    /// A finger drag from (x, y) up by `distance` pixels in small steps, then
+    /// lifted; the frames after it let the scrolling settle.
+    void DragUp(int x, int y, int distance)
+    {
+        ++mTouchId;
+        gpInputMgr->HandleTouch(mTouchId, x, y, OZInputEvent::TouchBegan, 1);
+        Frame();
+        for (int step = 1; step <= 8; ++step) {
+            gpInputMgr->HandleTouch(mTouchId, x, y - distance * step / 8, OZInputEvent::TouchMoved, 1);
+            Frame();
+        }
+        gpInputMgr->HandleTouch(mTouchId, x, y - distance, OZInputEvent::TouchEnded, 1);
+        Frames(60);
+    }
     template <typename Cell> static Cell* CellOfLevel(OZView* root, int id)
     {
         std::vector<Cell*> cells;
@@ -143,8 +163,8 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    // Six levels of world 1, four of world 2, one each of worlds 4 and 5.
-    EXPECT_EQ(rows.size(), 4u * 2u + 6u + 4u + 1u + 1u);
+    // Seven levels of world 1, four of world 2, one each of worlds 4 and 5.
+    EXPECT_EQ(rows.size(), 4u * 2u + 7u + 4u + 1u + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
@@ -260,10 +280,19 @@ TEST_F(OZCollectionScreensTest, TheScoreButtonShowsWhenSignedInAndOpensTheLeader
     OpenWorldSelect();
     OZBonesScreen* bones = Open<OZBonesScreen>("BonesButton");
     ASSERT_NE(bones, nullptr);
-    std::vector<OZBonesTallyCell*> tallies;
-    Collect(bones->GetRootView(), tallies);
-    ASSERT_FALSE(tallies.empty());
-    OZView* score = tallies[0]->GetContentView()->FindChildByName("ScoreButton");
+    // The world's tally closes its rows: the finger drags the table up until
+    // the tally's button is on the screen (the table makes its cells anew as
+    // they scroll in, so they are looked up after each drag).
+    OZView* score = nullptr;
+    for (int drag = 0; drag <= 8; ++drag) {
+        std::vector<OZBonesTallyCell*> tallies;
+        Collect(bones->GetRootView(), tallies);
+        score = tallies.empty() ? nullptr : tallies[0]->GetContentView()->FindChildByName("ScoreButton");
+        if (drag == 8 || (score != nullptr && ScreenMiddle(score).y < kHeight * 0.8f)) {
+            break;
+        }
+        DragUp(kWidth / 2, kHeight * 3 / 4, kHeight / 3);
+    }
     ASSERT_NE(score, nullptr);
     EXPECT_FALSE(score->IsHidden());
     Tap(score);

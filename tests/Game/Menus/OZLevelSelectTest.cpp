@@ -174,13 +174,12 @@ TEST_F(OZLevelSelectTest, CellsShowMedalsInOrderStampsAndHideTheLevelsTheWorldLa
     for (OZImageView* medal : locked->GetMedals()) {
         EXPECT_TRUE(medal->IsHidden());
     }
-    // World 1 has six levels: the other cells are hidden.
-    EXPECT_FALSE(Cell(5)->IsHidden());
-    EXPECT_FALSE(Cell(6)->IsHidden());
-    for (int i = 7; i <= 8; ++i) {
-        EXPECT_TRUE(Cell(i)->IsHidden()) << i;
+    // World 1 has seven levels: the other cells are hidden.
+    for (int i = 5; i <= 7; ++i) {
+        EXPECT_FALSE(Cell(i)->IsHidden()) << i;
     }
-    EXPECT_EQ(WorldScreen()->GetLevelScreen()->GetCells().Size(), 6u);
+    EXPECT_TRUE(Cell(8)->IsHidden());
+    EXPECT_EQ(WorldScreen()->GetLevelScreen()->GetCells().Size(), 7u);
 
     // Only the newest open level pulses.
     EXPECT_FALSE(Pulses(Cell(1)));

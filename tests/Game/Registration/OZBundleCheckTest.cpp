@@ -59,9 +59,6 @@ const char* const kKnownOpen[] = {
     "Level W5Level1: its scene \"Test\" builds no level scene",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
-    // Images the code names that no tool draws yet.
-    "Asset: the image \"Dust\" named by the code (Game/Characters/OZEnemyBhv.cpp) is missing",
-    "Asset: the image \"SpringBase\" named by the code (Game/Actors/OZSpringActor.cpp) is missing",
     // View infos of the engine's own screens that the game's bundle lacks.
     "Asset: the view \"Announcement\" named by the code (Code/App/OZAnnouncementBanner.cpp) is missing",
     "Asset: the view \"AnnouncementDialog\" named by the code (Code/App/OZAnnouncementDialog.cpp) is missing",
