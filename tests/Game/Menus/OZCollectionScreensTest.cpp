@@ -143,8 +143,10 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    // Six levels of world 1, four of world 2, one each of worlds 4 and 5.
-    EXPECT_EQ(rows.size(), 4u * 2u + 6u + 4u + 1u + 1u);
+    // World 1's levels, four of world 2, one each of worlds 4 and 5.
+    const size_t world1 = gpWorldMgr->FindWorld(1)->GetLevels().Size();
+    EXPECT_GE(world1, 6u);
+    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 4u + 1u + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
@@ -260,11 +262,35 @@ TEST_F(OZCollectionScreensTest, TheScoreButtonShowsWhenSignedInAndOpensTheLeader
     OpenWorldSelect();
     OZBonesScreen* bones = Open<OZBonesScreen>("BonesButton");
     ASSERT_NE(bones, nullptr);
-    std::vector<OZBonesTallyCell*> tallies;
-    Collect(bones->GetRootView(), tallies);
-    ASSERT_FALSE(tallies.empty());
-    OZView* score = tallies[0]->GetContentView()->FindChildByName("ScoreButton");
-    ASSERT_NE(score, nullptr);
+    // World 1's tally follows its levels' rows: the table is scrolled until
+    // its score button lies inside the window.
+    OZTableView* table = bones->GetTable();
+    ASSERT_NE(table, nullptr);
+    OZVector2 low;
+    OZVector2 high;
+    table->GetScrollLimits(low, high);
+    OZView* score = nullptr;
+    const float height = gPlatformSettings.mScreenHeight;
+    for (int step = 0; step <= 40 && score == nullptr; ++step) {
+        table->SetContentPosition(OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / 40.0f));
+        Frames(1);
+        std::vector<OZBonesTallyCell*> tallies;
+        Collect(bones->GetRootView(), tallies);
+        for (OZBonesTallyCell* tally : tallies) {
+            OZView* button = tally->GetWorld() != nullptr && tally->GetWorld()->GetId() == 1
+                                 ? tally->GetContentView()->FindChildByName("ScoreButton")
+                                 : nullptr;
+            if (button == nullptr) {
+                continue;
+            }
+            const OZRect frame = button->GetFrame();
+            const OZVector2 middle = button->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
+            if (middle.y > frame.height && middle.y < height - frame.height) {
+                score = button;
+            }
+        }
+    }
+    ASSERT_NE(score, nullptr) << "world 1's score button scrolled into the window";
     EXPECT_FALSE(score->IsHidden());
     Tap(score);
     EXPECT_EQ(service.mViews.Size(), 1u);
