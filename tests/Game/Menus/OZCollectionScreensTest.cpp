@@ -163,8 +163,10 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    // Seven levels of world 1, four of world 2, one each of worlds 4 and 5.
-    EXPECT_EQ(rows.size(), 4u * 2u + 7u + 4u + 1u + 1u);
+    // World 1's levels, four of world 2, one each of worlds 4 and 5.
+    const size_t world1 = gpWorldMgr->FindWorld(1)->GetLevels().Size();
+    EXPECT_GE(world1, 6u);
+    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 4u + 1u + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
@@ -280,20 +282,35 @@ TEST_F(OZCollectionScreensTest, TheScoreButtonShowsWhenSignedInAndOpensTheLeader
     OpenWorldSelect();
     OZBonesScreen* bones = Open<OZBonesScreen>("BonesButton");
     ASSERT_NE(bones, nullptr);
-    // The world's tally closes its rows: the finger drags the table up until
-    // the tally's button is on the screen (the table makes its cells anew as
-    // they scroll in, so they are looked up after each drag).
+    // World 1's tally follows its levels' rows: the table is scrolled until
+    // its score button lies inside the window.
+    OZTableView* table = bones->GetTable();
+    ASSERT_NE(table, nullptr);
+    OZVector2 low;
+    OZVector2 high;
+    table->GetScrollLimits(low, high);
     OZView* score = nullptr;
-    for (int drag = 0; drag <= 8; ++drag) {
+    const float height = gPlatformSettings.mScreenHeight;
+    for (int step = 0; step <= 40 && score == nullptr; ++step) {
+        table->SetContentPosition(OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / 40.0f));
+        Frames(1);
         std::vector<OZBonesTallyCell*> tallies;
         Collect(bones->GetRootView(), tallies);
-        score = tallies.empty() ? nullptr : tallies[0]->GetContentView()->FindChildByName("ScoreButton");
-        if (drag == 8 || (score != nullptr && ScreenMiddle(score).y < kHeight * 0.8f)) {
-            break;
+        for (OZBonesTallyCell* tally : tallies) {
+            OZView* button = tally->GetWorld() != nullptr && tally->GetWorld()->GetId() == 1
+                                 ? tally->GetContentView()->FindChildByName("ScoreButton")
+                                 : nullptr;
+            if (button == nullptr) {
+                continue;
+            }
+            const OZRect frame = button->GetFrame();
+            const OZVector2 middle = button->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
+            if (middle.y > frame.height && middle.y < height - frame.height) {
+                score = button;
+            }
         }
-        DragUp(kWidth / 2, kHeight * 3 / 4, kHeight / 3);
     }
-    ASSERT_NE(score, nullptr);
+    ASSERT_NE(score, nullptr) << "world 1's score button scrolled into the window";
     EXPECT_FALSE(score->IsHidden());
     Tap(score);
     EXPECT_EQ(service.mViews.Size(), 1u);

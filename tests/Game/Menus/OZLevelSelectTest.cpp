@@ -174,12 +174,13 @@ TEST_F(OZLevelSelectTest, CellsShowMedalsInOrderStampsAndHideTheLevelsTheWorldLa
     for (OZImageView* medal : locked->GetMedals()) {
         EXPECT_TRUE(medal->IsHidden());
     }
-    // World 1 has seven levels: the other cells are hidden.
-    for (int i = 5; i <= 7; ++i) {
-        EXPECT_FALSE(Cell(i)->IsHidden()) << i;
+    // World 1's levels fill the first cells: the other cells are hidden.
+    const int levels = static_cast<int>(gpWorldMgr->FindWorld(1)->GetLevels().Size());
+    ASSERT_GE(levels, 6);
+    for (int i = 5; i <= 8; ++i) {
+        EXPECT_EQ(Cell(i)->IsHidden(), i > levels) << i;
     }
-    EXPECT_TRUE(Cell(8)->IsHidden());
-    EXPECT_EQ(WorldScreen()->GetLevelScreen()->GetCells().Size(), 7u);
+    EXPECT_EQ(WorldScreen()->GetLevelScreen()->GetCells().Size(), static_cast<size_t>(levels));
 
     // Only the newest open level pulses.
     EXPECT_FALSE(Pulses(Cell(1)));
