@@ -313,11 +313,6 @@ void OZCabone::RemoveBody()
     OZBossScheme::RemoveBodyFromWorld(this);
 }
 
-OZVector2 OZCabone::FrontPosition(int facing) const
-{
-    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
-}
-
 void OZCabone::StartWalkCycle()
 {
     StartCycle();
@@ -422,9 +417,6 @@ void OZCabone::Update()
     }
     if (mHitLock > 0.0f) {
         mHitLock -= dt;
-    }
-    if (mFireCooldown > 0.0f) {
-        mFireCooldown -= dt;
     }
     if (mStunTimer > 0.0f) {
         if (mState != HitReact && mState != Stunned) {

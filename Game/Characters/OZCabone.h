@@ -84,7 +84,6 @@ protected:
     /// In Walk the speed factor (0.6 times on Casual); in HitReact the
     /// kick-back as authored.
     bool RootMotionFactor(float* factor) const override;
-    OZVector2 FrontPosition(int facing) const override;
     void EnterState(int state) override { SetState(state); }
 
 private:

@@ -260,11 +260,6 @@ bool OZConman::RootMotionFactor(float* factor) const
     return true;
 }
 
-OZVector2 OZConman::FrontPosition(int facing) const
-{
-    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
-}
-
 void OZConman::StartAim()
 {
     AddAimLayer("Staff");
@@ -330,9 +325,6 @@ void OZConman::Update()
     float dt = 0.0f;
     if (!StartFightUpdate(dt)) {
         return;
-    }
-    if (mFireCooldown > 0.0f) {
-        mFireCooldown -= dt;
     }
     CountDownDelays(dt);
     if (mState == Beaten) {

@@ -72,7 +72,6 @@ protected:
     float StepFactor(float dx) const override;
     void StartWalkCycle() override;
     bool RootMotionFactor(float* factor) const override;
-    OZVector2 FrontPosition(int facing) const override;
     void EnterState(int state) override { SetState(state); }
 
 private:

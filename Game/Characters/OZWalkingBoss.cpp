@@ -258,7 +258,15 @@ bool OZFightingBoss::StartFightUpdate(float& dt)
     }
     dt = gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime(OZFrameClock::Gameplay) : 0.0f;
     OZBossScheme::BreakThroughLevel(this, OZBossScheme::NoChain);
+    if (mFireCooldown > 0.0f) {
+        mFireCooldown -= dt;
+    }
     return true;
+}
+
+OZVector2 OZFightingBoss::FrontPosition(int facing) const
+{
+    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
 }
 
 void OZFightingBoss::CountDownDelays(float dt)

@@ -174,9 +174,12 @@ protected:
     /// The boss's own entry into a state of the fight (its SetState).
     virtual void EnterState(int state) = 0;
     /// The start of an update of the fight: the actor's update; false when the
-    /// level is not being played; else dt is the frame's gameplay step and the
-    /// boss has broken through the level's breakables it touches.
+    /// level is not being played; else dt is the frame's gameplay step, the
+    /// boss has broken through the level's breakables it touches and the fire
+    /// cooldown has counted down.
     bool StartFightUpdate(float& dt);
+    /// The front obstacle at (-0.5, 2.5) facing right, (0.5, 2.5) facing left.
+    OZVector2 FrontPosition(int facing) const override;
     /// The update's countdowns: the walk delay, which enters Walk when it runs
     /// out; else the attack delay, which enters Attack when it runs out while the
     /// boss waits in AttackWait and is dropped in any other state.
