@@ -3,6 +3,14 @@
 class OZMatrix4;
 class OZVector2;
 
+/// The matrix stacks SetMatrixMode selects (the MatrixMode render state).
+namespace OZMatrixStack {
+enum : int {
+    Projection = 0,
+    ModelView = 1,
+};
+} // namespace OZMatrixStack
+
 /// What a transform needs of the renderer while it draws: the matrix stacks and
 /// the scissor box. The renderer implements it and publishes itself through
 /// `gpTransformRenderer`; with no renderer set, BeginDraw and EndDraw draw nothing.
@@ -11,7 +19,7 @@ class OZITransformRenderer {
 public:
     virtual ~OZITransformRenderer() = default;
 
-    /// Selects a matrix stack: 0 projection, 1 model-view.
+    /// Selects a matrix stack (OZMatrixStack).
     virtual void SetMatrixMode(int stack) = 0;
     /// Pushes a copy of the top of the selected stack.
     virtual void PushMatrix() = 0;

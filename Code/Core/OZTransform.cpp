@@ -21,9 +21,6 @@ OZMatrix4 Scaling(float x, float y, float z)
     return m;
 }
 
-// The matrix stack the transforms draw on.
-const int kModelViewStack = 1;
-
 } // namespace
 
 OZTransform::OZTransform()
@@ -353,7 +350,7 @@ void OZTransform::BeginDraw()
     if (renderer == nullptr) {
         return;
     }
-    renderer->SetMatrixMode(kModelViewStack);
+    renderer->SetMatrixMode(OZMatrixStack::ModelView);
     renderer->PushMatrix();
     renderer->MultMatrix(world);
 
@@ -375,7 +372,7 @@ void OZTransform::EndDraw()
     if (renderer == nullptr) {
         return;
     }
-    renderer->SetMatrixMode(kModelViewStack);
+    renderer->SetMatrixMode(OZMatrixStack::ModelView);
     renderer->PopMatrix();
     if (FindClippingTransform() != nullptr) {
         renderer->SetScissorTest(false);

@@ -54,10 +54,10 @@ void OZDrawLayer::SetTarget(OZDrawTarget* target)
 void OZDrawLayer::Begin()
 {
     if (mpTransformDelegate != nullptr && gpRenderer != nullptr) {
-        gpRenderer->SetMatrixMode(0);
+        gpRenderer->SetMatrixMode(OZMatrixStack::Projection);
         gpRenderer->PushMatrix();
         gpRenderer->LoadMatrix(*mpTransformDelegate->GetProjectionMatrix());
-        gpRenderer->SetMatrixMode(1);
+        gpRenderer->SetMatrixMode(OZMatrixStack::ModelView);
         gpRenderer->PushMatrix();
         gpRenderer->LoadMatrix(*mpTransformDelegate->GetViewMatrix());
     }
@@ -77,9 +77,9 @@ void OZDrawLayer::End()
         gpLayerMaterial = nullptr;
     }
     if (mpTransformDelegate != nullptr && gpRenderer != nullptr) {
-        gpRenderer->SetMatrixMode(0);
+        gpRenderer->SetMatrixMode(OZMatrixStack::Projection);
         gpRenderer->PopMatrix();
-        gpRenderer->SetMatrixMode(1);
+        gpRenderer->SetMatrixMode(OZMatrixStack::ModelView);
         gpRenderer->PopMatrix();
     }
 }

@@ -168,17 +168,8 @@ void OZDrawTarget::DrawUnitQuad(const OZTexture* texture, float u, float v)
     renderer.mpStates->SetBlend(false);
     renderer.mpStates->SetDepthTest(false);
     renderer.mpStates->SetDepthWrite(false);
-    // The 2-D camera over the unit square: x to the right, y down from the top left.
-    OZMatrix4 projection;
-    projection[0] = 2.0f;
-    projection[5] = -2.0f;
-    projection[10] = -1.0f;
-    projection[12] = -1.0f;
-    projection[13] = 1.0f;
-    renderer.SetMatrixMode(0);
-    renderer.LoadMatrix(projection);
-    renderer.SetMatrixMode(1);
-    renderer.LoadMatrix(OZMatrix4::Identity);
+    // The 2-D camera over the unit square.
+    renderer.LoadCamera2D(1.0f, 1.0f);
     // The quad's top edge takes the texture's last used row: rendered images have
     // their first row at the bottom.
     const OZVector2 uvs[4] = {OZVector2(0.0f, v), OZVector2(0.0f, 0.0f), OZVector2(u, v), OZVector2(u, 0.0f)};

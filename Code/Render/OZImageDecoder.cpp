@@ -246,6 +246,16 @@ void OZImageDecoder::FlipRows(unsigned char* pixels, size_t rowBytes, unsigned h
     }
 }
 
+unsigned char* OZImageDecoder::Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
+                                      const unsigned* hash) const
+{
+    OZArray<unsigned char> bytes;
+    if (!ReadImageFile(path, bytes)) {
+        return nullptr;
+    }
+    return DecodeMemory(bytes.Data(), bytes.Size(), path, width, height, format, hash != nullptr ? *hash : 0);
+}
+
 bool OZImageDecoder::ReadImageFile(const OZString& path, OZArray<unsigned char>& bytes)
 {
     if (gpFileMgr == nullptr) {

@@ -44,8 +44,13 @@ public:
     /// width, height (the image's own size) and format; null on failure (logged),
     /// the outputs then untouched. `hash` (may be null, meaning 0) is the texture
     /// name's hash handed to the decode info.
+    /// Every kind reads the whole file (ReadImageFile) and decodes its bytes
+    /// (DecodeMemory).
     virtual unsigned char* Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
-                                  const unsigned* hash) const = 0;
+                                  const unsigned* hash) const;
+    /// Decode of a whole image file held in memory; `name` is for log lines only.
+    virtual unsigned char* DecodeMemory(const unsigned char* bytes, size_t size, const OZString& name, unsigned* width,
+                                        unsigned* height, int* format, unsigned hash) const = 0;
 
     /// Decode through the decoded-pixel cache: with caching on and a hash other than
     /// 0, a valid cache file for the hash is read instead of the image; a cache file

@@ -16,7 +16,10 @@ public:
 
     uint16_t* GetIndices() { return reinterpret_cast<uint16_t*>(GetData()); }
 
-    /// Binds the indices (the GL buffer object, else none) and draws all used
-    /// indices as triangles with the vertex arrays already set.
+    /// Issues the batch's draw call: binds the indices (the GL buffer object,
+    /// else none) and draws every used index as triangles from the vertex
+    /// arrays already set. Despite its name, this is the step that draws: call
+    /// it once per draw, after the vertex buffer's Bind. Nothing without a
+    /// renderer.
     void Bind();
 };

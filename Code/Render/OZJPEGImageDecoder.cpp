@@ -146,16 +146,6 @@ OZJPEGImageDecoder::OZJPEGImageDecoder()
 {
 }
 
-unsigned char* OZJPEGImageDecoder::Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
-                                          const unsigned* hash) const
-{
-    OZArray<unsigned char> bytes;
-    if (!ReadImageFile(path, bytes)) {
-        return nullptr;
-    }
-    return DecodeMemory(bytes.Data(), bytes.Size(), path, width, height, format, hash != nullptr ? *hash : 0);
-}
-
 unsigned char* OZJPEGImageDecoder::DecodeMemory(const unsigned char* bytes, size_t size, const OZString& name,
                                                 unsigned* width, unsigned* height, int* format, unsigned hash) const
 {

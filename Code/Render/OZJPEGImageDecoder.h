@@ -12,14 +12,11 @@ public:
     OZJPEGImageDecoder();
     OZJPEGImageDecoder(OZImageDecodeInfo* info, const OZString& folder) : OZImageDecoder(info, folder) {}
 
+    /// Decode of a whole JPEG file held in memory; `name` is for log lines only.
     /// Rows come out bottom first unless the decode info keeps the file's order, as
     /// the PNG decoder's do, so that an image looks the same whichever file kind holds it.
-    unsigned char* Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
-                          const unsigned* hash) const override;
-
-    /// Decode of a whole JPEG file held in memory; `name` is for log lines only.
     unsigned char* DecodeMemory(const unsigned char* bytes, size_t size, const OZString& name, unsigned* width,
-                                unsigned* height, int* format, unsigned hash) const;
+                                unsigned* height, int* format, unsigned hash) const override;
 };
 
 /// Writes width x height RGB pixels (row r at r x width x 3, first row first) as a JPEG

@@ -497,14 +497,14 @@ void OZMesh::Draw()
     states.SetState(OZRenderState::FrontFace, static_cast<unsigned>(mFrontFace));
     bool pushed = false;
     if (mpTransform != nullptr) {
-        renderer.SetMatrixMode(1);
+        renderer.SetMatrixMode(OZMatrixStack::ModelView);
         renderer.PushMatrix();
         pushed = true;
         renderer.MultMatrix(mpTransform->GetWorldMatrix());
     }
     if (GetDepth() != 0.0f) {
         if (!pushed) {
-            renderer.SetMatrixMode(1);
+            renderer.SetMatrixMode(OZMatrixStack::ModelView);
             renderer.PushMatrix();
             pushed = true;
         }
@@ -533,7 +533,7 @@ void OZMesh::Draw()
         DrawVolumes();
     }
     if (pushed) {
-        renderer.SetMatrixMode(1);
+        renderer.SetMatrixMode(OZMatrixStack::ModelView);
         renderer.PopMatrix();
     }
     states.SetState(OZRenderState::FrontFace, 0);
@@ -557,7 +557,7 @@ void OZMesh::DrawNode(int node)
         return;
     }
     OZRenderer& renderer = *gpRenderer;
-    renderer.SetMatrixMode(1);
+    renderer.SetMatrixMode(OZMatrixStack::ModelView);
     renderer.PushMatrix();
     renderer.MultMatrix(matrix);
     const int meshIndex = mPod.mNodes[static_cast<size_t>(node)].mMeshIndex;
@@ -570,7 +570,7 @@ void OZMesh::DrawNode(int node)
         DrawPart(meshIndex, 0);
     }
     renderer.PopMatrix();
-    renderer.SetMatrixMode(1);
+    renderer.SetMatrixMode(OZMatrixStack::ModelView);
 }
 
 void OZMesh::BindBuffers()
@@ -656,7 +656,7 @@ void OZMesh::DrawSkeleton()
     for (int n = 0; n < GetNodeCount(); ++n) {
         UpdateNodeMatrix(n);
         const OZMatrix4& matrix = mNodeMatrices[static_cast<size_t>(n)];
-        renderer.SetMatrixMode(1);
+        renderer.SetMatrixMode(OZMatrixStack::ModelView);
         renderer.PushMatrix();
         renderer.MultMatrix(matrix);
         OZDebugDraw::DrawCube(OZVector3(), blue, 0.05f);

@@ -15,16 +15,6 @@ OZPNGImageDecoder::OZPNGImageDecoder()
 {
 }
 
-unsigned char* OZPNGImageDecoder::Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
-                                         const unsigned* hash) const
-{
-    OZArray<unsigned char> bytes;
-    if (!ReadImageFile(path, bytes)) {
-        return nullptr;
-    }
-    return DecodeMemory(bytes.Data(), bytes.Size(), path, width, height, format, hash != nullptr ? *hash : 0);
-}
-
 static OZImageSourceKind KindOfColorType(const LodePNGColorMode& color)
 {
     switch (color.colortype) {

@@ -10,12 +10,9 @@ public:
     OZPNGImageDecoder();
     OZPNGImageDecoder(OZImageDecodeInfo* info, const OZString& folder) : OZImageDecoder(info, folder) {}
 
-    unsigned char* Decode(const OZString& path, unsigned* width, unsigned* height, int* format,
-                          const unsigned* hash) const override;
-
     /// Decode of a whole PNG file held in memory; `name` is for log lines only.
     unsigned char* DecodeMemory(const unsigned char* bytes, size_t size, const OZString& name, unsigned* width,
-                                unsigned* height, int* format, unsigned hash) const;
+                                unsigned* height, int* format, unsigned hash) const override;
 
     /// Converts width x height RGBA 8888 pixels to a format (1..6, see the format
     /// table); null for any other format. The result is malloc'd.

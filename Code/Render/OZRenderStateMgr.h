@@ -55,6 +55,37 @@ enum : int {
 };
 } // namespace OZRenderState
 
+/// Values of the BlendMode state: the presets, named as the data's BlendMode
+/// enumeration names them (4 has no data name; larger values are packed custom
+/// pairs).
+namespace OZBlendPreset {
+enum : unsigned {
+    Multiply = 0, ///< source alpha, one minus source alpha
+    Replace = 1,  ///< one, zero
+    Additive = 2, ///< source alpha, one
+    Mask = 3,     ///< zero, source alpha
+    ColorMask = 5,
+    InverseColorMask = 6,
+    Screen = 7,
+    Overlay = 8,
+    Decal = 9,
+};
+} // namespace OZBlendPreset
+
+/// Values of the DepthFunc state: the GL comparisons in GL's order.
+namespace OZDepthFunc {
+enum : unsigned {
+    Never = 0,
+    Less = 1,
+    Equal = 2,
+    LessEqual = 3,
+    Greater = 4,
+    NotEqual = 5,
+    GreaterEqual = 6,
+    Always = 7,
+};
+} // namespace OZDepthFunc
+
 /// A table of render-state values (all 32-bit) that tells its delegate about
 /// every write. A write that does not change the value is skipped, except where
 /// a setter says otherwise; the unset marker 0xFFFFFFFF never equals a real

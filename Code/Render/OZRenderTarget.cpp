@@ -15,22 +15,6 @@ namespace {
 
 const char* const kTextureName = "RenderTarget";
 
-// The 2-D camera over (0, 0, width, height): x to the right, y down from the top
-// left, as the screen's coordinates run.
-void ApplyCamera2D(OZRenderer& renderer, float width, float height)
-{
-    OZMatrix4 projection;
-    projection[0] = 2.0f / width;
-    projection[5] = -2.0f / height;
-    projection[10] = -1.0f;
-    projection[12] = -1.0f;
-    projection[13] = 1.0f;
-    renderer.SetMatrixMode(0);
-    renderer.LoadMatrix(projection);
-    renderer.SetMatrixMode(1);
-    renderer.LoadMatrix(OZMatrix4::Identity);
-}
-
 // The whole texture as one quad of width x height at the origin, through the debug
 // drawing's full-texture UVs: the texture's first row lands on the quad's bottom
 // edge, which the camera above puts on the framebuffer's first row, so the target
@@ -72,7 +56,7 @@ void OZRenderTarget::InitWithTextureName(const OZString& name, OZTextureFormat f
     mDepthStencilBuffer = 0;
     CreateFramebufferObjects(depth, true);
     if (gpRenderer != nullptr && width > 0 && height > 0) {
-        ApplyCamera2D(*gpRenderer, static_cast<float>(width), static_cast<float>(height));
+        gpRenderer->LoadCamera2D(static_cast<float>(width), static_cast<float>(height));
         BeginRender();
         DrawTextureQuad(*gpRenderer, *source, static_cast<float>(width), static_cast<float>(height));
         EndRender();

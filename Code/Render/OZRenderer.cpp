@@ -2,6 +2,7 @@
 
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZLog.h"
+#include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZSet.h"
@@ -114,6 +115,25 @@ OZRenderer::~OZRenderer()
     // The assets belong to their owners, who delete them.
     mRenderAssets.Clear();
     OZTextBatch::DeleteAll(mTextBatches);
+}
+
+void OZRenderer::LoadCamera(const OZMatrix4& projection, const OZMatrix4& view)
+{
+    SetMatrixMode(OZMatrixStack::Projection);
+    LoadMatrix(projection);
+    SetMatrixMode(OZMatrixStack::ModelView);
+    LoadMatrix(view);
+}
+
+void OZRenderer::LoadCamera2D(float width, float height)
+{
+    OZMatrix4 projection;
+    projection[0] = 2.0f / width;
+    projection[5] = -2.0f / height;
+    projection[10] = -1.0f;
+    projection[12] = -1.0f;
+    projection[13] = 1.0f;
+    LoadCamera(projection, OZMatrix4::Identity);
 }
 
 void OZRenderer::SetMatrixMode(int stack)

@@ -122,6 +122,12 @@ public:
     /// Matrix operations on the stack selected by state 18. Push, multiply and
     /// pop need a non-empty stack (load or push first).
     virtual void LoadMatrix(const OZMatrix4& matrix) = 0;
+    /// Loads a camera: `projection` on the projection stack, `view` on the
+    /// model-view stack, which stays selected.
+    void LoadCamera(const OZMatrix4& projection, const OZMatrix4& view);
+    /// Loads the 2-D camera over (0, 0, width, height): x to the right, y down
+    /// from the top left, as the screen's coordinates run; an identity view.
+    void LoadCamera2D(float width, float height);
     void MultMatrix(const OZMatrix4& matrix) override = 0;
     void PushMatrix() override = 0;
     void PopMatrix() override = 0;

@@ -584,14 +584,14 @@ void OZRendererOpenGL::ResetStates()
     mDepthUntouched = false;
     OZRenderStateMgr& states = *mpStates;
     states.SetState(OZRenderState::FrontFace, 0);
-    states.SetState(OZRenderState::MatrixMode, 1);
+    states.SetState(OZRenderState::MatrixMode, OZMatrixStack::ModelView);
     states.SetGlobalColor(0xFFFFFFFFu);
     states.SetState(OZRenderState::CullFace, 1);
     states.SetState(OZRenderState::DepthWrite, 1);
     states.SetState(OZRenderState::Blend, 0);
-    states.SetState(OZRenderState::BlendMode, 0);
+    states.SetState(OZRenderState::BlendMode, OZBlendPreset::Multiply);
     states.SetState(OZRenderState::DepthTest, 1);
-    states.SetState(OZRenderState::DepthFunc, 1);
+    states.SetState(OZRenderState::DepthFunc, OZDepthFunc::Less);
     states.SetState(OZRenderState::StencilWrite, 0);
     states.SetState(OZRenderState::StencilTest, 0);
     states.SetState(OZRenderState::StencilMode, 0);

@@ -31,6 +31,7 @@ public:
             state->Begin();
         }
         mVertices.Bind();
+        // The index buffer's Bind issues the draw call itself.
         mIndices.Bind();
         if (gpRenderer != nullptr) {
             gpRenderer->DisableVertexArray(OZRenderer::Colors);

@@ -27,10 +27,7 @@ void OZCamera::Apply()
         return;
     }
     gpRenderer->SetViewport(mViewport);
-    gpRenderer->SetMatrixMode(0);
-    gpRenderer->LoadMatrix(mProjection);
-    gpRenderer->SetMatrixMode(1);
-    gpRenderer->LoadMatrix(mView);
+    gpRenderer->LoadCamera(mProjection, mView);
 }
 
 void OZCamera::SetZoom(float) {}

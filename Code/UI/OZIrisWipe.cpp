@@ -17,8 +17,8 @@ namespace {
 /// Texels of the render target's side at resolution scale 1.
 constexpr int kTargetSide = 512;
 /// Blend presets: the normal alpha blend, and (zero, one minus source colour).
-constexpr unsigned kNormalBlend = 0;
-constexpr unsigned kBlackOutBlend = 6;
+constexpr unsigned kNormalBlend = OZBlendPreset::Multiply;
+constexpr unsigned kBlackOutBlend = OZBlendPreset::InverseColorMask;
 
 } // namespace
 

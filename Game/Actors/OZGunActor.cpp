@@ -20,6 +20,7 @@
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -468,8 +469,8 @@ void OZGunActor::OnDestroyedByZubble(const OZCallbackData* data)
         circle.mDensity = 0.1f;
         circle.mFriction = 0.2f;
         circle.mRestitution = 0.0f;
-        circle.mCategory = 1;
-        circle.mMask = 0xFFFF;
+        circle.mCategory = OZCollisionFlag::Default;
+        circle.mMask = OZCollisionFlag::All;
         circle.mGroup = 0;
         OZPhysicsObjectDef def;
         def.mBodyType = OZPhysicsObjectDef::Dynamic;

@@ -16,6 +16,7 @@
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZInfoValues.h"
 #include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Level/OZLevelScene.h"
@@ -75,8 +76,8 @@ OZPhysicsObject* MakeArmBody(int bodyType, bool fixedRotation, float gravityScal
     fixture.mRestitution = 0.0f;
     fixture.mSensor = true;
     fixture.mGroup = -1;
-    fixture.mCategory = 1;
-    fixture.mMask = 0xFFFF;
+    fixture.mCategory = OZCollisionFlag::Default;
+    fixture.mMask = OZCollisionFlag::All;
     OZPhysicsObjectDef def;
     def.mBodyType = bodyType;
     def.mFixedRotation = fixedRotation;
@@ -93,17 +94,17 @@ OZSpriteActor* MakeSprite(const OZString& texture, const OZVector2& size, float 
     return sprite;
 }
 
-bool HandGrip(OZActor* actor, OZVector2* point)
+} // namespace
+
+bool OZHandActor::FindGripPoint(OZActor* hand, OZVector2* point)
 {
-    OZHandActor* hand = dynamic_cast<OZHandActor*>(actor);
-    if (hand == nullptr || point == nullptr) {
+    OZHandActor* typed = dynamic_cast<OZHandActor*>(hand);
+    if (typed == nullptr || point == nullptr) {
         return false;
     }
-    *point = hand->GetGripPoint();
+    *point = typed->GetGripPoint();
     return true;
 }
-
-} // namespace
 
 OZHandActor::OZHandActor()
 {
@@ -145,7 +146,6 @@ void OZHandActor::LoadFromInfo(OZActorInfo* info)
 void OZHandActor::OnAddedToScene(OZScene* scene)
 {
     OZLevelActor::OnAddedToScene(scene);
-    OZZubbleActor::SetGripPoint(&HandGrip);
     const OZVector2 position = GetWorldPosition();
     OZPhysicsWorld* world = scene != nullptr ? scene->GetPhysicsWorld() : nullptr;
     if (world != nullptr && mpRootBody == nullptr) {

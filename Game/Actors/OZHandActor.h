@@ -73,6 +73,9 @@ public:
     /// Where the held zubble sits now: the hand's world position plus the
     /// attach offset.
     OZVector2 GetGripPoint();
+    /// The zubble's grip point (OZZubbleActor::SetGripPoint, installed by the
+    /// game's hooks): a hand's GetGripPoint; false for any other actor.
+    static bool FindGripPoint(OZActor* hand, OZVector2* point);
 
     int32_t GetState() const { return mState; }
     float GetIdleTimer() const { return mIdleTimer; }

@@ -43,7 +43,7 @@ constexpr float kShadowDepthOffset = -10.0f;
 /// group was found.
 constexpr float kOwnBoundsSize = 2.0f;
 /// The mask of a shape without "PhysicsMask": every collision flag.
-constexpr uint32_t kDefaultMask = 63;
+constexpr uint32_t kDefaultMask = OZCollisionFlag::AllNamed;
 
 const OZString& IdleName()
 {
@@ -660,7 +660,7 @@ OZFixtureDef OZLevelActor::CreatePhysicsShape()
     shape.mRestitution = 0.1f;
     shape.mDensity = 10.0f;
     shape.mGroup = -1;
-    shape.mCategory = 1;
+    shape.mCategory = OZCollisionFlag::Default;
     shape.mSensor = false;
     uint32_t mask = kDefaultMask;
     if (info != nullptr) {
@@ -668,7 +668,7 @@ OZFixtureDef OZLevelActor::CreatePhysicsShape()
         ReadIfPresent(*info, "Restitution", shape.mRestitution);
         ReadIfPresent(*info, "Density", shape.mDensity);
         ReadIfPresent(*info, "PhysicsGroup", shape.mGroup);
-        uint32_t category = 1;
+        uint32_t category = OZCollisionFlag::Default;
         if (OZInfoValues::ReadFlags(info, "PhysicsCategory", category)) {
             shape.mCategory = static_cast<int32_t>(category);
         }

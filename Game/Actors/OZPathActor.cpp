@@ -5,24 +5,12 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
 #include "Game/Actors/OZRailNode.h"
-#include "Game/Characters/OZZubbleActor.h"
 
 namespace {
 
 bool IsEditor()
 {
     return gpGame != nullptr && gpGame->IsEditor();
-}
-
-/// The zubble's rail placement: a negative distance counts back from the end.
-bool PathPoint(OZActor* actor, float distance, OZVector2* point)
-{
-    OZPathActor* path = dynamic_cast<OZPathActor*>(actor);
-    if (path == nullptr || point == nullptr) {
-        return false;
-    }
-    *point = path->GetPointAtDistance(distance < 0.0f ? path->GetLength() + distance : distance);
-    return true;
 }
 
 } // namespace
@@ -56,6 +44,16 @@ OZPathActor::OZPathActor(const OZPathActor& source) : OZLevelActor(source), OZAc
 
 OZPathActor::~OZPathActor() = default;
 
+bool OZPathActor::FindRailPoint(OZActor* rail, float distance, OZVector2* point)
+{
+    OZPathActor* path = dynamic_cast<OZPathActor*>(rail);
+    if (path == nullptr || point == nullptr) {
+        return false;
+    }
+    *point = path->GetPointAtDistance(distance < 0.0f ? path->GetLength() + distance : distance);
+    return true;
+}
+
 void OZPathActor::LoadFromInfo(OZActorInfo* info)
 {
     OZLevelActor::LoadFromInfo(info);
@@ -64,7 +62,6 @@ void OZPathActor::LoadFromInfo(OZActorInfo* info)
 void OZPathActor::OnAddedToScene(OZScene* scene)
 {
     OZLevelActor::OnAddedToScene(scene);
-    OZZubbleActor::SetRailPoint(&PathPoint);
     RebuildPath();
     if (IsEditor()) {
         AdoptSubtree(this);

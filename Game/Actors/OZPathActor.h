@@ -54,6 +54,10 @@ public:
     /// first segment backwards), in world units or, with `local`, relative to
     /// the path. The path's own position without nodes.
     OZVector2 GetPointAtDistance(float d, bool local = false);
+    /// The zubble's rail point (OZZubbleActor::SetRailPoint, installed by the
+    /// game's hooks): the world point of a path at `distance` from its start
+    /// (a negative distance counts back from its end); false for any other actor.
+    static bool FindRailPoint(OZActor* rail, float distance, OZVector2* point);
     /// The direction of the segment holding d; zero without nodes.
     OZVector2 GetDirectionAtDistance(float d) const;
     /// The node ending the segment that holds d: the first from index 1 whose

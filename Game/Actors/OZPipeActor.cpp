@@ -11,6 +11,7 @@
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZRailNode.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <cmath>
 
@@ -93,15 +94,6 @@ void OZPipeActor::LoadFromInfo(OZActorInfo* info)
 
 void OZPipeActor::OnAddedToScene(OZScene* scene)
 {
-    OZCheckpointActor::Hooks hooks = OZCheckpointActor::GetHooks();
-    if (hooks.mShowPipeExitEffect == nullptr) {
-        hooks.mShowPipeExitEffect = [](OZActor& pipe) {
-            if (OZPipeActor* self = dynamic_cast<OZPipeActor*>(&pipe)) {
-                self->ShowExitEffect();
-            }
-        };
-        OZCheckpointActor::SetHooks(hooks);
-    }
     OZRailActor::OnAddedToScene(scene);
     BuildPipe();
 }
@@ -303,8 +295,8 @@ OZPhysicsObject* MakeStaticBody(int32_t shape, const OZVector2& size, int group)
     fixture.mFriction = 0.1f;
     fixture.mDensity = 10.0f;
     fixture.mRestitution = 0.0f;
-    fixture.mCategory = 1;
-    fixture.mMask = 0xFFFF;
+    fixture.mCategory = OZCollisionFlag::Default;
+    fixture.mMask = OZCollisionFlag::All;
     fixture.mGroup = group;
     OZPhysicsObjectDef def;
     def.mBodyType = OZPhysicsObjectDef::Static;

@@ -21,6 +21,7 @@
 #include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_joint.h>
@@ -81,8 +82,9 @@ bool NumberAt(const OZValue* array, size_t i, float& out)
     return std::isfinite(out);
 }
 
-/// A burning block or rope touching a chain reaction: ropes burn from the point.
-void BurnRope(OZActor* actor, const OZVector2& from)
+} // namespace
+
+void OZRopeActor::BurnFromChain(OZActor* actor, const OZVector2& from)
 {
     if (OZRopeActor* rope = dynamic_cast<OZRopeActor*>(actor)) {
         if (rope->IsBurnable()) {
@@ -90,8 +92,6 @@ void BurnRope(OZActor* actor, const OZVector2& from)
         }
     }
 }
-
-} // namespace
 
 OZRopeActor::OZRopeActor()
 {
@@ -189,7 +189,6 @@ void OZRopeActor::OnAddedToScene(OZScene* scene)
         RemoveChild(display);
         delete display;
     }
-    OZBreakableActor::SetRopeBurn(&BurnRope);
     if (scene != nullptr && !mBuilt) {
         // The anchors' bodies are in the world once the level is assembled.
         scene->ScheduleCallback(this, OZMakeCallback(this, &OZRopeActor::Build), nullptr, kBuildDelay);
@@ -285,10 +284,10 @@ OZPhysicsObject* OZRopeActor::CreateSegment(const OZVector2& size, const OZVecto
     box.mFriction = 0.01f;
     box.mDensity = mDensity;
     box.mRestitution = 0.0f;
-    box.mCategory = 1;
-    uint32_t mask = 0xFFFF;
+    box.mCategory = OZCollisionFlag::Default;
+    uint32_t mask = OZCollisionFlag::All;
     OZInfoValues::ReadFlags(mpInfo, "PhysicsMask", mask);
-    box.mMask = static_cast<int32_t>(mask & 0xFFFF);
+    box.mMask = static_cast<int32_t>(mask & OZCollisionFlag::All);
     box.mGroup = mPhysicsGroup;
     OZPhysicsObjectDef def;
     def.mBodyType = OZPhysicsObjectDef::Dynamic;

@@ -33,6 +33,10 @@ public:
     OZRopeActor();
     /// The values read from the info; nothing built.
     OZRopeActor(const OZRopeActor& source);
+    /// A burning block or rope touching a chain reaction
+    /// (OZBreakableActor::SetRopeBurn, installed by the game's hooks): a
+    /// burnable rope burns from the point; any other actor is left alone.
+    static void BurnFromChain(OZActor* actor, const OZVector2& from);
     /// What is left of the segments and hanging items (scene actors) stays
     /// with the scene.
     ~OZRopeActor() override;

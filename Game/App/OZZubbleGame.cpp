@@ -45,6 +45,7 @@
 #include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZZubbleUIStyle.h"
 #include "Game/Menus/OZZubbleReviewDialog.h"
+#include "Game/Registration/OZGameHooks.h"
 #include "Game/Registration/OZRegisterGameClasses.h"
 #include "Game/Registration/OZRegisterGameEnums.h"
 
@@ -131,6 +132,10 @@ OZZubbleGame::~OZZubbleGame()
 void OZZubbleGame::Init()
 {
     mInitRan = true;
+    // The hooks between the game's folders, on the main thread before the
+    // loading thread registers the classes and makes the modes; removed by
+    // DestroyManagers.
+    OZInstallGameHooks();
     OZZubbleApp::Init();
 }
 
@@ -272,15 +277,6 @@ void OZZubbleGame::CreateGameModes()
     OZZubbleApp::CreateGameModes();
     mpModeMgr->AddMode(new OZMenuMode(), OZMenuMode::kModeId);
     mpModeMgr->AddMode(new OZLevelMode(), OZLevelMode::kModeId);
-    OZLevelCompleteMode::SetResultScreenMaker(&OZLevelCompleteMulti::MakeResultScreen);
-    // A maker installed before start-up (a tool's, a test's) is kept.
-    if (OZLevelPreviewMode::GetScreenCreator() == nullptr) {
-        OZLevelPreviewMode::SetScreenCreator(&OZLevelPreview::Make);
-    }
-    if (OZLevelPlayMode::GetHUDCreator() == nullptr) {
-        OZLevelPlayMode::SetHUDCreator(&OZLevelHUD::Make);
-    }
-    OZLevelHUD::SetTwoPlayerMaker(&OZMultiHUD::Make);
 }
 
 void OZZubbleGame::OnLoadComplete()
@@ -300,13 +296,8 @@ void OZZubbleGame::OnLoadComplete()
 void OZZubbleGame::DestroyManagers()
 {
     OZZubbleApp::DestroyManagers();
-    // The screen makers installed at start-up go with the game.
-    if (OZLevelPreviewMode::GetScreenCreator() == &OZLevelPreview::Make) {
-        OZLevelPreviewMode::SetScreenCreator(nullptr);
-    }
-    if (OZLevelPlayMode::GetHUDCreator() == &OZLevelHUD::Make) {
-        OZLevelPlayMode::SetHUDCreator(nullptr);
-    }
+    // The hooks installed at start-up go with the game.
+    OZRemoveGameHooks();
     if (gpAnnouncer == &mAnnouncer) {
         gpAnnouncer = nullptr;
     }

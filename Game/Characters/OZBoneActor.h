@@ -4,6 +4,7 @@
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZPhysics.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <memory>
 
@@ -30,8 +31,8 @@ public:
     static constexpr float kNudgeCooldown = 0.8f;
     /// Physics of every bone.
     static constexpr int kPhysicsGroup = -4;
-    static constexpr int kCategory = 16;
-    static constexpr int kMask = 61;
+    static constexpr int kCategory = OZCollisionFlag::Bones;
+    static constexpr int kMask = OZCollisionFlag::AllButPickups;
     static constexpr float kFriction = 0.44f;
     static constexpr float kDensity = 4.0f;
     static constexpr float kHeadDensity = 100.0f;

@@ -120,8 +120,8 @@ OZPhysicsObject* OZBossScheme::MakeHeadBody(OZActor* head, float density)
     fixture.mShape = OZFixtureDef::Circle;
     fixture.mSize = OZVector2(kHeadRadius * 2.0f, kHeadRadius * 2.0f);
     fixture.mGroup = kPhysicsGroup;
-    fixture.mCategory = 1;
-    fixture.mMask = 0xffff;
+    fixture.mCategory = OZCollisionFlag::Default;
+    fixture.mMask = OZCollisionFlag::All;
     fixture.mFriction = 0.05f;
     fixture.mDensity = density;
     fixture.mRestitution = 0.1f;
@@ -212,8 +212,8 @@ int OZBossScheme::BreakMidRail(OZScene* scene)
         fixture.mShape = OZFixtureDef::Box;
         fixture.mSize = OZVector2(0.5f, 0.5f);
         fixture.mGroup = 1;
-        fixture.mCategory = 1;
-        fixture.mMask = 0xffff;
+        fixture.mCategory = OZCollisionFlag::Default;
+        fixture.mMask = OZCollisionFlag::All;
         fixture.mFriction = 0.05f;
         fixture.mDensity = 1.8486f;
         fixture.mRestitution = 0.1f;
@@ -414,7 +414,7 @@ OZPhysicsObject* OZBossScheme::MakeFallBody(OZActor* boss, const OZVector2& size
     fixture.mShape = OZFixtureDef::Box;
     fixture.mSize = size;
     fixture.mGroup = kPhysicsGroup;
-    fixture.mCategory = 1;
+    fixture.mCategory = OZCollisionFlag::Default;
     fixture.mMask = mask;
     fixture.mDensity = density;
     fixture.mFriction = friction;

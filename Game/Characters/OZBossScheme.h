@@ -5,6 +5,7 @@
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZString.h"
 #include "Code/Core/OZVector2.h"
+#include "Game/Core/OZGameEnums.h"
 
 class OZActor;
 class OZAnimMeshActor;
@@ -26,7 +27,7 @@ class OZVector3;
 class OZBossScheme {
 public:
     /// The break category of every boss (the "Boss" break flag).
-    static constexpr unsigned kBreakCategory = 4;
+    static constexpr unsigned kBreakCategory = OZBreakFlag::Boss;
     /// Physics group of the bosses' own bodies (they never collide with each other).
     static constexpr int kPhysicsGroup = -2;
     /// Damage of a boss's touch: always deadly.
@@ -156,7 +157,7 @@ public:
     /// added at the boss's world position with angle 0; the boss is its
     /// delegate. Nothing when the boss has a body already or no physics world.
     static OZPhysicsObject* MakeFallBody(OZActor* boss, const OZVector2& size, float density, float friction,
-                                         float restitution, int mask = 0xffff);
+                                         float restitution, int mask = OZCollisionFlag::All);
     /// Takes the boss's body out of its world (the boss then deletes it).
     static void RemoveBodyFromWorld(OZActor* boss);
 };

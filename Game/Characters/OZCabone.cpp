@@ -61,18 +61,16 @@ const OZWalkingBoss::Figure kFigure = {"AlCabone", OZCabone::kModelWidth, OZCabo
 
 } // namespace
 
-OZCabone::OZCabone() : OZWalkingBoss(Right, 0.33f, Right)
+OZCabone::OZCabone() : OZFightingBoss(Right, 0.33f, Right)
 {
     mClassKey = OZClassKeyOf<OZCabone>();
     SetArea(new OZRectArea(OZVector2(-1.65f, -4.0f), OZSize(3.3f, 8.0f)), OZVector2(0.0f, 2.5f));
 }
 
 OZCabone::OZCabone(const OZCabone& source)
-    : OZWalkingBoss(source), mState(source.mState), mWalkDelay(source.mWalkDelay), mAttackDelay(source.mAttackDelay),
-      mStunTimer(source.mStunTimer), mFireCooldown(source.mFireCooldown), mHitLock(source.mHitLock),
-      mPlatform(source.mPlatform), mHeadHitCount(source.mHeadHitCount), mLootReleased(source.mLootReleased),
-      mStunKickback(source.mStunKickback), mBegan(source.mBegan), mHitFlash(source.mHitFlash),
-      mSwitchCode(source.mSwitchCode), mSpawner(source.mSpawner), mBody(source.mBody)
+    : OZFightingBoss(source), mStunTimer(source.mStunTimer), mHitLock(source.mHitLock), mPlatform(source.mPlatform),
+      mHeadHitCount(source.mHeadHitCount), mLootReleased(source.mLootReleased), mStunKickback(source.mStunKickback),
+      mBegan(source.mBegan), mHitFlash(source.mHitFlash)
 {
     // The gun loop plays for the source and the flash rides the source's
     // spawner: the copy stops and deletes neither.
@@ -140,12 +138,6 @@ void OZCabone::OnRemovedFromScene(OZScene* scene)
     scene->RemoveActiveCollider(this);
     OZLevelActor::OnRemovedFromScene(scene);
     StopListening();
-}
-
-void OZCabone::PostCode(const OZString& code, int flags)
-{
-    mSwitchCode = code;
-    OZSwitchCode::Post(mSwitchCode, flags);
 }
 
 void OZCabone::OnSwitchTriggered(const OZCallbackData* data)
@@ -290,11 +282,7 @@ void OZCabone::SetState(int state, bool force)
         break;
     case Dead:
         GoToNode("Death", "Idle");
-        for (OZObstacleActor* part : {mHead.Get(), mBody.Get(), mFront.Get()}) {
-            if (part != nullptr && part->GetPhysicsObject() != nullptr) {
-                part->GetPhysicsObject()->SetCollisionsDisabled(true);
-            }
-        }
+        DisableObstacleCollisions();
         MakeBody();
         PostCode("DropFloor", OZMessageMgr::Queued);
         if (gpSoundMgr != nullptr) {
@@ -325,11 +313,6 @@ void OZCabone::RemoveBody()
     OZBossScheme::RemoveBodyFromWorld(this);
 }
 
-OZVector2 OZCabone::FrontPosition(int facing) const
-{
-    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
-}
-
 void OZCabone::StartWalkCycle()
 {
     StartCycle();
@@ -352,13 +335,7 @@ bool OZCabone::RootMotionFactor(float* factor) const
 
 void OZCabone::StartAim()
 {
-    if (mpAimLayer == nullptr && mpMesh != nullptr && mpMesh->GetAnimMgr() != nullptr &&
-        mpMesh->GetAnimMgr()->GetTree() != nullptr) {
-        mpAimLayer = mpMesh->GetAnimMgr()->GetTree()->GetNodeAnimation(OZHashName("Gun"), OZHashName("Aim"));
-        if (mpAimLayer != nullptr) {
-            mpMesh->AddAnimLayer(mpAimLayer);
-        }
-    }
+    AddAimLayer("Gun");
     UpdateAim();
 }
 
@@ -434,17 +411,12 @@ void OZCabone::CreateMuzzleFlash()
 
 void OZCabone::Update()
 {
-    OZActor::Update();
-    if (!OZBossScheme::IsPlaying()) {
+    float dt = 0.0f;
+    if (!StartFightUpdate(dt)) {
         return;
     }
-    const float dt = gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime(OZFrameClock::Gameplay) : 0.0f;
-    OZBossScheme::BreakThroughLevel(this, OZBossScheme::NoChain);
     if (mHitLock > 0.0f) {
         mHitLock -= dt;
-    }
-    if (mFireCooldown > 0.0f) {
-        mFireCooldown -= dt;
     }
     if (mStunTimer > 0.0f) {
         if (mState != HitReact && mState != Stunned) {
@@ -455,39 +427,18 @@ void OZCabone::Update()
                 SetState(Ready);
             }
         }
-    } else if (mWalkDelay > 0.0f) {
-        mWalkDelay -= dt;
-        if (mWalkDelay <= 0.0f) {
-            SetState(Walk);
-        }
-    } else if (mAttackDelay > 0.0f) {
-        if (mState == AttackWait) {
-            mAttackDelay -= dt;
-            if (mAttackDelay <= 0.0f) {
-                SetState(Attack);
-            }
-        } else {
-            mAttackDelay = 0.0f;
-        }
+    } else {
+        CountDownDelays(dt);
     }
     if (mState == Beaten) {
         SetState(Dead);
     }
-    OZZubbleActor* zubble = GetZubble();
-    if (zubble != nullptr && (mState == Ready || mState == Walk || mState == AttackWait || mState == Attack)) {
-        const float h = mSize.y;
-        const OZVector2 z = zubble->GetWorldPosition();
-        const OZVector2 p = GetWorldPosition();
-        const float dx = std::fabs(z.x - p.x);
-        const float dy = std::fabs(z.y - (p.y + h * 0.5f));
-        const bool inReach = (dx < 3.0f && dy < h * 0.5f) || (dx < 2.4f && dy < 1.2f);
-        if (!inReach && mState == Walk && mFireCooldown <= 0.0f) {
-            if (gpSoundMgr != nullptr) {
-                gpSoundMgr->PlayEffect("TommyGunFire");
-            }
-            FireGun();
-            mFireCooldown = IsCasual() ? kCasualFireCooldown : kFireCooldown;
+    if (IsTimeToFireFromAfar()) {
+        if (gpSoundMgr != nullptr) {
+            gpSoundMgr->PlayEffect("TommyGunFire");
         }
+        FireGun();
+        mFireCooldown = IsCasual() ? kCasualFireCooldown : kFireCooldown;
     }
     if (mpAimLayer != nullptr) {
         UpdateAim();
@@ -524,7 +475,7 @@ bool OZCabone::OnContact(OZActor* other, OZPhysicsObject* ownBody)
                 gpSoundMgr->PlayEffect("BossBreak");
                 gpSoundMgr->PlayEffect("BossDeath");
             }
-            SetState(mLootReleased ? Beaten : Stun);
+            SetState(mLootReleased ? static_cast<int>(Beaten) : static_cast<int>(Stun));
         }
         return true;
     }

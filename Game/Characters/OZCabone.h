@@ -5,6 +5,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Characters/OZWalkingBoss.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <cstdint>
 
@@ -21,21 +22,11 @@ class OZZubbleActor;
 /// ball stuns it; while stunned the zubble bashes its head, which throws the
 /// zubble back and reports "BossHeadHit" + n. After "ReleaseLoot" the next
 /// fast wrecking ball kills it: it falls and posts "DropFloor". Main thread.
-class OZCabone : public OZWalkingBoss {
+class OZCabone : public OZFightingBoss {
 public:
-    enum State : int {
-        Idle = 0,
-        Ready = 1,
-        Walk = 2,
-        Stun = 4,
-        HitReact = 5,
-        Stunned = 6,
-        AttackWait = 7,
-        Attack = 8,
-        Fall = 9,
-        Beaten = 10,
-        Dead = 11
-    };
+    /// The Cabone's states beside the fight's: a stun, its hit reaction and
+    /// the stunned wait.
+    enum StunState : int { Stun = 4, HitReact = 5, Stunned = 6 };
     static constexpr float kModelWidth = 2.0f;
     static constexpr float kModelHeight = 4.0f;
     static constexpr int kHeadNode = 9;
@@ -43,7 +34,7 @@ public:
     static constexpr int kGunNode = 24;
     static constexpr int kTrackedNode = 29;
     /// The break category of a wrecking ball, and the speed above which it hurts.
-    static constexpr unsigned kWreckingBall = 16;
+    static constexpr unsigned kWreckingBall = OZBreakFlag::WreckingBall;
     static constexpr float kWreckingSpeed = 3.0f;
 
     OZCabone();
@@ -76,20 +67,14 @@ public:
     /// The spawner fires one shot along the aim.
     void FireGun(const OZCallbackData* data = nullptr);
 
-    int GetState() const { return mState; }
     int GetPlatform() const { return mPlatform; }
     int GetHeadHitCount() const { return mHeadHitCount; }
     bool IsLootReleased() const { return mLootReleased; }
     bool HasStunKickback() const { return mStunKickback; }
     float GetStunTimer() const { return mStunTimer; }
-    float GetFireCooldown() const { return mFireCooldown; }
     float GetHitLock() const { return mHitLock; }
     uint32_t GetGunLoopSound() const { return mGunLoopSound; }
-    const OZString& GetSwitchCode() const { return mSwitchCode; }
-    OZSpawnerActor* GetSpawner() const { return mSpawner.Get(); }
-    OZObstacleActor* GetBody() const { return mBody.Get(); }
     OZSpriteActor* GetMuzzleFlash() const { return mpMuzzleFlash; }
-    OZAnimation* GetAimLayer() const { return mpAimLayer; }
     bool IsFlashing() const { return !mHitFlash.IsFinished(); }
 
 protected:
@@ -99,7 +84,7 @@ protected:
     /// In Walk the speed factor (0.6 times on Casual); in HitReact the
     /// kick-back as authored.
     bool RootMotionFactor(float* factor) const override;
-    OZVector2 FrontPosition(int facing) const override;
+    void EnterState(int state) override { SetState(state); }
 
 private:
     void TakeChildren();
@@ -112,13 +97,8 @@ private:
     void MakeBody();
     void RemoveBody();
     void OnHeadHit(OZZubbleActor* zubble);
-    void PostCode(const OZString& code, int flags);
 
-    int mState = Idle;
-    float mWalkDelay = 0.0f;
-    float mAttackDelay = 0.0f;
     float mStunTimer = 0.0f;
-    float mFireCooldown = 0.0f;
     float mHitLock = 0.0f;
     int mPlatform = 0;
     int mHeadHitCount = 0;
@@ -126,18 +106,12 @@ private:
     bool mStunKickback = false;
     bool mBegan = false;
     OZEase<float> mHitFlash;
-    OZString mSwitchCode;
     uint32_t mGunLoopSound = 0;
     /// A child of the spawner while the Cabone attacks, or null.
     OZSpriteActor* mpMuzzleFlash = nullptr;
-    /// The animation that carries the fire callback, or null.
-    OZAnimation* mpFireAnimation = nullptr;
 
     /// The holder's child on the gun node; a part of the figure.
     OZActor* mpGunPoint = nullptr;
-    OZAnimation* mpAimLayer = nullptr;
-    OZActorRef<OZSpawnerActor> mSpawner;
-    OZActorRef<OZObstacleActor> mBody;
 };
 
 template <> struct OZParentClassOf<OZCabone> {

@@ -48,16 +48,14 @@ const OZWalkingBoss::Figure kFigure = {"TutanConman", OZConman::kModelWidth, OZC
 
 } // namespace
 
-OZConman::OZConman() : OZWalkingBoss(Right, 0.33f, Left)
+OZConman::OZConman() : OZFightingBoss(Right, 0.33f, Left)
 {
     mClassKey = OZClassKeyOf<OZConman>();
     SetArea(new OZRectArea(OZVector2(-1.0f, -4.0f), OZSize(2.0f, 8.0f)), OZVector2(0.0f, 2.5f));
 }
 
 OZConman::OZConman(const OZConman& source)
-    : OZWalkingBoss(source), mState(source.mState), mWalkDelay(source.mWalkDelay), mAttackDelay(source.mAttackDelay),
-      mFireCooldown(source.mFireCooldown), mAimValue(source.mAimValue), mSwitchCode(source.mSwitchCode),
-      mSpawner(source.mSpawner), mBody(source.mBody), mEffect(source.mEffect)
+    : OZFightingBoss(source), mAimValue(source.mAimValue), mEffect(source.mEffect)
 {
     // The staff tip, the layers and the fall body belong to the source's
     // figure and scene; the copy makes its own when it enters a scene.
@@ -121,12 +119,6 @@ void OZConman::OnRemovedFromScene(OZScene* scene)
     StopListening();
 }
 
-void OZConman::PostCode(const char* code)
-{
-    mSwitchCode = code;
-    OZSwitchCode::Post(mSwitchCode, OZMessageMgr::Queued);
-}
-
 void OZConman::OnSwitchTriggered(const OZCallbackData* data)
 {
     const OZString* text = OZSwitchCode::CodeOf(data);
@@ -141,7 +133,7 @@ void OZConman::OnSwitchTriggered(const OZCallbackData* data)
     } else if (OZBossScheme::IsExactly(code, "ConmanAttack")) {
         SetState(AttackWait);
     } else if (OZBossScheme::IsExactly(code, "ConmanWait")) {
-        PostCode("GlobalDetonate");
+        PostCode("GlobalDetonate", OZMessageMgr::Queued);
         SetState(Idle);
     } else if (OZBossScheme::BeginsWith(code, "MoveConman")) {
         SetState(Idle);
@@ -221,16 +213,12 @@ void OZConman::SetState(int state)
         break;
     case Fall:
         GoToNode("Fall", "Idle");
-        MakeBody(OZVector2(1.5f, 0.1f), 47);
+        MakeBody(OZVector2(1.5f, 0.1f), OZCollisionFlag::AllButBones);
         break;
     case Dead:
         GoToNode("Death", "Idle");
-        MakeBody(OZVector2(3.0f, 0.1f), 0xffff);
-        for (OZObstacleActor* part : {mHead.Get(), mBody.Get(), mFront.Get()}) {
-            if (part != nullptr && part->GetPhysicsObject() != nullptr) {
-                part->GetPhysicsObject()->SetCollisionsDisabled(true);
-            }
-        }
+        MakeBody(OZVector2(3.0f, 0.1f), OZCollisionFlag::All);
+        DisableObstacleCollisions();
         if (gpSoundMgr != nullptr) {
             gpSoundMgr->PlaySound("BossDeath", false, nullptr, false, kDeathSoundDelay);
         }
@@ -272,20 +260,9 @@ bool OZConman::RootMotionFactor(float* factor) const
     return true;
 }
 
-OZVector2 OZConman::FrontPosition(int facing) const
-{
-    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
-}
-
 void OZConman::StartAim()
 {
-    if (mpAimLayer == nullptr && mpMesh != nullptr && mpMesh->GetAnimMgr() != nullptr &&
-        mpMesh->GetAnimMgr()->GetTree() != nullptr) {
-        mpAimLayer = mpMesh->GetAnimMgr()->GetTree()->GetNodeAnimation(OZHashName("Staff"), OZHashName("Aim"));
-        if (mpAimLayer != nullptr) {
-            mpMesh->AddAnimLayer(mpAimLayer);
-        }
-    }
+    AddAimLayer("Staff");
     UpdateAim();
 }
 
@@ -343,54 +320,23 @@ void OZConman::CastMagic(const OZCallbackData* data)
     OZBossScheme::FireSpawner(spawner, GetAimVector().GetAngle().GetDegrees());
 }
 
-bool OZConman::IsInReach(const OZVector2& zubble)
-{
-    const float h = mSize.y;
-    const OZVector2 p = GetWorldPosition();
-    const float dx = std::fabs(zubble.x - p.x);
-    const float dy = std::fabs(zubble.y - (p.y + h * 0.5f));
-    return (dx < 3.0f && dy < h * 0.5f) || (dx < 2.4f && dy < 1.2f);
-}
-
 void OZConman::Update()
 {
-    OZActor::Update();
-    if (!OZBossScheme::IsPlaying()) {
+    float dt = 0.0f;
+    if (!StartFightUpdate(dt)) {
         return;
     }
-    const float dt = gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime(OZFrameClock::Gameplay) : 0.0f;
-    OZBossScheme::BreakThroughLevel(this, OZBossScheme::NoChain);
-    if (mFireCooldown > 0.0f) {
-        mFireCooldown -= dt;
-    }
-    if (mWalkDelay > 0.0f) {
-        mWalkDelay -= dt;
-        if (mWalkDelay <= 0.0f) {
-            SetState(Walk);
-        }
-    } else if (mAttackDelay > 0.0f) {
-        if (mState == AttackWait) {
-            mAttackDelay -= dt;
-            if (mAttackDelay <= 0.0f) {
-                SetState(Attack);
-            }
-        } else {
-            mAttackDelay = 0.0f;
-        }
-    }
+    CountDownDelays(dt);
     if (mState == Beaten) {
-        PostCode("GlobalDetonate");
+        PostCode("GlobalDetonate", OZMessageMgr::Queued);
         SetState(Dead);
         if (gpSoundMgr != nullptr) {
             gpSoundMgr->PlayMusic("VictoryLoop", true);
         }
     }
-    OZZubbleActor* zubble = GetZubble();
-    if (zubble != nullptr && (mState == Ready || mState == Walk || mState == AttackWait || mState == Attack)) {
-        if (!IsInReach(zubble->GetWorldPosition()) && mState == Walk && mFireCooldown <= 0.0f) {
-            CastMagic();
-            mFireCooldown = CastCooldown();
-        }
+    if (IsTimeToFireFromAfar()) {
+        CastMagic();
+        mFireCooldown = CastCooldown();
     }
     if (mpAimLayer != nullptr) {
         UpdateAim();

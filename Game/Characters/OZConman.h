@@ -18,10 +18,8 @@ class OZSpawnerActor;
 /// the level) or fall ("ConmanFall"). It breaks through breakables and hurts
 /// the zubble on contact. A rolling Cleopatra beats it: it detonates the level
 /// ("GlobalDetonate"), dies and the victory music starts. Main thread.
-class OZConman : public OZWalkingBoss {
+class OZConman : public OZFightingBoss {
 public:
-    enum State : int { Idle = 0, Ready = 1, Walk = 2, AttackWait = 7, Attack = 8, Fall = 9, Beaten = 10, Dead = 11 };
-
     /// The figure's model size (feet at the origin); the mesh is scaled to "Size".
     static constexpr float kModelWidth = 2.0f;
     static constexpr float kModelHeight = 6.0f;
@@ -63,18 +61,10 @@ public:
     /// From the head to the zubble of player 0 (zero without a zubble).
     OZVector2 GetAimVector();
 
-    int GetState() const { return mState; }
-    float GetWalkDelay() const { return mWalkDelay; }
-    float GetAttackDelay() const { return mAttackDelay; }
-    float GetFireCooldown() const { return mFireCooldown; }
     float GetAimValue() const { return mAimValue; }
-    const OZString& GetSwitchCode() const { return mSwitchCode; }
-    OZSpawnerActor* GetSpawner() const { return mSpawner.Get(); }
-    OZObstacleActor* GetBody() const { return mBody.Get(); }
     OZObstacleActor* GetFront() const { return mFront.Get(); }
     OZParticleEffectActor* GetEffect() const { return mEffect.Get(); }
     OZActor* GetStaffTip() const { return mpStaffTip; }
-    OZAnimation* GetAimLayer() const { return mpAimLayer; }
     /// The animation carrying the cast's frame callback while attacking, or null.
     OZAnimation* GetFireAnimation() const { return mpFireAnimation; }
 
@@ -82,7 +72,7 @@ protected:
     float StepFactor(float dx) const override;
     void StartWalkCycle() override;
     bool RootMotionFactor(float* factor) const override;
-    OZVector2 FrontPosition(int facing) const override;
+    void EnterState(int state) override { SetState(state); }
 
 private:
     void TakeChildren();
@@ -92,23 +82,11 @@ private:
     void UpdateSpawner();
     void MakeBody(const OZVector2& size, int mask);
     void DeleteBody();
-    void PostCode(const char* code);
     float CastCooldown() const;
-    bool IsInReach(const OZVector2& zubble);
 
-    int mState = Idle;
-    float mWalkDelay = 0.0f;
-    float mAttackDelay = 0.0f;
-    float mFireCooldown = 0.0f;
     float mAimValue = 0.5f;
-    OZString mSwitchCode;
     /// The holder's child on the staff node; a part of the figure.
     OZActor* mpStaffTip = nullptr;
-    /// The figure's "Staff" "Aim" layer, added on the first aim; null before.
-    OZAnimation* mpAimLayer = nullptr;
-    OZAnimation* mpFireAnimation = nullptr;
-    OZActorRef<OZSpawnerActor> mSpawner;
-    OZActorRef<OZObstacleActor> mBody;
     OZActorRef<OZParticleEffectActor> mEffect;
 };
 

@@ -1040,7 +1040,7 @@ void OZEnemyActor::PaintSkin()
         }
     }
     mpSkinTarget->EndRender();
-    states.SetBlendMode(0);
+    states.SetBlendMode(OZBlendPreset::Multiply);
 }
 
 // Walking and animation.

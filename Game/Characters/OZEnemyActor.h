@@ -8,6 +8,7 @@
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <cstdint>
 
@@ -68,7 +69,7 @@ public:
     /// Hit points from which head hits enrage instead of stunning.
     static constexpr int kEnrageHitpoints = 100;
     /// A wrecking ball's break category and the speed at which it kills.
-    static constexpr unsigned kWreckingBallCategory = 16;
+    static constexpr unsigned kWreckingBallCategory = OZBreakFlag::WreckingBall;
     static constexpr float kCrushSpeed = 5.0f;
 
     /// Replaces the shatter of a broken enemy into bones (mode 0 head off, 1

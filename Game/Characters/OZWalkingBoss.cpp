@@ -1,6 +1,7 @@
 #include "Game/Characters/OZWalkingBoss.h"
 
 #include "Code/Core/OZCallback.h"
+#include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
@@ -10,12 +11,14 @@
 #include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZAnimMgr.h"
+#include "Code/Scene/OZAnimTree.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
+#include "Game/Actors/OZSwitchCode.h"
 #include "Game/Characters/OZBossScheme.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameEnums.h"
@@ -235,4 +238,93 @@ OZZubbleActor* OZWalkingBoss::GetZubble() const
 bool OZWalkingBoss::IsCasual()
 {
     return gpZubblePlayer != nullptr && gpZubblePlayer->GetDifficulty() == OZDifficulty::Casual;
+}
+
+// The fight.
+
+OZFightingBoss::OZFightingBoss(const OZFightingBoss& source)
+    : OZWalkingBoss(source), mState(source.mState), mWalkDelay(source.mWalkDelay), mAttackDelay(source.mAttackDelay),
+      mFireCooldown(source.mFireCooldown), mSwitchCode(source.mSwitchCode), mSpawner(source.mSpawner),
+      mBody(source.mBody)
+{
+    // The aim layer and the fire animation belong to the source's figure.
+}
+
+bool OZFightingBoss::StartFightUpdate(float& dt)
+{
+    OZActor::Update();
+    if (!OZBossScheme::IsPlaying()) {
+        return false;
+    }
+    dt = gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime(OZFrameClock::Gameplay) : 0.0f;
+    OZBossScheme::BreakThroughLevel(this, OZBossScheme::NoChain);
+    if (mFireCooldown > 0.0f) {
+        mFireCooldown -= dt;
+    }
+    return true;
+}
+
+OZVector2 OZFightingBoss::FrontPosition(int facing) const
+{
+    return OZVector2(facing == Right ? -0.5f : 0.5f, 2.5f);
+}
+
+void OZFightingBoss::CountDownDelays(float dt)
+{
+    if (mWalkDelay > 0.0f) {
+        mWalkDelay -= dt;
+        if (mWalkDelay <= 0.0f) {
+            EnterState(Walk);
+        }
+    } else if (mAttackDelay > 0.0f) {
+        if (mState == AttackWait) {
+            mAttackDelay -= dt;
+            if (mAttackDelay <= 0.0f) {
+                EnterState(Attack);
+            }
+        } else {
+            mAttackDelay = 0.0f;
+        }
+    }
+}
+
+bool OZFightingBoss::IsInReach(const OZVector2& zubble)
+{
+    const float h = mSize.y;
+    const OZVector2 p = GetWorldPosition();
+    const float dx = std::fabs(zubble.x - p.x);
+    const float dy = std::fabs(zubble.y - (p.y + h * 0.5f));
+    return (dx < 3.0f && dy < h * 0.5f) || (dx < 2.4f && dy < 1.2f);
+}
+
+bool OZFightingBoss::IsTimeToFireFromAfar()
+{
+    OZZubbleActor* zubble = GetZubble();
+    return zubble != nullptr && mState == Walk && !IsInReach(zubble->GetWorldPosition()) && mFireCooldown <= 0.0f;
+}
+
+void OZFightingBoss::PostCode(const OZString& code, int flags)
+{
+    mSwitchCode = code;
+    OZSwitchCode::Post(mSwitchCode, flags);
+}
+
+void OZFightingBoss::AddAimLayer(const char* node)
+{
+    if (mpAimLayer == nullptr && mpMesh != nullptr && mpMesh->GetAnimMgr() != nullptr &&
+        mpMesh->GetAnimMgr()->GetTree() != nullptr) {
+        mpAimLayer = mpMesh->GetAnimMgr()->GetTree()->GetNodeAnimation(OZHashName(node), OZHashName("Aim"));
+        if (mpAimLayer != nullptr) {
+            mpMesh->AddAnimLayer(mpAimLayer);
+        }
+    }
+}
+
+void OZFightingBoss::DisableObstacleCollisions()
+{
+    for (OZObstacleActor* part : {mHead.Get(), mBody.Get(), mFront.Get()}) {
+        if (part != nullptr && part->GetPhysicsObject() != nullptr) {
+            part->GetPhysicsObject()->SetCollisionsDisabled(true);
+        }
+    }
 }

@@ -2,11 +2,13 @@
 
 #include "Code/Core/OZArray.h"
 #include "Code/Core/OZHashKey.h"
+#include "Code/Core/OZString.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZLevelActor.h"
 
 class OZAnimMeshActor;
+class OZAnimation;
 class OZCallback;
 class OZObstacleActor;
 class OZSpawnerActor;
@@ -141,4 +143,69 @@ private:
     int mMirroredFacing;
     /// The messages listened to since the boss entered its scene.
     OZArray<OZHashKey> mListenedTo;
+};
+
+/// The fight the Conman and the Cabone share on top of the walk: its states,
+/// the walk delay that ends in Walk and the attack delay that ends in Attack,
+/// the cooldown of the shots at a zubble out of reach, the switch code last
+/// posted, the spawner that fires, the body obstacle, and the aim layer and
+/// fire animation of the figure. Not registered either (the bosses' class
+/// records name OZLevelActor as their parent). Main thread.
+class OZFightingBoss : public OZWalkingBoss {
+public:
+    enum State : int { Idle = 0, Ready = 1, Walk = 2, AttackWait = 7, Attack = 8, Fall = 9, Beaten = 10, Dead = 11 };
+
+    int GetState() const { return mState; }
+    float GetWalkDelay() const { return mWalkDelay; }
+    float GetAttackDelay() const { return mAttackDelay; }
+    float GetFireCooldown() const { return mFireCooldown; }
+    const OZString& GetSwitchCode() const { return mSwitchCode; }
+    OZSpawnerActor* GetSpawner() const { return mSpawner.Get(); }
+    OZObstacleActor* GetBody() const { return mBody.Get(); }
+    OZAnimation* GetAimLayer() const { return mpAimLayer; }
+
+protected:
+    using OZWalkingBoss::OZWalkingBoss;
+    /// The fight as it stands (state, delays, cooldown, code text) with tracked
+    /// references of its own to the same spawner and body; no aim layer or fire
+    /// animation of the source's figure.
+    OZFightingBoss(const OZFightingBoss& source);
+
+    /// The boss's own entry into a state of the fight (its SetState).
+    virtual void EnterState(int state) = 0;
+    /// The start of an update of the fight: the actor's update; false when the
+    /// level is not being played; else dt is the frame's gameplay step, the
+    /// boss has broken through the level's breakables it touches and the fire
+    /// cooldown has counted down.
+    bool StartFightUpdate(float& dt);
+    /// The front obstacle at (-0.5, 2.5) facing right, (0.5, 2.5) facing left.
+    OZVector2 FrontPosition(int facing) const override;
+    /// The update's countdowns: the walk delay, which enters Walk when it runs
+    /// out; else the attack delay, which enters Attack when it runs out while the
+    /// boss waits in AttackWait and is dropped in any other state.
+    void CountDownDelays(float dt);
+    /// Whether a zubble at this world point is within the boss's reach: close
+    /// beside its body, or just in front of its feet.
+    bool IsInReach(const OZVector2& zubble);
+    /// Whether the boss shoots at the zubble from afar now: it walks, the zubble
+    /// of player 0 is out of reach and the cooldown is over.
+    bool IsTimeToFireFromAfar();
+    /// Posts the switch code with the message manager's flags and keeps it.
+    void PostCode(const OZString& code, int flags);
+    /// The figure's aim layer of the animation node, added once the first time.
+    void AddAimLayer(const char* node);
+    /// The head, the body and the front obstacle stop colliding (death).
+    void DisableObstacleCollisions();
+
+    int mState = Idle;
+    float mWalkDelay = 0.0f;
+    float mAttackDelay = 0.0f;
+    float mFireCooldown = 0.0f;
+    OZString mSwitchCode;
+    /// The figure's aim layer, added on the first aim; null before.
+    OZAnimation* mpAimLayer = nullptr;
+    /// The animation that carries the fire callback while attacking, or null.
+    OZAnimation* mpFireAnimation = nullptr;
+    OZActorRef<OZSpawnerActor> mSpawner;
+    OZActorRef<OZObstacleActor> mBody;
 };

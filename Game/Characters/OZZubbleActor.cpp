@@ -51,7 +51,7 @@ OZ_NAME_KEY(ObstacleClass, "OZObstacleActor")
 
 constexpr float kPi = 3.14159265358979f;
 /// The break flags of the zubble (BreakFlag Zubble).
-constexpr unsigned kBreakZubble = 1;
+constexpr unsigned kBreakZubble = OZBreakFlag::Zubble;
 constexpr float kRadiansToDegrees = 57.2957763671875f;
 constexpr float kMeshScale = 0.9f;
 constexpr float kFriction = 0.05f;

@@ -8,6 +8,7 @@
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,9 +52,9 @@ public:
 
     /// Physics of the two bodies: group 1 (the zubbles), category 4 (giant 8).
     static constexpr int kPhysicsGroup = 1;
-    static constexpr int kNormalCategory = 4;
-    static constexpr int kGiantCategory = 8;
-    static constexpr int kCollisionMask = 61;
+    static constexpr int kNormalCategory = OZCollisionFlag::Zubble;
+    static constexpr int kGiantCategory = OZCollisionFlag::GiantZubble;
+    static constexpr int kCollisionMask = OZCollisionFlag::AllButPickups;
     static constexpr float kNormalDiameter = 0.36f;
     static constexpr float kGiantDiameter = 1.62f;
     static constexpr float kDensity = 1.8486f;
@@ -164,10 +165,6 @@ public:
     /// taken from the player.
     using CoinRelease = void (*)(OZActor* spawner, const OZString& infoName, int count);
     static void SetCoinRelease(CoinRelease release);
-    /// Installs the zubble's answers to what level actors, pickups and the level
-    /// completion ask of it (OZZubbleHooks, OZPickupActor::SetZubbleHealth,
-    /// OZLevelCompleteMode::SetHitPointReader). Done once at start-up.
-    static void InstallHooks();
 
     /// The one entry of every harm. When the zubble can be hurt (alive, not
     /// giant, no hit lock, not hidden, not pulled to a rail) the damage is kept

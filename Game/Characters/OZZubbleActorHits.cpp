@@ -93,78 +93,7 @@ OZMesh* MeshOf(OZAnimMeshActor* display)
     return actor != nullptr ? actor->GetMesh() : nullptr;
 }
 
-// The hooks the zubble installs for the actors that cannot see it.
-void HookSetHidden(OZZubbleActor* zubble, bool hidden)
-{
-    zubble->SetHidden(hidden);
-}
-void HookSetRollInhibited(OZZubbleActor* zubble, bool inhibited)
-{
-    zubble->SetRollInhibited(inhibited);
-}
-void HookSetDampingTime(OZZubbleActor* zubble, float seconds)
-{
-    zubble->SetDampingTime(seconds);
-}
-void HookEnterCrusher(OZZubbleActor* zubble)
-{
-    zubble->EnterCrusherZone();
-}
-void HookExitCrusher(OZZubbleActor* zubble)
-{
-    zubble->ExitCrusherZone();
-}
-void HookEnterBlocker(OZZubbleActor* zubble)
-{
-    zubble->EnterBlockerZone();
-}
-void HookExitBlocker(OZZubbleActor* zubble)
-{
-    zubble->ExitBlockerZone();
-}
-int HookCrusherContacts(const OZZubbleActor* zubble)
-{
-    return zubble->GetCrusherContacts();
-}
-int HookHitPoints(const OZZubbleActor& zubble)
-{
-    return zubble.GetHitPoints();
-}
-void HookHeal(OZZubbleActor& zubble, int points)
-{
-    zubble.Heal(points);
-}
-
-[[maybe_unused]] const bool gHooksInstalled = (OZZubbleActor::InstallHooks(), true);
-
 } // namespace
-
-void OZZubbleActor::InstallHooks()
-{
-    OZZubbleHooks::sSetHidden = &HookSetHidden;
-    OZZubbleHooks::sSetRollInhibited = &HookSetRollInhibited;
-    OZZubbleHooks::sSetDampingTime = &HookSetDampingTime;
-    OZZubbleHooks::sEnterCrusherZone = &HookEnterCrusher;
-    OZZubbleHooks::sExitCrusherZone = &HookExitCrusher;
-    OZZubbleHooks::sEnterBlockerZone = &HookEnterBlocker;
-    OZZubbleHooks::sExitBlockerZone = &HookExitBlocker;
-    OZZubbleHooks::sGetCrusherContacts = &HookCrusherContacts;
-    OZZubbleHooks::sCanTakeHit = [](const OZZubbleActor* zubble) { return zubble != nullptr && zubble->CanBeHurt(); };
-    OZZubbleHooks::sStartPowerUp = [](OZZubbleActor* zubble, int powerUp, const OZVector2& position, float seconds) {
-        zubble->StartPowerUp(powerUp, position, seconds);
-    };
-    OZZubbleHooks::sSetRetouchLock = [](OZZubbleActor* zubble, float seconds) { zubble->SetRetouchLock(seconds); };
-    // A zubble rides a rail while the rail is the actor it uses.
-    OZZubbleHooks::sGetRiddenRail = [](const OZZubbleActor* zubble) -> OZActor* {
-        OZActor* used = zubble->GetUsedActor();
-        return dynamic_cast<OZRailActor*>(used) != nullptr ? used : nullptr;
-    };
-    OZPickupActor::ZubbleHealth health;
-    health.mGetHitPoints = &HookHitPoints;
-    health.mHeal = &HookHeal;
-    OZPickupActor::SetZubbleHealth(health);
-    OZLevelCompleteMode::SetHitPointReader(&HookHitPoints);
-}
 
 void OZZubbleActor::SetExplosionReader(ExplosionReader reader)
 {

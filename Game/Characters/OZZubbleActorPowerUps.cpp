@@ -3,6 +3,7 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/Render/OZRenderStateMgr.h"
 #include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Scene/OZMeshActor.h"
@@ -28,7 +29,7 @@ OZ_NAME_KEY(DownscaleKey, "Downscale")
 OZ_NAME_KEY(FadeKey, "Fade")
 
 /// The break flag of a giant zubble (BreakFlag GiantZubble).
-constexpr unsigned kBreakGiant = 2;
+constexpr unsigned kBreakGiant = OZBreakFlag::GiantZubble;
 constexpr float kWarningTime = 1.0f;
 constexpr float kSpeedBurst = 0.3f;
 constexpr float kSlowTrailPeriod = 0.006f;
@@ -112,7 +113,7 @@ void OZZubbleActor::StartPowerUp(int powerUp, const OZVector2& position, float d
             mBurningLoopId = PlayLooping("BurningLoop");
             if (mpFireballTrail == nullptr && mpScene != nullptr) {
                 OZTrailActor* trail = new OZTrailActor();
-                trail->SetBlendMode(2);
+                trail->SetBlendMode(OZBlendPreset::Additive);
                 trail->SetTextureName(OZString("Fireball"));
                 AddChild(trail);
                 mpFireballTrail = trail;

@@ -34,3 +34,39 @@ enum Value : int {
     All = 2,
 };
 } // namespace OZLevelSetting
+
+/// The physics collision categories (enumeration CollisionFlag): single bits,
+/// a fixture's category one of them and its mask the categories it meets.
+namespace OZCollisionFlag {
+enum Value : int {
+    None = 0,
+    Default = 1,
+    Pickups = 2,
+    Zubble = 4,
+    GiantZubble = 8,
+    Bones = 16,
+    Misc = 32,
+    /// The mask that meets every category (a fixture's default).
+    All = 0xFFFF,
+    /// Every category but the pickups (61): the zubbles' and the bones' mask.
+    AllButPickups = Default | Zubble | GiantZubble | Bones | Misc,
+    /// Every category but the bones (47): a falling boss's body.
+    AllButBones = Default | Pickups | Zubble | GiantZubble | Misc,
+    /// The six named categories (63): a level actor's mask unless its data says otherwise.
+    AllNamed = Default | Pickups | Zubble | GiantZubble | Bones | Misc,
+};
+} // namespace OZCollisionFlag
+
+/// What breaks a breakable (enumeration BreakFlag): single bits, an actor's
+/// break category one or more of them and a breakable's mask those it yields to.
+namespace OZBreakFlag {
+enum Value : unsigned {
+    None = 0,
+    Zubble = 1,
+    GiantZubble = 2,
+    Boss = 4,
+    Bomb = 8,
+    WreckingBall = 16,
+    Laser = 32,
+};
+} // namespace OZBreakFlag

@@ -12,8 +12,6 @@ constexpr float kReturnDistance = 0.03f;
 /// Seconds of the zoom ease of Begin and of the follow-rate ease.
 constexpr float kBeginZoomTime = 0.5f;
 constexpr float kFollowEaseTime = 0.5f;
-/// A minimum speed of this value means none.
-constexpr float kNoMinSpeed = -1.0f;
 
 } // namespace
 
@@ -72,14 +70,7 @@ void OZCameraBhvChase::SetLimits(const OZVector3& min, const OZVector3& max)
 
 void OZCameraBhvChase::EaseZoomTo(float zoom)
 {
-    mZoomEase.Start(mZoom, zoom - mZoom, mZoomEaseTime);
-    if (mZoomEaseType != -1) {
-        mZoomEase.mType = mZoomEaseType;
-    }
-    if (mZoomEaseCurve != -1) {
-        mZoomEase.mCurve = mZoomEaseCurve;
-    }
-    mZoomEase.ChooseFunction();
+    StartZoomEase(mZoomEase, mZoom, zoom, mZoomEaseTime, mZoomEaseType, mZoomEaseCurve);
 }
 
 void OZCameraBhvChase::EaseInFollow()
@@ -102,15 +93,7 @@ void OZCameraBhvChase::Update()
         const OZVector3 a = mpFollowed->GetWorldPosition3D();
         const OZVector2& offset = mOffsetLocked ? mLockedOffset : mAnchor;
         mTarget = OZVector3(a.x + offset.x, a.y + offset.y, a.z);
-        // A frame of no time (a frozen clock) moves nothing: the speed would be
-        // a division by zero.
-        if (dt > 0.0f) {
-            OZVector2 velocity((mTarget.x - k.x) / dt * mFollowRate, (mTarget.y - k.y) / dt * mFollowRate);
-            if (mMinSpeedX != kNoMinSpeed && velocity.x < mMinSpeedX) {
-                velocity.x = mMinSpeedX;
-            }
-            p = OZVector3(k.x + dt * velocity.x, k.y + dt * velocity.y, k.z);
-        }
+        p = FollowStep(k, mTarget, mFollowRate, dt, mMinSpeedX);
     }
     if (!mZoomEase.IsFinished()) {
         mZoom = mZoomEase.Update(false);

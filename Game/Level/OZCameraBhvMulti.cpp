@@ -59,14 +59,7 @@ void OZCameraBhvMulti::SetLimits(const OZVector3& min, const OZVector3& max)
 
 void OZCameraBhvMulti::EaseZoomTo(float zoom)
 {
-    mZoomEase.Start(mZoom, zoom - mZoom, mZoomEaseTime);
-    if (mZoomEaseType != -1) {
-        mZoomEase.mType = mZoomEaseType;
-    }
-    if (mZoomEaseCurve != -1) {
-        mZoomEase.mCurve = mZoomEaseCurve;
-    }
-    mZoomEase.ChooseFunction();
+    StartZoomEase(mZoomEase, mZoom, zoom, mZoomEaseTime, mZoomEaseType, mZoomEaseCurve);
 }
 
 void OZCameraBhvMulti::Update()
@@ -90,13 +83,7 @@ void OZCameraBhvMulti::Update()
     const float count = static_cast<float>(mTargets.Size());
     mTarget = GetFramingPoint(OZVector3(sum.x / count, sum.y / count, sum.z / count));
 
-    // dt x ((T - K) / dt x rate): the same fraction of the way every frame; a
-    // frame of no time (a frozen clock) moves nothing.
-    OZVector3 p = k;
-    if (dt > 0.0f) {
-        p = OZVector3(k.x + dt * ((mTarget.x - k.x) / dt * kFollowRate),
-                      k.y + dt * ((mTarget.y - k.y) / dt * kFollowRate), k.z);
-    }
+    OZVector3 p = FollowStep(k, mTarget, kFollowRate, dt);
 
     if (camera != nullptr) {
         // Only the horizontal spread of the first two targets counts.

@@ -28,6 +28,31 @@ float ClampAxis(float value, float lo, float hi)
 
 } // namespace
 
+OZVector3 OZLevelCameraBehavior::FollowStep(const OZVector3& from, const OZVector3& target, float rate, float dt,
+                                            float minSpeedX)
+{
+    if (dt <= 0.0f) {
+        return from;
+    }
+    OZVector2 velocity((target.x - from.x) / dt * rate, (target.y - from.y) / dt * rate);
+    if (minSpeedX != kNoMinSpeed && velocity.x < minSpeedX) {
+        velocity.x = minSpeedX;
+    }
+    return OZVector3(from.x + dt * velocity.x, from.y + dt * velocity.y, from.z);
+}
+
+void OZLevelCameraBehavior::StartZoomEase(OZEase<float>& ease, float from, float to, float seconds, int type, int curve)
+{
+    ease.Start(from, to - from, seconds);
+    if (type != -1) {
+        ease.mType = type;
+    }
+    if (curve != -1) {
+        ease.mCurve = curve;
+    }
+    ease.ChooseFunction();
+}
+
 OZCamera2D* OZLevelCameraBehavior::GetCamera2D() const
 {
     return dynamic_cast<OZCamera2D*>(mpCamera);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Code/Core/OZEase.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Core/OZVector3.h"
 #include "Code/Scene/OZCameraBehavior.h"
@@ -17,6 +18,8 @@ class OZLevelCameraBehavior : public OZCameraBehavior {
 public:
     /// How long a shake runs, in seconds.
     static constexpr float kShakeDuration = 0.2f;
+    /// A minimum horizontal follow speed of this value means none.
+    static constexpr float kNoMinSpeed = -1.0f;
 
     using OZCameraBehavior::OZCameraBehavior;
 
@@ -65,6 +68,16 @@ protected:
     /// hi) / 2 on that axis. z is clamped to the limits' z.
     static OZVector3 ClampToLimits(const OZVector3& point, const OZVector3& min, const OZVector3& max,
                                    const OZSize& view);
+    /// The follow step of chase and multi: the camera at `from` moves for dt at
+    /// the velocity (target - from) / dt x rate, so it covers `rate` of the way
+    /// every frame; the velocity's x is raised to `minSpeedX` unless that is
+    /// kNoMinSpeed. z stays. A frame of no time (a frozen clock) moves nothing:
+    /// the speed would be a division by zero.
+    static OZVector3 FollowStep(const OZVector3& from, const OZVector3& target, float rate, float dt,
+                                float minSpeedX = kNoMinSpeed);
+    /// Starts a zoom ease from `from` to `to` over `seconds`; a type or curve
+    /// of -1 keeps the ease's own.
+    static void StartZoomEase(OZEase<float>& ease, float from, float to, float seconds, int type, int curve);
 
     float mShakeTime = kShakeDuration;
 };

@@ -190,6 +190,11 @@ OZLevelCompleteMode::~OZLevelCompleteMode()
     }
 }
 
+OZLevelCompleteMode::HitPointReader OZLevelCompleteMode::GetHitPointReader()
+{
+    return sHitPointReader;
+}
+
 void OZLevelCompleteMode::SetHitPointReader(HitPointReader reader)
 {
     sHitPointReader = reader;

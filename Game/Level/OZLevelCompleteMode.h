@@ -92,6 +92,7 @@ public:
 
     /// Null: every zubble counts as unhurt (the difficulty's maximum health).
     static void SetHitPointReader(HitPointReader reader);
+    static HitPointReader GetHitPointReader();
     /// Null: the mode shows no screen.
     static void SetResultScreenMaker(ResultScreenMaker maker);
 

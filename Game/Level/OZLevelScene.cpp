@@ -111,7 +111,7 @@ constexpr float kLightOnPoint2 = 0.0001f;
 constexpr float kShadowTargetSide = 512.0f;
 constexpr int kShadowTargetFormat = 6;
 constexpr float kShadowSpriteDepth = -35.0f;
-constexpr unsigned kShadowSpriteBlend = 6;
+constexpr unsigned kShadowSpriteBlend = OZBlendPreset::InverseColorMask;
 
 /// The world bounds' material.
 constexpr float kBoundsFriction = 0.4f;
@@ -387,7 +387,7 @@ void OZLevelScene::BuildShadowTarget()
         states.SetDepthWrite(true);
         states.SetDepthTest(true);
         states.SetBlend(false);
-        states.SetDepthFunc(6);
+        states.SetDepthFunc(OZDepthFunc::GreaterEqual);
         receive->SetMaterial(depthOnly);
         depthOnly->Release();
         mpDrawMgr->AddDrawLayer(receive);
@@ -492,8 +492,8 @@ void OZLevelScene::CreateWorldBounds()
     OZFixtureDef shape;
     shape.mShape = OZFixtureDef::ChainLoop;
     shape.mGroup = kGroupGround;
-    shape.mCategory = 1;
-    shape.mMask = 0xFFFF;
+    shape.mCategory = OZCollisionFlag::Default;
+    shape.mMask = OZCollisionFlag::All;
     shape.mFriction = kBoundsFriction;
     shape.mDensity = 0.0f;
     shape.mRestitution = 0.0f;

@@ -1,6 +1,8 @@
 #include "Game/Registration/OZRegisterGameEnums.h"
 
 #include "Code/Data/OZEnumRegistry.h"
+#include "Code/Render/OZRenderStateMgr.h"
+#include "Game/Core/OZGameEnums.h"
 
 #include <climits>
 #include <iterator>
@@ -29,10 +31,18 @@ const OZEnumValueDef kPhysicsGroup[] = {
 const OZEnumValueDef kEnemyType[] = {{"Patrol", 1}, {"Stationary", 0}};
 // Single bits, combined into masks by the data.
 const OZEnumValueDef kBreakFlag[] = {
-    {"None", 0}, {"Zubble", 1}, {"GiantZubble", 2}, {"Boss", 4}, {"Bomb", 8}, {"WreckingBall", 16}, {"Laser", 32},
+    {"None", OZBreakFlag::None},   {"Zubble", OZBreakFlag::Zubble}, {"GiantZubble", OZBreakFlag::GiantZubble},
+    {"Boss", OZBreakFlag::Boss},   {"Bomb", OZBreakFlag::Bomb},     {"WreckingBall", OZBreakFlag::WreckingBall},
+    {"Laser", OZBreakFlag::Laser},
 };
 const OZEnumValueDef kCollisionFlag[] = {
-    {"None", 0}, {"Default", 1}, {"Pickups", 2}, {"Zubble", 4}, {"GiantZubble", 8}, {"Bones", 16}, {"Misc", 32},
+    {"None", OZCollisionFlag::None},
+    {"Default", OZCollisionFlag::Default},
+    {"Pickups", OZCollisionFlag::Pickups},
+    {"Zubble", OZCollisionFlag::Zubble},
+    {"GiantZubble", OZCollisionFlag::GiantZubble},
+    {"Bones", OZCollisionFlag::Bones},
+    {"Misc", OZCollisionFlag::Misc},
 };
 const OZEnumValueDef kPickupCategory[] = {
     {"Coins", 0}, {"Health", 1}, {"Loot", 2}, {"MultiLoot", 3}, {"Gems", 4},
@@ -49,8 +59,11 @@ const OZEnumValueDef kDrawOptimization[] = {
 };
 // No member is 4; Custom is the bit pattern 0x80000000.
 const OZEnumValueDef kBlendMode[] = {
-    {"Multiply", 0},         {"Replace", 1}, {"Additive", 2}, {"Mask", 3},  {"ColorMask", 5},
-    {"InverseColorMask", 6}, {"Screen", 7},  {"Overlay", 8},  {"Decal", 9}, {"Custom", INT_MIN},
+    {"Multiply", OZBlendPreset::Multiply},   {"Replace", OZBlendPreset::Replace},
+    {"Additive", OZBlendPreset::Additive},   {"Mask", OZBlendPreset::Mask},
+    {"ColorMask", OZBlendPreset::ColorMask}, {"InverseColorMask", OZBlendPreset::InverseColorMask},
+    {"Screen", OZBlendPreset::Screen},       {"Overlay", OZBlendPreset::Overlay},
+    {"Decal", OZBlendPreset::Decal},         {"Custom", INT_MIN},
 };
 const OZEnumValueDef kRotationRange[] = {
     {"All", 0}, {"Up", 1}, {"Down", 2}, {"Left", 3}, {"Right", 4}, {"None", 5},

@@ -10,6 +10,11 @@
 #include "Code/Render/OZTextureCache.h"
 #include "Code/Scene/OZActorMgr.h"
 #include "Code/Scene/OZScene.h"
+#include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZCheckpointActor.h"
+#include "Game/Actors/OZPickupActor.h"
+#include "Game/Actors/OZSpawnerActor.h"
+#include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Core/OZLangInfoMgr.h"
 #include "Game/Core/OZShape.h"
 #include "Game/Core/OZShapeInfoMgr.h"
@@ -19,9 +24,14 @@
 #include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Core/OZZubblePNGDecodeInfo.h"
 #include "Game/Level/OZLevelInfo.h"
+#include "Game/Level/OZLevelHUD.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelPlayMode.h"
+#include "Game/Level/OZLevelPreview.h"
+#include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Menus/OZMenuMode.h"
+#include "Game/Registration/OZGameHooks.h"
 #include "tests/App/OZGameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +194,33 @@ TEST_F(OZZubbleGameTest, AFreshInstallStartsTheMenusWithEveryManagerLoaded)
     }
     EXPECT_EQ(gpZubbleGame, nullptr);
     EXPECT_EQ(gpGame, nullptr);
+}
+
+TEST_F(OZZubbleGameTest, TheGameInstallsItsHooksAtItsStartAndLeavesNoneBehindAtItsEnd)
+{
+    WriteSmallGame();
+    OZRemoveGameHooks();
+    {
+        TestZubbleGame game(mScreenLog);
+        Start(game);
+        EXPECT_NE(OZZubbleHooks::sSetHidden, nullptr);
+        EXPECT_NE(OZZubbleHooks::sCanTakeHit, nullptr);
+        EXPECT_EQ(OZBreakableActor::GetPieceRelease(), &OZSpawnerActor::ReleasePiece);
+        EXPECT_NE(OZCheckpointActor::GetHooks().mShowPipeExitEffect, nullptr);
+        EXPECT_NE(OZPickupActor::GetZubbleHealth().mHeal, nullptr);
+        EXPECT_EQ(OZLevelPreviewMode::GetScreenCreator(), &OZLevelPreview::Make);
+        EXPECT_EQ(OZLevelPlayMode::GetHUDCreator(), &OZLevelHUD::Make);
+        game.Shutdown();
+    }
+    EXPECT_EQ(OZZubbleHooks::sSetHidden, nullptr);
+    EXPECT_EQ(OZZubbleHooks::sCanTakeHit, nullptr);
+    EXPECT_EQ(OZBreakableActor::GetPieceRelease(), nullptr);
+    EXPECT_EQ(OZBreakableActor::GetBlastReader(), nullptr);
+    EXPECT_EQ(OZCheckpointActor::GetHooks().mSetBombFuse, nullptr);
+    EXPECT_EQ(OZCheckpointActor::GetHooks().mShowPipeExitEffect, nullptr);
+    EXPECT_EQ(OZPickupActor::GetZubbleHealth().mHeal, nullptr);
+    EXPECT_EQ(OZLevelPreviewMode::GetScreenCreator(), nullptr);
+    EXPECT_EQ(OZLevelPlayMode::GetHUDCreator(), nullptr);
 }
 
 TEST_F(OZZubbleGameTest, EachSlotSeesItsOwnLevelProgress)

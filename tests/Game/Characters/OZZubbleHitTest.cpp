@@ -26,6 +26,7 @@
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZZubblePlayer.h"
+#include "Game/Registration/OZGameHooks.h"
 #include "tests/Game/Characters/OZPieceRig.h"
 #include "tests/Game/Characters/OZZubbleLevelTestSupport.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
@@ -55,7 +56,7 @@ protected:
                               std::filesystem::copy_options::recursive);
         // The first character's mesh becomes a skeleton of 18 parts.
         EXPECT_TRUE(oztest::WritePieceRig(mDir / "Data", "Tobb"));
-        OZZubbleActor::InstallHooks();
+        OZInstallGameHooks(OZGameHookSet::Actors);
     }
 
     /// A level of the bundle played from the scene "Test" (with a start node in
