@@ -60,7 +60,9 @@ OZPODScene Skeleton()
 {
     OZPODScene scene;
     OZPODSceneBuilder build(scene);
-    const int material = build.AddMaterial("Skin", build.AddTexture("Enemies/Skin.png"));
+    // The material's own texture is plain white: the enemy adds the skin it
+    // paints (from "Enemies/Skin") as a second texture over it.
+    const int material = build.AddMaterial("Skin", build.AddTexture("white.png"));
     for (const Node& node : kNodes) {
         const float half = node.mSide * 0.5f;
         const int mesh = build.AddQuad(-half, -half, node.mSide, node.mSide, 0.0f);

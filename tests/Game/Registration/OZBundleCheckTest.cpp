@@ -59,8 +59,6 @@ const char* const kKnownOpen[] = {
     "Level W2Speed: its scene file \"Info/Scenes/W2Speed.json\" is missing",
     "Level W3Bash: its scene file \"Info/Scenes/W3Bash.json\" is missing",
     "Level W3Level1: its scene \"Test\" builds no level scene",
-    "Level W4Level1: its scene \"Test\" builds no level scene",
-    "Level W5Level1: its scene \"Test\" builds no level scene",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
     // Images the code names that no tool draws yet.
