@@ -3,10 +3,11 @@
 // banks and floating stone islands the zubble lands on, the wooden crate that
 // burns, the glass block that only a giant breaks, the charged crystal that
 // electricity shatters, the six power-up pads (each its own colour and sign),
-// the checkpoint pennant, the exit rail's track and its rainbow gate, the gem
-// and brain pickups, and what the enemies of the sky carry and wear: a club, a
-// torch, a helmet, a gun, a wand, a laser gun and a bomb. Each is drawn from a
-// few shapes and a fixed noise, so the same files come out of every run.
+// the checkpoint pennant, the exit rail's track and its rainbow gate, the
+// wind-vane gem and brain pickups, and what the enemies of the sky carry and
+// wear: a club, a torch, a helmet, a gun, a wand, a laser gun and a bomb; and
+// the mist that slows a roll. Each is drawn
+// from a few shapes and a fixed noise, so the same files come out of every run.
 
 #include "image_tool.h"
 
@@ -474,6 +475,24 @@ Image Bomb(unsigned side)
     return image;
 }
 
+/// A soft wisp of mist, thick in the middle: the patch that slows a roll.
+Image Mist(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        float a = 0.0f;
+        for (unsigned i = 0; i < 6; ++i) {
+            const float cx = fw * (0.1f + 0.16f * static_cast<float>(i));
+            const float r = fh * (0.35f + 0.2f * Noise(i, 5, 61));
+            a = std::max(a, imagetool::Disc(px, py, cx, fh * 0.75f, r));
+        }
+        Over(image, x, y, Color{0.95f, 0.97f, 1.0f, 0.7f}, a);
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -533,6 +552,7 @@ int main(int argc, char** argv)
          }},
         {"SkyWand", [] { return Wand(24, 96); }},
         {"SkyBomb", [] { return Bomb(64); }},
+        {"SkyMist", [] { return Mist(128, 48); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {

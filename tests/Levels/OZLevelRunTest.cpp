@@ -11,6 +11,7 @@
 // Each level of the bundle played from its solution file in the real game on
 // the desktop host: the level reaches its complete mode with the objectives the
 // solution claims, the progress save is written, and a new start reads it back.
+// The game's random seed is fixed, so that a run plays the same every time.
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
     std::string error;
     ASSERT_TRUE(solution.Load(kSolutions + GetParam() + ".json", error)) << error;
 
+    setenv("OZ_RANDOM_SEED", "1", 1);
     oztest::TempDir work;
     ozlevels::RunOptions options;
     options.mDataFolder = OZ_TEST_DATA;
