@@ -53,6 +53,8 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    // The scripted runs play with the same random seed as the level tests.
+    setenv("OZ_RANDOM_SEED", "1", 1);
     if (argc < 2) {
         std::fprintf(stderr, "usage: solve_level SOLUTION.json [--keep N] [--angles N] [--max-launches N] "
                              "[--data DIR] [--out FILE]\n");

@@ -78,6 +78,8 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +134,26 @@ void SetLabelText(OZKeyValueDict* label, const OZString& text)
     }
 }
 
+/// The seed "OZ_RANDOM_SEED" names (a whole number, so that a scripted run
+/// plays the same each time), else `fallback`; a value that is not a number is
+/// logged once and the fallback used.
+int SeedFromEnvironment(int fallback)
+{
+    const char* text = std::getenv("OZ_RANDOM_SEED");
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < INT_MIN || value > INT_MAX) {
+        OZLogOnce(OZLogLevel::Warning, "Game:bad random seed",
+                  "Game: OZ_RANDOM_SEED \"%s\" is not a whole number; the random seed is taken from the clock", text);
+        return fallback;
+    }
+    return static_cast<int>(value);
+}
+
 } // namespace
 
 OZGame::OZGame(int ownerValue)
@@ -160,7 +182,7 @@ OZGame::OZGame(int ownerValue)
                                                                                    : OZInputMgr::WindowHostMaker()));
     }
     gpWorkerThread = mpWorkerThread.get();
-    mRandomSeed = static_cast<int>(time(nullptr));
+    mRandomSeed = SeedFromEnvironment(static_cast<int>(time(nullptr)));
     srand(static_cast<unsigned>(mRandomSeed));
 }
 

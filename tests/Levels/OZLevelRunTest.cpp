@@ -15,6 +15,7 @@
 // title's set-up to the two-player result screen, which names the winner, and
 // back to the set-up; one locked behind bone medals is first found locked on a
 // fresh profile and then played on a saved profile that holds the medals.
+// The game's random seed is fixed, so that a run plays the same every time.
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
     std::string error;
     ASSERT_TRUE(solution.Load(kSolutions + GetParam() + ".json", error)) << error;
 
+    setenv("OZ_RANDOM_SEED", "1", 1);
     oztest::TempDir work;
     ozlevels::RunOptions options;
     options.mDataFolder = OZ_TEST_DATA;

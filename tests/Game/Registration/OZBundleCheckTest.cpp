@@ -55,8 +55,6 @@ const char* const kKnownOpen[] = {
     "Level W2Level2: its scene \"Test\" builds no level scene",
     "Level W2Level3: its scene \"Test\" builds no level scene",
     "Level W2Speed: its scene file \"Info/Scenes/W2Speed.json\" is missing",
-    "Level W4Level1: its scene \"Test\" builds no level scene",
-    "Level W5Level1: its scene \"Test\" builds no level scene",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
     // View infos of the engine's own screens that the game's bundle lacks.
