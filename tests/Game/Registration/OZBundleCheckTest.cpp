@@ -53,10 +53,6 @@ const char* const kKnownOpen[] = {
     // levels whose scene files are still to be made.
     "Level MPCaves: its scene \"Test\" builds no level scene",
     "Level MPMeadow: its scene \"Test\" builds no level scene",
-    "Level W2Level1: its scene \"Test\" builds no level scene",
-    "Level W2Level2: its scene \"Test\" builds no level scene",
-    "Level W2Level3: its scene \"Test\" builds no level scene",
-    "Level W2Speed: its scene file \"Info/Scenes/W2Speed.json\" is missing",
     "Level W3Bash: its scene file \"Info/Scenes/W3Bash.json\" is missing",
     "Level W3Level1: its scene \"Test\" builds no level scene",
     "Level W4Level1: its scene \"Test\" builds no level scene",
