@@ -154,6 +154,17 @@ OZGame::OZGame(int ownerValue)
     }
     gpWorkerThread = mpWorkerThread.get();
     mRandomSeed = static_cast<int>(time(nullptr));
+    // A run that must replay the same way (the scripted level runs) names its
+    // seed; a value that is not a whole number is ignored with a log line.
+    if (const char* fixed = std::getenv(kRandomSeedVariable)) {
+        char* end = nullptr;
+        const long value = std::strtol(fixed, &end, 10);
+        if (end != fixed && *end == '\0') {
+            mRandomSeed = static_cast<int>(value);
+        } else {
+            OZLogWarning("Game: %s \"%s\" is not a whole number; the seed is the time", kRandomSeedVariable, fixed);
+        }
+    }
     srand(static_cast<unsigned>(mRandomSeed));
 }
 

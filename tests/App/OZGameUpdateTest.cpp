@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -309,6 +311,34 @@ TEST_F(OZGameUpdateTest, TheGameServiceSignsInOnLoadCompletionOnlyWhenAsked)
         EXPECT_EQ(mService.mAuthentications - before, useGameCenter ? 1 : 0);
         game.Shutdown();
     }
+}
+
+TEST_F(OZGameUpdateTest, TheRandomSeedIsTheTimeUnlessTheEnvironmentNamesOne)
+{
+    const struct {
+        const char* mValue;
+        bool mFixed;
+    } cases[] = {{"4242", true}, {"-7", true}, {"12abc", false}, {"", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        if (c.mValue != nullptr) {
+            setenv(OZGame::kRandomSeedVariable, c.mValue, 1);
+        } else {
+            unsetenv(OZGame::kRandomSeedVariable);
+        }
+        const long before = static_cast<long>(time(nullptr));
+        Log log;
+        RecordingGame game(log);
+        const int first = rand();
+        if (c.mFixed) {
+            EXPECT_EQ(game.GetRandomSeed(), std::atoi(c.mValue)) << c.mValue;
+            srand(static_cast<unsigned>(std::atoi(c.mValue)));
+            EXPECT_EQ(first, rand()) << c.mValue << ": the generator starts from that seed";
+        } else {
+            EXPECT_GE(game.GetRandomSeed(), before) << (c.mValue != nullptr ? c.mValue : "unset") << ": the time";
+            EXPECT_LE(game.GetRandomSeed(), static_cast<long>(time(nullptr)) + 1);
+        }
+    }
+    unsetenv(OZGame::kRandomSeedVariable);
 }
 
 } // namespace
