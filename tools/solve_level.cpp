@@ -21,6 +21,7 @@
 // "PreviewFrame" (default 30) is written, 256 x 160 (--preview-size WxH), as
 // the level's preview.
 
+#include "Code/App/OZGame.h"
 #include "tests/Levels/OZLevelDriver.h"
 
 #include <algorithm>
@@ -53,8 +54,9 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-    // The scripted runs play with the same random seed as the level tests.
-    setenv("OZ_RANDOM_SEED", "1", 1);
+    // The seed of the level runs (tests/Levels/OZLevelRunTest.cpp), so that a
+    // found run replays there the same way.
+    setenv(OZGame::kRandomSeedVariable, "1", 0);
     if (argc < 2) {
         std::fprintf(stderr, "usage: solve_level SOLUTION.json [--keep N] [--angles N] [--max-launches N] "
                              "[--data DIR] [--out FILE]\n");

@@ -139,7 +139,7 @@ void SetLabelText(OZKeyValueDict* label, const OZString& text)
 /// logged once and the fallback used.
 int SeedFromEnvironment(int fallback)
 {
-    const char* text = std::getenv("OZ_RANDOM_SEED");
+    const char* text = std::getenv(OZGame::kRandomSeedVariable);
     if (text == nullptr || *text == '\0') {
         return fallback;
     }

@@ -164,6 +164,9 @@ public:
     /// Seeds the standard random generator again with the constructor's seed.
     void ReseedRandom();
     int GetRandomSeed() const { return mRandomSeed; }
+    /// The environment variable that, set to a whole number, is the seed the
+    /// constructor gives the standard random generator in place of the time.
+    static constexpr const char* kRandomSeedVariable = "OZ_RANDOM_SEED";
 
     /// The two per-frame loading steps: one texture of the "Game" info's
     /// "TexDecode" list decoded into the decoded-pixel cache (no GL texture), and

@@ -1,9 +1,11 @@
+#include "Code/App/OZGame.h"
 #include "tests/Levels/OZLevelDriver.h"
 #include "tests/support/OZTestUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,7 +45,9 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
     std::string error;
     ASSERT_TRUE(solution.Load(kSolutions + GetParam() + ".json", error)) << error;
 
-    setenv("OZ_RANDOM_SEED", "1", 1);
+    // The game seeds its random generator by the time unless told a seed:
+    // thrown coins and blasts must fall the same way in every run.
+    setenv(OZGame::kRandomSeedVariable, "1", 1);
     oztest::TempDir work;
     ozlevels::RunOptions options;
     options.mDataFolder = OZ_TEST_DATA;

@@ -48,13 +48,6 @@ namespace {
 // listed here fails the check, and so does a listed one that no longer occurs:
 // mend the data, then take its line out.
 const char* const kKnownOpen[] = {
-    // Placeholder levels still on the engine's sample scene "Test" (an OZScene
-    // with a class no factory knows, kept for the engine's own tests), and
-    // levels whose scene files are still to be made.
-    "Level W2Level1: its scene \"Test\" builds no level scene",
-    "Level W2Level2: its scene \"Test\" builds no level scene",
-    "Level W2Level3: its scene \"Test\" builds no level scene",
-    "Level W2Speed: its scene file \"Info/Scenes/W2Speed.json\" is missing",
     // The engine's sample scene names a class no factory knows on purpose.
     "Class \"OZNoSuchActor\" of Info/Scenes/Test.json is registered nowhere",
     // View infos of the engine's own screens that the game's bundle lacks.
