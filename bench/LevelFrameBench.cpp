@@ -98,13 +98,13 @@ GLuint Compile(GLenum type, const char* source)
 
 /// One turn of the one-quad frame: a window and GL context of the game's size,
 /// one frame a fence as the headless host, each frame a clear, one blended
-/// full-screen textured quad and the swap. The mean frame time in seconds;
-/// 0 when there is no GL context.
-double QuadTurn()
+/// full-screen textured quad and the swap. Its frame times in seconds; none
+/// when there is no GL context.
+std::vector<double> QuadTurn()
 {
     std::unique_ptr<OZGLContext> context = OZGLContext::Create(kWidth, kHeight);
     if (context == nullptr) {
-        return 0.0;
+        return {};
     }
     context->SetFramesPerFence(1);
     const char* vertex = "attribute vec2 aPos;\n"
@@ -156,7 +156,7 @@ double QuadTurn()
     glDeleteProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    return Mean(times);
+    return times;
 }
 
 size_t CountActors(const OZActor* actor)
@@ -251,6 +251,7 @@ struct LevelFigures {
     Figures mFrame;
     size_t mFrames = 0;
     double mQuad = 0.0;
+    double mQuadP95 = 0.0;
     double mActors = 0.0;
     double mBodies = 0.0;
     double mDrawCalls = 0.0;
@@ -261,20 +262,22 @@ struct LevelFigures {
 void PrintFigures(const char* what, const LevelFigures& f)
 {
     printf("%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f), one-quad frame %.2f ms "
-           "(mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls a frame; load %.2f\n",
+           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls a frame; load %.2f\n",
            what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
-           f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mQuad * 1e3, f.Ratio(), f.mActors, f.mBodies,
-           f.mDrawCalls, f.mLoad);
+           f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(),
+           f.mActors, f.mBodies, f.mDrawCalls, f.mLoad);
     fflush(stdout);
 }
 
-LevelFigures Describe(const std::string& name, const LevelTurn& turn, double quad, double load)
+LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std::vector<double>& quad, double load)
 {
     LevelFigures figures;
     figures.mName = name;
     figures.mFrame = Summarise(turn.mTimes);
     figures.mFrames = turn.mTimes.size();
-    figures.mQuad = quad;
+    const Figures quadFigures = Summarise(quad);
+    figures.mQuad = quadFigures.mMean;
+    figures.mQuadP95 = quadFigures.mP95;
     figures.mActors = Mean(turn.mActors);
     figures.mBodies = Mean(turn.mBodies);
     figures.mDrawCalls = Mean(turn.mDrawCalls);
@@ -323,20 +326,22 @@ int main(int argc, char** argv)
 
     // Each level once, a quad turn before it and after it.
     std::vector<LevelFigures> levels;
-    double quadBefore = QuadTurn();
+    std::vector<double> quadBefore = QuadTurn();
     for (const ozlevels::Solution& solution : solutions) {
         const LevelTurn turn = PlayTurn(solution, std::string(folder) + "/" + solution.mName, maxFrames);
-        const double quadAfter = QuadTurn();
+        const std::vector<double> quadAfter = QuadTurn();
         if (!turn.mPlayed) {
             fprintf(stderr, "LevelFrameBench: %s: %s\n", solution.mName.c_str(), turn.mFailure.c_str());
             failed = true;
         } else {
-            levels.push_back(Describe(solution.mName, turn, 0.5 * (quadBefore + quadAfter), Load()));
+            std::vector<double> quads = quadBefore;
+            quads.insert(quads.end(), quadAfter.begin(), quadAfter.end());
+            levels.push_back(Describe(solution.mName, turn, quads, Load()));
             PrintFigures("level", levels.back());
         }
         quadBefore = quadAfter;
     }
-    if (quadBefore <= 0.0) {
+    if (quadBefore.empty()) {
         fprintf(stderr, "LevelFrameBench: no GL context for the quad frame\n");
         failed = true;
     }
@@ -350,11 +355,12 @@ int main(int argc, char** argv)
             *std::find_if(solutions.begin(), solutions.end(),
                           [&busiest](const ozlevels::Solution& s) { return s.mName == busiest->mName; });
         LevelTurn all;
-        std::vector<double> quads{quadBefore};
+        std::vector<double> quads = quadBefore;
         std::vector<double> loads;
         for (int i = 0; i < busiestTurns; ++i) {
             const LevelTurn turn = PlayTurn(solution, std::string(folder) + "/" + solution.mName, maxFrames);
-            quads.push_back(QuadTurn());
+            const std::vector<double> quad = QuadTurn();
+            quads.insert(quads.end(), quad.begin(), quad.end());
             loads.push_back(Load());
             if (!turn.mPlayed) {
                 fprintf(stderr, "LevelFrameBench: %s: %s\n", solution.mName.c_str(), turn.mFailure.c_str());
@@ -367,7 +373,7 @@ int main(int argc, char** argv)
             all.mDrawCalls.insert(all.mDrawCalls.end(), turn.mDrawCalls.begin(), turn.mDrawCalls.end());
         }
         if (!failed) {
-            const LevelFigures figures = Describe(solution.mName, all, Mean(quads), Mean(loads));
+            const LevelFigures figures = Describe(solution.mName, all, quads, Mean(loads));
             PrintFigures("busiest", figures);
             within =
                 figures.Ratio() <= kMostMeanOverQuad && figures.mFrame.mP95 <= kMostP95OverMean * figures.mFrame.mMean;
