@@ -176,14 +176,32 @@ unsigned DrawCalls()
     return OZGLCallCounter::Get(OZGLCall::DrawArrays) + OZGLCallCounter::Get(OZGLCall::DrawElements);
 }
 
+/// The calls that make a software GL wait for the draws before them: a change
+/// of framebuffer, and pixels or vertices handed over.
+unsigned FramebufferBinds()
+{
+    return OZGLCallCounter::Get(OZGLCall::BindFramebuffer);
+}
+
+unsigned Uploads()
+{
+    return OZGLCallCounter::Get(OZGLCall::TexImage2D) + OZGLCallCounter::Get(OZGLCall::TexSubImage2D) +
+           OZGLCallCounter::Get(OZGLCall::BufferData) + OZGLCallCounter::Get(OZGLCall::BufferSubData);
+}
+
 /// One level played once: the frames in play and what each had.
 struct LevelTurn {
     bool mPlayed = false;
     std::string mFailure;
     std::vector<double> mTimes;
+    /// Of each frame's time: from its start to the end of its draw (events,
+    /// update and the draw handed to GL), the rest being its swap.
+    std::vector<double> mDrawnTimes;
     std::vector<double> mActors;
     std::vector<double> mBodies;
     std::vector<double> mDrawCalls;
+    std::vector<double> mFramebufferBinds;
+    std::vector<double> mUploads;
 };
 
 LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, long maxFrames)
@@ -205,16 +223,24 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         }
     }
     Clock::time_point last;
+    Clock::time_point drawn;
     unsigned lastCalls = 0;
+    unsigned lastBinds = 0;
+    unsigned lastUploads = 0;
     bool lastInPlay = false;
     bool quit = false;
     options.mOnFrame = [&](bool inPlay) {
         const Clock::time_point now = Clock::now();
         const unsigned calls = DrawCalls();
+        const unsigned binds = FramebufferBinds();
+        const unsigned uploads = Uploads();
         if (inPlay && lastInPlay && !quit) {
             // The frame that has just ended was a frame in play.
             turn.mTimes.push_back(std::chrono::duration<double>(now - last).count());
+            turn.mDrawnTimes.push_back(std::chrono::duration<double>(drawn - last).count());
             turn.mDrawCalls.push_back(static_cast<double>(calls - lastCalls));
+            turn.mFramebufferBinds.push_back(static_cast<double>(binds - lastBinds));
+            turn.mUploads.push_back(static_cast<double>(uploads - lastUploads));
             OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
             turn.mActors.push_back(static_cast<double>(scene != nullptr ? CountActors(scene->GetRootActor()) : 0));
             b2World* world = scene != nullptr && scene->GetPhysicsWorld() != nullptr
@@ -231,8 +257,11 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         }
         last = now;
         lastCalls = calls;
+        lastBinds = binds;
+        lastUploads = uploads;
         lastInPlay = inPlay;
     };
+    options.mOnFrameDrawn = [&drawn] { drawn = Clock::now(); };
     const ozlevels::RunResult result = ozlevels::PlayLevel(solution, options);
     // A run ended on purpose after its timed frames is not a failure.
     if (!result.mFailure.empty() && !quit) {
@@ -249,23 +278,29 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
 struct LevelFigures {
     std::string mName;
     Figures mFrame;
+    Figures mDrawn;
     size_t mFrames = 0;
     double mQuad = 0.0;
     double mQuadP95 = 0.0;
     double mActors = 0.0;
     double mBodies = 0.0;
     double mDrawCalls = 0.0;
+    double mFramebufferBinds = 0.0;
+    double mUploads = 0.0;
     double mLoad = 0.0;
     double Ratio() const { return mQuad > 0.0 ? mFrame.mMean / mQuad : 0.0; }
 };
 
 void PrintFigures(const char* what, const LevelFigures& f)
 {
-    printf("%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f), one-quad frame %.2f ms "
-           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls a frame; load %.2f\n",
+    printf("%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f; to the swap: mean %.2f ms, p95 %.2f "
+           "ms), one-quad frame %.2f ms "
+           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f framebuffer binds and %.1f "
+           "uploads a frame; load %.2f\n",
            what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
-           f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(),
-           f.mActors, f.mBodies, f.mDrawCalls, f.mLoad);
+           f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
+           f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mFramebufferBinds,
+           f.mUploads, f.mLoad);
     fflush(stdout);
 }
 
@@ -274,6 +309,7 @@ LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std:
     LevelFigures figures;
     figures.mName = name;
     figures.mFrame = Summarise(turn.mTimes);
+    figures.mDrawn = Summarise(turn.mDrawnTimes);
     figures.mFrames = turn.mTimes.size();
     const Figures quadFigures = Summarise(quad);
     figures.mQuad = quadFigures.mMean;
@@ -281,6 +317,8 @@ LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std:
     figures.mActors = Mean(turn.mActors);
     figures.mBodies = Mean(turn.mBodies);
     figures.mDrawCalls = Mean(turn.mDrawCalls);
+    figures.mFramebufferBinds = Mean(turn.mFramebufferBinds);
+    figures.mUploads = Mean(turn.mUploads);
     figures.mLoad = load;
     return figures;
 }
@@ -368,9 +406,13 @@ int main(int argc, char** argv)
                 break;
             }
             all.mTimes.insert(all.mTimes.end(), turn.mTimes.begin(), turn.mTimes.end());
+            all.mDrawnTimes.insert(all.mDrawnTimes.end(), turn.mDrawnTimes.begin(), turn.mDrawnTimes.end());
             all.mActors.insert(all.mActors.end(), turn.mActors.begin(), turn.mActors.end());
             all.mBodies.insert(all.mBodies.end(), turn.mBodies.begin(), turn.mBodies.end());
             all.mDrawCalls.insert(all.mDrawCalls.end(), turn.mDrawCalls.begin(), turn.mDrawCalls.end());
+            all.mFramebufferBinds.insert(all.mFramebufferBinds.end(), turn.mFramebufferBinds.begin(),
+                                         turn.mFramebufferBinds.end());
+            all.mUploads.insert(all.mUploads.end(), turn.mUploads.begin(), turn.mUploads.end());
         }
         if (!failed) {
             const LevelFigures figures = Describe(solution.mName, all, quads, Mean(loads));

@@ -1586,7 +1586,12 @@ RunResult PlayLevel(const Solution& solution, const RunOptions& options)
             options.mOnFrame(driver.InPlay());
         }
     };
-    host.mAfterFrame = [&driver](long drawn) { driver.AfterFrame(drawn); };
+    host.mAfterFrame = [&driver, &options](long drawn) {
+        if (options.mOnFrameDrawn) {
+            options.mOnFrameDrawn();
+        }
+        driver.AfterFrame(drawn);
+    };
     host.mDrawFrame = [&driver, &options](long /*frame*/) {
         const bool wanted = driver.WantsDraw();
         return wanted || options.mDrawEveryFrame;

@@ -112,6 +112,8 @@ struct RunOptions {
     /// Called at the start of each frame of PlayLevel, after the run's own
     /// step, with whether the level is in play (empty: not called).
     std::function<void(bool inPlay)> mOnFrame;
+    /// Called after each frame's draw, before its swap (empty: not called).
+    std::function<void()> mOnFrameDrawn;
 };
 
 struct RunResult {
