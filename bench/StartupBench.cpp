@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -35,6 +36,9 @@ constexpr long kMaxStartFrames = 240;
 
 void BM_StartToFirstFrame(benchmark::State& state)
 {
+    double firstFrame = 0.0;
+    double loadingFrames = 0.0;
+    int starts = 0;
     for (auto _ : state) {
         OZPlatformSettings saved = gPlatformSettings;
         const Clock::time_point start = Clock::now();
@@ -76,6 +80,15 @@ void BM_StartToFirstFrame(benchmark::State& state)
         // The first frame drawn after loading finished: the first screen.
         state.SetIterationTime(Seconds(start, drawn[static_cast<size_t>(loaded) - 1]));
         state.counters["loaded_frame"] = static_cast<double>(loaded);
+        // Where the time went: to the first frame drawn (the start-up before
+        // any frame), and the frames up to the loaded one.
+        firstFrame += Seconds(start, drawn[0]);
+        loadingFrames += Seconds(drawn[0], drawn[static_cast<size_t>(loaded) - 1]);
+        ++starts;
+    }
+    if (starts > 0) {
+        state.counters["first_frame_ms"] = firstFrame / starts * 1e3;
+        state.counters["loading_frames_ms"] = loadingFrames / starts * 1e3;
     }
 }
 
@@ -121,8 +134,13 @@ int main(int argc, char** argv)
     const double startup = reporter.Time("BM_StartToFirstFrame/iterations:20/manual_time");
     const double context = reporter.Time("BM_CreateGLContextAlone/iterations:20/manual_time");
     if (startup > 0.0 && context > 0.0) {
-        printf("start to the first loaded frame (frame %.0f) %.2f ms, GL context alone %.2f ms: ratio %.2f\n",
-               reporter.Counter("loaded_frame"), startup * 1e3, context * 1e3, startup / context);
+        std::ifstream loadavg("/proc/loadavg");
+        double load = 0.0;
+        loadavg >> load;
+        printf("start to the first loaded frame (frame %.0f) %.2f ms (to the first frame %.2f ms, the loading frames "
+               "%.2f ms), GL context alone %.2f ms: ratio %.2f; load %.2f\n",
+               reporter.Counter("loaded_frame"), startup * 1e3, reporter.Counter("first_frame_ms"),
+               reporter.Counter("loading_frames_ms"), context * 1e3, startup / context, load);
     }
     benchmark::Shutdown();
     OZSetLogSink(OZLogSink());

@@ -450,6 +450,9 @@ public:
 
     void OnGameGone() { mMessages.Forget(); }
 
+    /// The level is in play (past its preview, before its end).
+    bool InPlay() const { return mStage == Stage::Play; }
+
     /// Only the frames the run reads are drawn: the preview frame (the level
     /// alone, its HUD hidden for the frame) and the last frame of a failed run.
     bool WantsDraw()
@@ -1577,9 +1580,22 @@ RunResult PlayLevel(const Solution& solution, const RunOptions& options)
     RunResult result;
     Driver driver(solution, options, result);
     OZLinuxHost::Options host = HostOptions(options);
-    host.mBeforeFrame = [&driver] { driver.BeforeFrame(); };
-    host.mAfterFrame = [&driver](long drawn) { driver.AfterFrame(drawn); };
-    host.mDrawFrame = [&driver](long /*frame*/) { return driver.WantsDraw(); };
+    host.mBeforeFrame = [&driver, &options] {
+        driver.BeforeFrame();
+        if (options.mOnFrame) {
+            options.mOnFrame(driver.InPlay());
+        }
+    };
+    host.mAfterFrame = [&driver, &options](long drawn) {
+        if (options.mOnFrameDrawn) {
+            options.mOnFrameDrawn();
+        }
+        driver.AfterFrame(drawn);
+    };
+    host.mDrawFrame = [&driver, &options](long /*frame*/) {
+        const bool wanted = driver.WantsDraw();
+        return wanted || options.mDrawEveryFrame;
+    };
     {
         OZLinuxHost runner(host);
         driver.mpHost = &runner;

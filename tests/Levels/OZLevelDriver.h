@@ -12,6 +12,7 @@
 // screen, from the title's head-to-head set-up to the two-player result
 // screen and back.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,13 @@ struct RunOptions {
     /// trials).
     bool mStopWhenSpent = false;
     float mSpentSeconds = 8.0f;
+    /// Timed runs: every frame is drawn (not only the frames the run reads).
+    bool mDrawEveryFrame = false;
+    /// Called at the start of each frame of PlayLevel, after the run's own
+    /// step, with whether the level is in play (empty: not called).
+    std::function<void(bool inPlay)> mOnFrame;
+    /// Called after each frame's draw, before its swap (empty: not called).
+    std::function<void()> mOnFrameDrawn;
 };
 
 struct RunResult {

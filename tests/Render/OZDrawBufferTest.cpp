@@ -377,6 +377,35 @@ TEST_F(OZDrawBufferDrawTest, AStreamingBufferUploadsOnceAfterEachChangeHoweverOf
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(OZDrawBufferDrawTest, AStreamingBufferChangedBetweenTwoDrawsOfOneFrameShowsBothDraws)
+{
+    OZVertexBuffer<OZVertex> vertices(4, 12, 20);
+    OZIndexBuffer indices(6);
+    vertices.SetStreaming(true);
+    indices.SetStreaming(true);
+    oztest::AddQuad(vertices, indices, 0, 0, 16, 16, oztest::Rgba(255, 0, 0));
+
+    mpGL->ClearScreen(oztest::Rgba(0, 0, 0));
+    mpWhite->Bind();
+    vertices.Bind();
+    indices.Bind();
+    // The same quad moved right and turned green, drawn in the same frame: the
+    // first draw still shows the contents it was made with.
+    for (int i = 0; i < 4; ++i) {
+        vertices.GetVertices()[i].x += 16.0f;
+        vertices.GetVertices()[i].red = 0;
+        vertices.GetVertices()[i].green = 255;
+    }
+    vertices.Bind();
+    indices.Bind();
+    mpGL->Renderer().DisableVertexArray(OZRenderer::Colors);
+    mpGL->ReadScreen();
+    EXPECT_EQ(mpGL->PixelUp(8, 8), oztest::Rgba(255, 0, 0));
+    EXPECT_EQ(mpGL->PixelUp(24, 8), oztest::Rgba(0, 255, 0));
+    EXPECT_EQ(mpGL->PixelUp(8, 24), oztest::Rgba(0, 0, 0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(OZDrawBufferDrawTest, BuffersDrawTheSameFromBufferObjectsAndUploadChanges)
 {
     OZVertexBuffer<OZVertex> vertices(4, 12, 20);
