@@ -14,7 +14,7 @@
 //                         [turns of the busiest level, default 3]
 
 #include "Code/Core/OZLog.h"
-#include "Code/Platform/OZGLContext.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
