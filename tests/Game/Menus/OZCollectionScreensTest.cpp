@@ -56,19 +56,39 @@ protected:
         const OZRect frame = view->GetFrame();
         return view->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
     }
-    /// A finger drag from (x, y) up by `distance` pixels in small steps, then
-    /// lifted; the frames after it let the scrolling settle.
-    void DragUp(int x, int y, int distance)
+    /// The tally cell of `world` on the bones screen, its score button inside
+    /// the window: the table is scrolled from its top until the tally is shown
+    /// (the table makes its cells anew as they scroll in). Null when it never is.
+    OZBonesTallyCell* ScrollToTally(OZBonesScreen* bones, int world)
     {
-        ++mTouchId;
-        gpInputMgr->HandleTouch(mTouchId, x, y, OZInputEvent::TouchBegan, 1);
-        Frame();
-        for (int step = 1; step <= 8; ++step) {
-            gpInputMgr->HandleTouch(mTouchId, x, y - distance * step / 8, OZInputEvent::TouchMoved, 1);
-            Frame();
+        OZTableView* table = bones->GetTable();
+        if (table == nullptr) {
+            return nullptr;
         }
-        gpInputMgr->HandleTouch(mTouchId, x, y - distance, OZInputEvent::TouchEnded, 1);
-        Frames(60);
+        OZVector2 low;
+        OZVector2 high;
+        table->GetScrollLimits(low, high);
+        const float height = gPlatformSettings.mScreenHeight;
+        for (int step = 0; step <= 40; ++step) {
+            table->SetContentPosition(OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / 40.0f));
+            Frames(1);
+            std::vector<OZBonesTallyCell*> tallies;
+            Collect(bones->GetRootView(), tallies);
+            for (OZBonesTallyCell* tally : tallies) {
+                OZView* button = tally->GetWorld() != nullptr && tally->GetWorld()->GetId() == world
+                                     ? tally->GetContentView()->FindChildByName("ScoreButton")
+                                     : nullptr;
+                if (button == nullptr) {
+                    continue;
+                }
+                const OZRect frame = button->GetFrame();
+                const float middle = ScreenMiddle(button).y;
+                if (middle > frame.height && middle < height - frame.height) {
+                    return tally;
+                }
+            }
+        }
+        return nullptr;
     }
     template <typename Cell> static Cell* CellOfLevel(OZView* root, int id)
     {
@@ -258,15 +278,13 @@ TEST_F(OZCollectionScreensTest, BoneMedalsDifficultyMarksAndTheWorldTallyFollowT
     }
     EXPECT_GE(Level(101)->GetBoneMedalCount(), 1);
 
-    std::vector<OZBonesTallyCell*> tallies;
-    Collect(bones->GetRootView(), tallies);
-    ASSERT_FALSE(tallies.empty());
-    ASSERT_NE(tallies[0]->GetWorld(), nullptr);
-    EXPECT_EQ(tallies[0]->GetWorld()->GetId(), 1);
-    EXPECT_EQ(Text(tallies[0], "WorldScore"), "350");
-    EXPECT_TRUE(tallies[0]->GetContentView()->FindChildByName("ScoreButton")->IsHidden()) << "signed out";
-    EXPECT_TRUE(tallies[0]->GetContentView()->FindChildByName("GPlayButton")->IsHidden());
-    EXPECT_TRUE(tallies[0]->GetContentView()->FindChildByName("GameCircleButton")->IsHidden());
+    // World 1's tally closes its rows, below its levels.
+    OZBonesTallyCell* tally = ScrollToTally(bones, 1);
+    ASSERT_NE(tally, nullptr);
+    EXPECT_EQ(Text(tally, "WorldScore"), "350");
+    EXPECT_TRUE(tally->GetContentView()->FindChildByName("ScoreButton")->IsHidden()) << "signed out";
+    EXPECT_TRUE(tally->GetContentView()->FindChildByName("GPlayButton")->IsHidden());
+    EXPECT_TRUE(tally->GetContentView()->FindChildByName("GameCircleButton")->IsHidden());
 }
 
 TEST_F(OZCollectionScreensTest, TheScoreButtonShowsWhenSignedInAndOpensTheLeaderboards)
@@ -282,35 +300,10 @@ TEST_F(OZCollectionScreensTest, TheScoreButtonShowsWhenSignedInAndOpensTheLeader
     OpenWorldSelect();
     OZBonesScreen* bones = Open<OZBonesScreen>("BonesButton");
     ASSERT_NE(bones, nullptr);
-    // World 1's tally follows its levels' rows: the table is scrolled until
-    // its score button lies inside the window.
-    OZTableView* table = bones->GetTable();
-    ASSERT_NE(table, nullptr);
-    OZVector2 low;
-    OZVector2 high;
-    table->GetScrollLimits(low, high);
-    OZView* score = nullptr;
-    const float height = gPlatformSettings.mScreenHeight;
-    for (int step = 0; step <= 40 && score == nullptr; ++step) {
-        table->SetContentPosition(OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / 40.0f));
-        Frames(1);
-        std::vector<OZBonesTallyCell*> tallies;
-        Collect(bones->GetRootView(), tallies);
-        for (OZBonesTallyCell* tally : tallies) {
-            OZView* button = tally->GetWorld() != nullptr && tally->GetWorld()->GetId() == 1
-                                 ? tally->GetContentView()->FindChildByName("ScoreButton")
-                                 : nullptr;
-            if (button == nullptr) {
-                continue;
-            }
-            const OZRect frame = button->GetFrame();
-            const OZVector2 middle = button->ConvertToScreen(OZVector2(frame.width * 0.5f, frame.height * 0.5f), true);
-            if (middle.y > frame.height && middle.y < height - frame.height) {
-                score = button;
-            }
-        }
-    }
-    ASSERT_NE(score, nullptr) << "world 1's score button scrolled into the window";
+    // World 1's tally follows its levels' rows.
+    OZBonesTallyCell* tally = ScrollToTally(bones, 1);
+    ASSERT_NE(tally, nullptr) << "world 1's score button scrolled into the window";
+    OZView* score = tally->GetContentView()->FindChildByName("ScoreButton");
     EXPECT_FALSE(score->IsHidden());
     Tap(score);
     EXPECT_EQ(service.mViews.Size(), 1u);
