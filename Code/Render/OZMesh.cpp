@@ -1,10 +1,13 @@
 #include "Code/Render/OZMesh.h"
 
+#include "Code/Render/OZBaseDrawMgr.h"
+
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZFileMgr.h"
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZTransform.h"
 #include "Code/Platform/OZPODScene.h"
+#include "Code/Render/OZBaseDrawMgr.h"
 #include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMeshCache.h"
@@ -93,17 +96,7 @@ OZMesh::OZMesh(const OZString& fileName)
 
     const int nodeCount = GetNodeCount();
     const int meshNodes = GetMeshNodeCount();
-    for (int n = 0; n < meshNodes; ++n) {
-        const OZPODNode& node = mPod.mNodes[static_cast<size_t>(n)];
-        if (node.mMeshIndex == -1 || node.mMaterialIndex == -1) {
-            continue;
-        }
-        if (mMaterials[static_cast<size_t>(node.mMaterialIndex)]->IsOpaque()) {
-            mOpaqueParts.Append(n);
-        } else {
-            mTransparentParts.Append(n);
-        }
-    }
+    SplitPartsByOpacity();
     SetOpaque(mTransparentParts.IsEmpty());
     mNodeVolumes.Resize(static_cast<size_t>(meshNodes));
 
@@ -169,6 +162,41 @@ void OZMesh::AddTexture(OZTexture* texture)
     for (OZMaterial* material : mMaterials) {
         material->AddTexture(texture);
     }
+    // The parts follow their materials' new opacity. A texture with alpha
+    // given to a mesh whose file named an opaque one (or one that is not
+    // found) moves the mesh to the transparent pass, so that its clear texels
+    // are blended; a mesh already drawn there stays (it may have been made
+    // transparent on purpose).
+    SplitPartsByOpacity();
+    if (IsOpaque() && !mTransparentParts.IsEmpty()) {
+        OZBaseDrawMgr* mgr = dynamic_cast<OZBaseDrawMgr*>(GetOwner());
+        if (mgr != nullptr) {
+            mgr->RemoveDrawObject(this);
+        }
+        SetOpaque(false);
+        if (mgr != nullptr) {
+            mgr->AddDrawObject(this);
+        }
+    }
+}
+
+void OZMesh::SplitPartsByOpacity()
+{
+    mOpaqueParts.Clear();
+    mTransparentParts.Clear();
+    for (int n = 0; n < GetMeshNodeCount(); ++n) {
+        const OZPODNode& node = mPod.mNodes[static_cast<size_t>(n)];
+        if (node.mMeshIndex == -1 || node.mMaterialIndex < 0 ||
+            static_cast<size_t>(node.mMaterialIndex) >= mMaterials.Size()) {
+            continue;
+        }
+        if (mMaterials[static_cast<size_t>(node.mMaterialIndex)]->IsOpaque()) {
+            mOpaqueParts.Append(n);
+        } else {
+            mTransparentParts.Append(n);
+        }
+    }
+    mSortTransparent = true;
 }
 
 void OZMesh::SetColor(const OZColor& color)

@@ -76,7 +76,9 @@ public:
     int GetMeshNodeCount() const;
     /// The material of a POD material index (owned by the mesh); null out of range.
     OZMaterial* GetMaterial(int index) const;
-    /// Makes the texture (retained by each) the only texture of every material.
+    /// Makes the texture (retained by each) the only texture of every material;
+    /// the parts follow the materials' opacity, and a texture with alpha moves
+    /// an opaque mesh to its draw manager's transparent pass.
     void AddTexture(OZTexture* texture);
     /// Every material's colour list becomes that one colour.
     void SetColor(const OZColor& color);
@@ -152,6 +154,9 @@ protected:
     void ComputeNodeLocalMatrix(int node, OZMatrix4& out) const;
     void ComputeNodeVolumes();
     void ComputeBounds();
+    /// Files each mesh node with a material under the opaque or the
+    /// transparent parts, by its material's opacity.
+    void SplitPartsByOpacity();
     void DrawNode(int node);
     void BindBuffers();
     void UnbindBuffers();
