@@ -8,13 +8,16 @@
 // hair on top, an eye, a pupil, a brow, the nose and the mouth), each quad of
 // his mesh cut from its own part; the sheet's rows are written top first, as
 // PNG keeps them, and the quads take v = 0 at their bottom edge, so the
-// figure shows the right way up. Deterministic.
+// figure shows the right way up. Cleopatra's texture is a sheet of her parts
+// in the same way (the face framed by her black hair, the crown, the eye and
+// the pupil). Deterministic.
 #include "Code/System/OZPODScene.h"
 #include "Code/System/OZPODSceneBuilder.h"
 #include "Code/System/OZPODWriter.h"
 
 #include <lodepng.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -54,23 +57,13 @@ const std::vector<Node> kCleopatra = {
     {"eye", 0.3f, 0.3f, 0.45f},
     {"pupil", 0.3f, 0.3f, 0.15f},
 };
-
-OZPODScene Head(const std::vector<Node>& nodes, const char* texture)
-{
-    OZPODScene scene;
-    OZPODSceneBuilder build(scene);
-    const int material = build.AddMaterial("Skin", build.AddTexture(texture));
-    float z = 0.0f;
-    for (const Node& node : nodes) {
-        const float half = node.mSide * 0.5f;
-        // Later nodes lie a little in front of the head.
-        const int mesh = build.AddQuad(-half, -half, node.mSide, node.mSide, z);
-        const float position[3] = {node.mX, node.mY, 0.0f};
-        build.AddNode(node.mName, mesh, material, -1, position);
-        z += 0.01f;
-    }
-    return scene;
-}
+// By node: head, crown, eye, pupil.
+const std::vector<Part> kCleopatraParts = {
+    {2.7f, 2.7f, 0, 0, 64, 64},
+    {1.0f, 1.0f, 64, 0, 128, 64},
+    {0.45f, 0.45f, 0, 64, 64, 128},
+    {0.15f, 0.15f, 64, 64, 96, 96},
+};
 
 /// The Headmaster's nodes, each a quad of its own part of the sheet.
 OZPODScene HeadmasterHead()
@@ -106,6 +99,36 @@ OZPODScene HeadmasterHead()
     return scene;
 }
 
+/// A head's nodes, each a quad of its own part of its sheet.
+OZPODScene PartedHead(const std::vector<Node>& nodes, const std::vector<Part>& parts)
+{
+    OZPODScene scene;
+    OZPODSceneBuilder build(scene);
+    // As for the Headmaster: the boss gives the figure its texture itself.
+    const int material = build.AddMaterial("Skin", -1);
+    const float side = static_cast<float>(kSheet);
+    float z = 0.0f;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        const Part& part = parts[i];
+        const float x = -part.mW * 0.5f;
+        const float y = -part.mH * 0.5f;
+        const float u0 = static_cast<float>(part.mX0) / side;
+        const float u1 = static_cast<float>(part.mX1) / side;
+        const float v0 = 1.0f - static_cast<float>(part.mY1) / side;
+        const float v1 = 1.0f - static_cast<float>(part.mY0) / side;
+        const int mesh = build.AddMesh({{x, y, z, u0, v0},
+                                        {x + part.mW, y, z, u1, v0},
+                                        {x + part.mW, y + part.mH, z, u1, v1},
+                                        {x, y + part.mH, z, u0, v1}},
+                                       {0, 1, 2, 0, 2, 3}, true, false);
+        const float position[3] = {node.mX, node.mY, 0.0f};
+        build.AddNode(node.mName, mesh, material, -1, position);
+        z += 0.01f;
+    }
+    return scene;
+}
+
 bool SaveBytes(const std::string& path, const OZArray<uint8_t>& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -114,23 +137,6 @@ bool SaveBytes(const std::string& path, const OZArray<uint8_t>& bytes)
     }
     const bool ok = std::fwrite(bytes.Data(), 1, bytes.Size(), file) == bytes.Size();
     return std::fclose(file) == 0 && ok;
-}
-
-/// A plain skin of the colour with a lighter band, so that the flash shows.
-std::vector<unsigned char> Skin(unsigned side, unsigned char r, unsigned char g, unsigned char b)
-{
-    std::vector<unsigned char> rgba(side * side * 4);
-    for (unsigned y = 0; y < side; ++y) {
-        for (unsigned x = 0; x < side; ++x) {
-            unsigned char* p = &rgba[(y * side + x) * 4];
-            const bool band = (y / (side / 4)) % 2 == 0;
-            p[0] = band ? r : static_cast<unsigned char>(r * 4 / 5);
-            p[1] = band ? g : static_cast<unsigned char>(g * 4 / 5);
-            p[2] = band ? b : static_cast<unsigned char>(b * 4 / 5);
-            p[3] = 255;
-        }
-    }
-    return rgba;
 }
 
 struct Rgb {
@@ -209,6 +215,75 @@ std::vector<unsigned char> HeadmasterSheet()
     return rgba;
 }
 
+const Rgb kCleoHair{22, 20, 28};
+const Rgb kCleoSkin{204, 152, 100};
+const Rgb kCleoLips{176, 36, 44};
+const Rgb kGold{232, 182, 44};
+const Rgb kLapis{36, 70, 170};
+const Rgb kKohl{16, 14, 20};
+
+/// Cleopatra's sheet (kSheet square, rows top first): the face top left (a
+/// round skin face framed by a black bob with a golden band across the brow,
+/// red lips, clear outside the round), the crown top right (a golden shield
+/// with a lapis gem at its heart, clear outside), the eye bottom left (an
+/// almond of white in a black kohl line) and the pupil beside it.
+std::vector<unsigned char> CleopatraSheet()
+{
+    std::vector<unsigned char> rgba(kSheet * kSheet * 4, 0);
+    const auto set = [&](unsigned x, unsigned y, const Rgb& c, unsigned char a) {
+        unsigned char* p = &rgba[(y * kSheet + x) * 4];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = a;
+    };
+    const auto inDisc = [](float x, float y, float cx, float cy, float r) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    };
+    for (unsigned y = 0; y < kSheet; ++y) {
+        for (unsigned x = 0; x < kSheet; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f;
+            const float fy = static_cast<float>(y) + 0.5f;
+            if (x < 64 && y < 64) {
+                // The face: the bob over the top and down the sides, the
+                // golden band across the brow, the lips low in the middle.
+                if (!inDisc(fx, fy, 32.0f, 32.0f, 31.0f)) {
+                    set(x, y, kCleoSkin, 0);
+                } else if (fy < 14.0f || (std::abs(fx - 32.0f) > 20.0f && fy < 54.0f)) {
+                    set(x, y, kCleoHair, 255);
+                } else if (fy < 19.0f) {
+                    set(x, y, kGold, 255);
+                } else if (inDisc(fx, fy, 32.0f, 50.0f, 5.0f)) {
+                    set(x, y, kCleoLips, 255);
+                } else {
+                    set(x, y, kCleoSkin, 255);
+                }
+            } else if (y < 64) {
+                // The crown.
+                if (inDisc(fx, fy, 96.0f, 32.0f, 8.0f)) {
+                    set(x, y, kLapis, 255);
+                } else {
+                    set(x, y, kGold, inDisc(fx, fy, 96.0f, 32.0f, 28.0f) ? 255 : 0);
+                }
+            } else if (x < 64) {
+                // The eye: an almond, its white inside the kohl line.
+                const float ex = (fx - 32.0f) / 31.0f;
+                const float ey = (fy - 96.0f) / 18.0f;
+                const float d = ex * ex + ey * ey;
+                if (d <= 0.6f) {
+                    set(x, y, kEyeWhite, 255);
+                } else {
+                    set(x, y, kKohl, d <= 1.0f ? 255 : 0);
+                }
+            } else if (x < 96 && y < 96) {
+                // The pupil.
+                set(x, y, kKohl, inDisc(fx, fy, 80.0f, 80.0f, 15.0f) ? 255 : 0);
+            }
+        }
+    }
+    return rgba;
+}
+
 } // namespace
 
 int main()
@@ -219,9 +294,9 @@ int main()
     bool ok =
         SaveBytes(meshes + "Headmaster.pod", OZPODWriter::Write(HeadmasterHead(), OZPODWriter::Layout::Interleaved));
     ok = SaveBytes(meshes + "Cleopatra.pod",
-                   OZPODWriter::Write(Head(kCleopatra, "Bosses/CleopatraTex.png"), OZPODWriter::Layout::Interleaved)) &&
+                   OZPODWriter::Write(PartedHead(kCleopatra, kCleopatraParts), OZPODWriter::Layout::Interleaved)) &&
          ok;
     ok = lodepng::encode(images + "Bosses/HeadmasterTex.png", HeadmasterSheet(), kSheet, kSheet) == 0 && ok;
-    ok = lodepng::encode(images + "Bosses/CleopatraTex.png", Skin(64, 230, 190, 90), 64, 64) == 0 && ok;
+    ok = lodepng::encode(images + "Bosses/CleopatraTex.png", CleopatraSheet(), kSheet, kSheet) == 0 && ok;
     return ok ? 0 : 1;
 }

@@ -5,7 +5,9 @@
 // welded slab, the sliding lift, the lever, the teleporter ring, the lamp, its
 // glow and the shade of an overhang, the crate and the urn that break, the rope
 // and its post, the trunk a zubble hides in (walls, lid, lock, closed and open
-// looks) and the electric pad. The skeleton arm of a hand and the mound it
+// looks) and the electric pad; for the boss level, the trapdoor of palm
+// boards over Cleopatra's pit and the boss plate (a golden eye on a sandstone
+// tablet) that only a boss presses. The skeleton arm of a hand and the mound it
 // grows out of go one folder up (Data/Images/, or the second argument), where
 // the hand's code looks for them. Each is drawn from a few shapes and a fixed
 // noise, so the same files come out of every run.
@@ -546,6 +548,42 @@ struct Output {
     std::function<Image()> mDraw;
 };
 
+/// Palm boards bound by two iron bands: the trapdoor over the boss's pit.
+Image Trapdoor(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    Each(image, [&](unsigned x, unsigned y, float, float) {
+        Color wood = Mix(kWood, kWoodDark, 0.1f + Noise(x / 2, y / 6, 83) * 0.35f);
+        if (x % (w / 8) < 2 || y < 2 || y >= h - 2) {
+            wood = kWoodDark;
+        }
+        const unsigned band = w / 5;
+        if ((x >= band && x < band + 5) || (x >= w - band - 5 && x < w - band)) {
+            wood = Mix(kIron, kIronDark, static_cast<float>(y) / static_cast<float>(h) * 0.6f);
+        }
+        image.Set(x, y, wood);
+    });
+    return image;
+}
+
+/// A low sandstone tablet with a golden eye on it: a plate only a boss presses.
+Image BossPlate(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float tablet = imagetool::RoundRect(px, py, 1.0f, fh * 0.3f, fw - 1.0f, fh, 4.0f);
+        Over(image, x, y, Mix(kSandstone, kSandstoneDark, Noise(x / 3, y / 3, 89) * 0.5f), tablet);
+        const float ex = (px - fw * 0.5f) / (fw * 0.22f);
+        const float ey = (py - fh * 0.64f) / (fh * 0.24f);
+        const float eye = std::clamp((1.0f - (ex * ex + ey * ey)) * 6.0f, 0.0f, 1.0f);
+        Over(image, x, y, kBrass, eye);
+        Over(image, x, y, kIronDark, imagetool::Disc(px, py, fw * 0.5f, fh * 0.64f, fh * 0.14f));
+    });
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -580,6 +618,8 @@ int main(int argc, char** argv)
         {"DesertTrunkOpen", [] { return Trunk(128, 96, true); }},
         {"DesertLock", [] { return Lock(32); }},
         {"DesertElectricPad", [] { return ElectricPad(128, 32); }},
+        {"DesertTrapdoor", [] { return Trapdoor(160, 16); }},
+        {"DesertBossPlate", [] { return BossPlate(64, 24); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {

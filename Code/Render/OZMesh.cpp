@@ -7,7 +7,6 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZTransform.h"
 #include "Code/System/OZPODScene.h"
-#include "Code/Render/OZBaseDrawMgr.h"
 #include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZMeshCache.h"

@@ -265,11 +265,11 @@ TEST_F(OZLevelDeadModeTest, AcceptingTheSkipStartsTheNextLevelWithItsPreview)
 TEST_F(OZLevelDeadModeTest, AcceptingTheSkipOnAWorldsLastLevelReturnsToWorldSelect)
 {
     Start();
-    PlayOn("W3Bash", "W3Bash", "\"AllowRespawn\": true");
+    PlayOn("W3Level6", "W3L06", "\"AllowRespawn\": true");
     OZLevelSkipDialog* dialog = OfferAfterThreeDeaths<OZLevelSkipDialog>(OZDifficulty::Casual);
     ASSERT_NE(dialog, nullptr);
     Press(dialog, 0);
-    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W3Bash");
+    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W3Level6");
     bool inMenus = false;
     for (int i = 0; i < 100 && !inMenus; ++i) {
         Frames(1);
