@@ -134,14 +134,14 @@ void SetLabelText(OZKeyValueDict* label, const OZString& text)
     }
 }
 
-/// The seed "OZ_RANDOM_SEED" names (a whole number, so that a scripted run
-/// plays the same each time), else `fallback`; a value that is not a number is
-/// logged once and the fallback used.
-int SeedFromEnvironment(int fallback)
+/// True with `seed` set to the seed "OZ_RANDOM_SEED" names (a whole number,
+/// so that a scripted run plays the same each time); false without one. A value
+/// that is not a number is logged once and counts as none.
+bool SeedFromEnvironment(int& seed)
 {
     const char* text = std::getenv(OZGame::kRandomSeedVariable);
     if (text == nullptr || *text == '\0') {
-        return fallback;
+        return false;
     }
     char* end = nullptr;
     errno = 0;
@@ -149,9 +149,10 @@ int SeedFromEnvironment(int fallback)
     if (errno != 0 || end == text || *end != '\0' || value < INT_MIN || value > INT_MAX) {
         OZLogOnce(OZLogLevel::Warning, "Game:bad random seed",
                   "Game: OZ_RANDOM_SEED \"%s\" is not a whole number; the random seed is taken from the clock", text);
-        return fallback;
+        return false;
     }
-    return static_cast<int>(value);
+    seed = static_cast<int>(value);
+    return true;
 }
 
 } // namespace
@@ -182,7 +183,10 @@ OZGame::OZGame(int ownerValue)
                                                                                    : OZInputMgr::WindowHostMaker()));
     }
     gpWorkerThread = mpWorkerThread.get();
-    mRandomSeed = SeedFromEnvironment(static_cast<int>(time(nullptr)));
+    mRandomSeedFixed = SeedFromEnvironment(mRandomSeed);
+    if (!mRandomSeedFixed) {
+        mRandomSeed = static_cast<int>(time(nullptr));
+    }
     srand(static_cast<unsigned>(mRandomSeed));
 }
 
@@ -215,6 +219,14 @@ OZGame::~OZGame()
 void OZGame::ReseedRandom()
 {
     srand(static_cast<unsigned>(mRandomSeed));
+}
+
+bool OZGame::ReseedIfFixed()
+{
+    if (mRandomSeedFixed) {
+        ReseedRandom();
+    }
+    return mRandomSeedFixed;
 }
 
 void OZGame::AddJob(OZJob* job)

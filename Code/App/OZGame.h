@@ -163,7 +163,14 @@ public:
     void AddJob(OZJob* job);
     /// Seeds the standard random generator again with the constructor's seed.
     void ReseedRandom();
+    /// With the seed fixed by kRandomSeedVariable: seeds the standard random
+    /// generator again with it and returns true, so that what follows (a
+    /// level's play from its start) draws the same whatever was drawn before.
+    /// Otherwise nothing changes and false is returned.
+    bool ReseedIfFixed();
     int GetRandomSeed() const { return mRandomSeed; }
+    /// True when kRandomSeedVariable gave the seed.
+    bool IsRandomSeedFixed() const { return mRandomSeedFixed; }
     /// The environment variable that, set to a whole number, is the seed the
     /// constructor gives the standard random generator in place of the time.
     static constexpr const char* kRandomSeedVariable = "OZ_RANDOM_SEED";
@@ -476,6 +483,7 @@ protected:
 
     std::unique_ptr<OZThread> mpLoadingThread;
     int mRandomSeed = 0;
+    bool mRandomSeedFixed = false;
     OZRect mScreenRect;
     /// The UI draw manager (gpUIDrawMgr), drawn after the scenes; the slot below owns it.
     OZDrawObject* mpUIDrawMgr = nullptr;

@@ -400,6 +400,10 @@ void OZLevelMode::Enter()
     }
     // Exit dropped the last run's scene, so no actor points into the old infos.
     mpSceneInfoMgr = std::make_unique<OZSceneMgr>();
+    // With a fixed seed the scene loads the same whatever the menus drew.
+    if (gpGame != nullptr) {
+        gpGame->ReseedIfFixed();
+    }
     if (mpScene == nullptr) {
         LoadScene();
     }

@@ -143,8 +143,9 @@ public:
 
     // Mode.
 
-    /// Debris values, fresh records and counts, a new scene-info manager, the
-    /// level's scene, the play mode's restart flag, the base entry, the music,
+    /// Debris values, fresh records and counts, a new scene-info manager, a fixed
+    /// random seed given again (OZGame::ReseedIfFixed), the level's scene, the play
+    /// mode's restart flag, the base entry, the music,
     /// the first child mode (preview or play) and the three listeners.
     void Enter() override;
     /// The listeners removed, player 0's totals added to the profile, the base

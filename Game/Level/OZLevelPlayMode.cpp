@@ -72,6 +72,12 @@ void OZLevelPlayMode::Enter()
         }
     }
     if (OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr) {
+        // Play starts (not a return after a respawn) while the scene has no
+        // zubble yet: with a fixed seed it draws the same whatever the preview
+        // and the frames before drew.
+        if (scene->GetZubbleCount() == 0 && gpGame != nullptr) {
+            gpGame->ReseedIfFixed();
+        }
         scene->PrepareForPlay();
     }
     mpHUD = gHUDCreator != nullptr ? gHUDCreator(twoPlayers) : nullptr;

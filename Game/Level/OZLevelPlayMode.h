@@ -20,8 +20,10 @@ public:
     /// Clears gpLevelPlayMode when it is this one.
     ~OZLevelPlayMode() override;
 
-    /// Analytics, the scene prepared for play, a new HUD as the screen, the base
-    /// entry, "LevelStarted" queued, the listeners, the platform's level hook.
+    /// Analytics, the scene prepared for play (as play starts, not after a
+    /// respawn, a fixed random seed is first given again: OZGame::ReseedIfFixed),
+    /// a new HUD as the screen, the base entry, "LevelStarted" queued, the
+    /// listeners, the platform's level hook.
     void Enter() override;
     /// The base update, then (unless the timer is frozen) the level time by the
     /// unscaled frame time; a single-player HUD's timer shows the whole seconds.

@@ -1,6 +1,7 @@
 // The game's random seed: taken from the clock, or from "OZ_RANDOM_SEED" when
 // that names a whole number (a scripted run plays the same every time); a
-// value that is not a number is logged once and the clock's seed used.
+// value that is not a number is logged once and the clock's seed used. Only a
+// fixed seed is given again by ReseedIfFixed.
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZLog.h"
 #include "tests/App/OZGameTestSupport.h"
@@ -32,6 +33,31 @@ TEST_F(OZGameRandomSeedTest, TheEnvironmentFixesTheSeedAndTheSequence)
     EXPECT_EQ(std::rand(), second);
 }
 
+TEST_F(OZGameRandomSeedTest, OnlyAFixedSeedIsGivenAgain)
+{
+    std::srand(1234);
+    const int first = std::rand();
+    std::srand(99);
+    const int afterNinetyNine = std::rand();
+
+    setenv("OZ_RANDOM_SEED", "1234", 1);
+    {
+        OZGame game;
+        EXPECT_TRUE(game.IsRandomSeedFixed());
+        for (int i = 0; i < 5; ++i) {
+            std::rand();
+        }
+        EXPECT_TRUE(game.ReseedIfFixed());
+        EXPECT_EQ(std::rand(), first) << "the sequence starts again";
+    }
+    unsetenv("OZ_RANDOM_SEED");
+    OZGame game;
+    EXPECT_FALSE(game.IsRandomSeedFixed());
+    std::srand(99);
+    EXPECT_FALSE(game.ReseedIfFixed());
+    EXPECT_EQ(std::rand(), afterNinetyNine) << "the clock's sequence goes on";
+}
+
 TEST_F(OZGameRandomSeedTest, WithoutAWholeNumberTheClockGivesTheSeed)
 {
     struct Case {
@@ -53,6 +79,7 @@ TEST_F(OZGameRandomSeedTest, WithoutAWholeNumberTheClockGivesTheSeed)
         const long after = static_cast<long>(std::time(nullptr));
         EXPECT_GE(game.GetRandomSeed(), static_cast<int>(before));
         EXPECT_LE(game.GetRandomSeed(), static_cast<int>(after));
+        EXPECT_FALSE(game.IsRandomSeedFixed());
         EXPECT_EQ(log.Contains("OZ_RANDOM_SEED"), c.mLogged);
     }
 }

@@ -1,3 +1,4 @@
+#include "Code/App/OZGame.h"
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZFrameClock.h"
 #include "Code/Core/OZMessageMgr.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 // The preview and play modes of a level run by the level mode on the real
@@ -139,6 +141,48 @@ TEST_F(OZLevelPlayModeTest, ASinglePlayerPreviewRunsOneFrameThenWaitsForPlay)
     EXPECT_EQ(started.mCount, 1);
     EXPECT_GT(scene->GetLevelTime(), sceneTime);
     gpMessageMgr->RemoveListener(OZGameMsg::LevelStarted(), &started);
+}
+
+/// The game's seed fixed by the environment (set before the fixture's game is made).
+struct FixedSeedEnvironment {
+    FixedSeedEnvironment() { setenv(OZGame::kRandomSeedVariable, "7", 1); }
+    ~FixedSeedEnvironment() { unsetenv(OZGame::kRandomSeedVariable); }
+};
+
+class OZLevelPlayModeFixedSeedTest : private FixedSeedEnvironment, public OZLevelPlayModeTest {
+protected:
+    static std::vector<int> Draws(int count)
+    {
+        std::vector<int> draws;
+        for (int i = 0; i < count; ++i) {
+            draws.push_back(std::rand());
+        }
+        return draws;
+    }
+};
+
+TEST_F(OZLevelPlayModeFixedSeedTest, PlayDrawsTheSameFromEachStartWhateverWasDrawnBefore)
+{
+    Start();
+    ASSERT_TRUE(mGame.IsRandomSeedFixed());
+    WriteScene("Seed", "");
+    Draws(3);
+    ASSERT_NE(PlayScene("Seed"), nullptr);
+    Draws(2);
+    BeginPlay();
+    ASSERT_EQ(ChildModeId(), OZLevelMode::Play);
+    const std::vector<int> first = Draws(4);
+
+    // A restart after other draws than the first start's.
+    Draws(11);
+    mGame.RestartGameMode();
+    for (int frame = 0; frame < 10 && gScreens.mHUDs < 2; ++frame) {
+        Frames(1);
+    }
+    ASSERT_EQ(gScreens.mHUDs, 2) << "play entered again";
+    ASSERT_EQ(ChildModeId(), OZLevelMode::Play);
+    ASSERT_EQ(gpLevelMode->GetScene()->GetZubbleCount(), 1u);
+    EXPECT_EQ(Draws(4), first);
 }
 
 TEST_F(OZLevelPlayModeTest, TwoPlayersCountDownOneSecondIntoPlay)
