@@ -1511,6 +1511,7 @@ bool Solution::Load(const std::string& path, std::string& error)
         launch.mPlayer = player - 1;
         mLaunches.push_back(launch);
     }
+    mSkip = root.get("Skip", "").asString();
     for (const Json::Value& name : root["Meets"]) {
         mMeets.push_back(name.asString());
     }

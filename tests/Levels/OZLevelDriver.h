@@ -60,6 +60,9 @@ struct Solution {
     /// Game messages the run must hear at least once ("SpringThrown"): what
     /// the level shows the player on the way, named by the message it posts.
     std::vector<std::string> mMeets;
+    /// Why the run is not played for now (a known fault that keeps it from
+    /// replaying the same way); empty: it is played.
+    std::string mSkip;
     /// Seconds of play before the run gives up.
     int mMaxSeconds = 90;
     /// When not negative: the play frame written as the level's preview image.

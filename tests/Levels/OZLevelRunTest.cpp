@@ -44,6 +44,9 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
     ozlevels::Solution solution;
     std::string error;
     ASSERT_TRUE(solution.Load(kSolutions + GetParam() + ".json", error)) << error;
+    if (!solution.mSkip.empty()) {
+        GTEST_SKIP() << GetParam() << ": " << solution.mSkip;
+    }
 
     // The game seeds its random generator by the time unless told a seed:
     // thrown coins and blasts must fall the same way in every run.
