@@ -39,26 +39,8 @@ constexpr int kSettleFrames = 30;
 /// Turns of each group size per screen.
 constexpr int kTurns = 3;
 
-struct Figures {
-    double mMean = 0.0;
-    double mP95 = 0.0;
-};
-
-Figures Summarise(std::vector<double> times)
-{
-    Figures figures;
-    if (times.empty()) {
-        return figures;
-    }
-    double sum = 0.0;
-    for (double time : times) {
-        sum += time;
-    }
-    figures.mMean = sum / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
-    figures.mP95 = times[std::min(times.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(times.size())))];
-    return figures;
-}
+using ozbench::Summarise;
+using Figures = ozbench::TimeFigures;
 
 /// The run's steps, one per frame: loading, then per screen the turns of the
 /// group sizes, each settling first.

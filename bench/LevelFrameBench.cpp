@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -50,34 +49,8 @@ constexpr int kQuadSettleFrames = 30;
 constexpr double kMostMeanOverQuad = 3.0;
 constexpr double kMostP95OverMean = 1.5;
 
-double Load()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0.0;
-    in >> load;
-    return load;
-}
-
-struct Figures {
-    double mMean = 0.0;
-    double mP95 = 0.0;
-};
-
-Figures Summarise(std::vector<double> times)
-{
-    Figures figures;
-    if (times.empty()) {
-        return figures;
-    }
-    double sum = 0.0;
-    for (double time : times) {
-        sum += time;
-    }
-    figures.mMean = sum / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
-    figures.mP95 = times[std::min(times.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(times.size())))];
-    return figures;
-}
+using ozbench::Summarise;
+using Figures = ozbench::TimeFigures;
 
 double Mean(const std::vector<double>& values)
 {
@@ -374,7 +347,7 @@ int main(int argc, char** argv)
         } else {
             std::vector<double> quads = quadBefore;
             quads.insert(quads.end(), quadAfter.begin(), quadAfter.end());
-            levels.push_back(Describe(solution.mName, turn, quads, Load()));
+            levels.push_back(Describe(solution.mName, turn, quads, ozbench::LoadAverage()));
             PrintFigures("level", levels.back());
         }
         quadBefore = quadAfter;
@@ -399,7 +372,7 @@ int main(int argc, char** argv)
             const LevelTurn turn = PlayTurn(solution, std::string(folder) + "/" + solution.mName, maxFrames);
             const std::vector<double> quad = QuadTurn();
             quads.insert(quads.end(), quad.begin(), quad.end());
-            loads.push_back(Load());
+            loads.push_back(ozbench::LoadAverage());
             if (!turn.mPlayed) {
                 fprintf(stderr, "LevelFrameBench: %s: %s\n", solution.mName.c_str(), turn.mFailure.c_str());
                 failed = true;

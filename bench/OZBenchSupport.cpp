@@ -2,8 +2,10 @@
 
 #include "Code/Render/OZRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace ozbench {
 
@@ -33,6 +35,30 @@ void PrintLog(OZLogLevel least)
 void SilenceLog()
 {
     OZSetLogSink([](OZLogLevel, const std::string&) {});
+}
+
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0.0;
+    in >> load;
+    return load;
+}
+
+TimeFigures Summarise(std::vector<double> times)
+{
+    TimeFigures figures;
+    if (times.empty()) {
+        return figures;
+    }
+    double sum = 0.0;
+    for (double time : times) {
+        sum += time;
+    }
+    figures.mMean = sum / static_cast<double>(times.size());
+    std::sort(times.begin(), times.end());
+    figures.mP95 = times[std::min(times.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(times.size())))];
+    return figures;
 }
 
 bool Initialize(int* argc, char** argv)

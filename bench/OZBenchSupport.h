@@ -31,6 +31,17 @@ void PrintLog(OZLogLevel least);
 /// Drops every engine log line (timed loops that would log each pass).
 void SilenceLog();
 
+/// The machine's load over the last minute (/proc/loadavg); 0 when unread.
+/// Printed beside every figure: absolute times vary with it.
+double LoadAverage();
+
+/// The mean and the 95th percentile of a series of times.
+struct TimeFigures {
+    double mMean = 0.0;
+    double mP95 = 0.0;
+};
+TimeFigures Summarise(std::vector<double> times);
+
 /// Google Benchmark's start: the flags read; false (after naming them) when
 /// some argument is not one of its flags, and the program should end with 1.
 bool Initialize(int* argc, char** argv);

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -134,9 +133,7 @@ int main(int argc, char** argv)
     const double startup = reporter.Time("BM_StartToFirstFrame/iterations:20/manual_time");
     const double context = reporter.Time("BM_CreateGLContextAlone/iterations:20/manual_time");
     if (startup > 0.0 && context > 0.0) {
-        std::ifstream loadavg("/proc/loadavg");
-        double load = 0.0;
-        loadavg >> load;
+        const double load = ozbench::LoadAverage();
         printf("start to the first loaded frame (frame %.0f) %.2f ms (to the first frame %.2f ms, the loading frames "
                "%.2f ms), GL context alone %.2f ms: ratio %.2f; load %.2f\n",
                reporter.Counter("loaded_frame"), startup * 1e3, reporter.Counter("first_frame_ms"),
