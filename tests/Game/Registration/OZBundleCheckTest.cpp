@@ -56,6 +56,12 @@ const char* const kKnownOpen[] = {
     "Asset: the view \"DebugGlyphPage\" named by the code (Code/App/OZDebugMenu.h) is missing",
     "Asset: the view \"DebugMenu\" named by the code (Code/App/OZDebugMenu.cpp) is missing",
     "Asset: the view \"LoadingScreen\" named by the code (Code/UI/OZLoadingScreen.cpp) is missing",
+    // Classes the shipped levels do not place yet.
+    "Placed: no shipped level places OZCabone",
+    "Placed: no shipped level places OZConman",
+    "Placed: no shipped level places OZFrank",
+    "Placed: no shipped level places OZLightShaft",
+    "Placed: no shipped level places OZShadowReceiveActor",
 };
 
 /// Warnings and errors logged while it lives.
@@ -462,6 +468,113 @@ TEST_F(OZBundleCheckTest, EveryClassThatDataNamesIsRegistered)
     }
     EXPECT_GT(named, 100u) << "the walk found the bundle's classes";
     Compare({"Class"});
+}
+
+// Classes placed by the shipped levels.
+
+/// The game's placeable classes that some shipped level must hold. The zubble
+/// is left out (every level scene makes its own), and so is the head node
+/// (the boss that rides on it makes it).
+const char* const kPlaceableClasses[] = {
+    "OZLevelActor",
+    "OZBreakableActor",
+    "OZBombActor",
+    "OZCameraMoveActor",
+    "OZChaseActor",
+    "OZCheckpointActor",
+    "OZClothingActor",
+    "OZCoinsActor",
+    "OZDamageActor",
+    "OZEdgedSpriteActor",
+    "OZEnemyActor",
+    "OZPhysicsSpriteActor",
+    "OZFlickerSprite",
+    "OZForceActor",
+    "OZGunActor",
+    "OZHideActor",
+    "OZHomingActor",
+    "OZJumpActor",
+    "OZLightActor",
+    "OZLightShaft",
+    "OZHandActor",
+    "OZMoveActor",
+    "OZMoveNode",
+    "OZCameraNode",
+    "OZObstacleActor",
+    "OZAdvObstacleActor",
+    "OZParallaxSpriteActor",
+    "OZPathActor",
+    "OZHeadMaster",
+    "OZCleopatra",
+    "OZCabone",
+    "OZConman",
+    "OZFrank",
+    "OZBossNode",
+    "OZRailNode",
+    "OZPickupActor",
+    "OZPrismaticActor",
+    "OZRailActor",
+    "OZRopeActor",
+    "OZPipeActor",
+    "OZGearActor",
+    "OZShadeActor",
+    "OZShadowReceiveActor",
+    "OZZubbleSceneActor",
+    "OZSpawnerActor",
+    "OZSpringActor",
+    "OZSwitchActor",
+    "OZTeleportActor",
+    "OZTrailActor",
+    "OZWaterActor",
+    "OZWeldActor",
+    "OZWheelActor",
+    "OZZoneActor",
+    "OZCircuitNode",
+    "OZCircuitActor",
+    "OZLaserActor",
+    "OZDoorActor",
+};
+
+TEST_F(OZBundleCheckTest, EveryPlaceableClassStandsInAShippedLevel)
+{
+    // A level places a class directly ("Class" in its scene) or through a
+    // prototype of Info/Actors.json that its scene names, with the prototypes
+    // that one names in turn.
+    const std::filesystem::path data(OZ_TEST_DATA);
+    Json::Value levels;
+    Json::Value prototypes;
+    std::string error;
+    ASSERT_TRUE(ReadJson(data / "Info/Levels.json", levels, error)) << error;
+    ASSERT_TRUE(ReadJson(data / "Info/Actors.json", prototypes, error)) << error;
+    std::set<std::string> placed;
+    std::set<std::string> visited;
+    std::function<void(const Json::Value&)> collect = [&](const Json::Value& tree) {
+        WalkMembers(tree, [&](const std::string& member, const Json::Value& value) {
+            for (const std::string& text : StringsOf(value)) {
+                if (member == "Class") {
+                    placed.insert(text);
+                } else if (prototypes.isMember(text) && visited.insert(text).second) {
+                    collect(prototypes[text]);
+                }
+            }
+        });
+    };
+    size_t scenes = 0;
+    for (const std::string& name : levels.getMemberNames()) {
+        const Json::Value& file = levels[name]["SceneFileName"];
+        Json::Value scene;
+        if (file.isString() && ReadJson(data / ("Info/Scenes/" + file.asString() + ".json"), scene, error)) {
+            collect(scene);
+            ++scenes;
+        }
+    }
+    EXPECT_GT(scenes, 10u) << "the shipped levels' scenes were read";
+    for (const char* name : kPlaceableClasses) {
+        if (placed.count(name) == 0) {
+            Fault(std::string("Placed: no shipped level places ") + name);
+        }
+    }
+    Compare({"Placed:"});
 }
 
 // Assets.
