@@ -259,7 +259,7 @@ Image LightShaft(unsigned w, unsigned h)
         const float t = py / fh;
         const float half = fw * (0.22f + 0.26f * t);
         const float side = std::clamp((half - std::fabs(px - fw * 0.5f)) / (fw * 0.12f), 0.0f, 1.0f);
-        const float fall = 0.75f * (1.0f - t) + 0.08f;
+        const float fall = 0.9f * (1.0f - t) + 0.15f;
         const Color warm{1.0f, 0.93f, 0.70f, 1.0f};
         image.Set(x, y, warm.r, warm.g, warm.b, side * fall);
         if (Noise(x / 2, y / 2, 61) > 0.985f) {
