@@ -112,6 +112,11 @@ constexpr float kShadowTargetSide = 512.0f;
 constexpr int kShadowTargetFormat = 6;
 constexpr float kShadowSpriteDepth = -35.0f;
 constexpr unsigned kShadowSpriteBlend = OZBlendPreset::InverseColorMask;
+/// The depth the receivers' pass clears the shadow target to, the near end:
+/// the receivers, tested greater-or-equal, write their depth over it, and a
+/// shadow then falls only where a receiver lies behind it. Cleared to the far
+/// end no receiver would pass the test and every shadow would fall everywhere.
+constexpr float kShadowReceiveClearDepth = 0.0f;
 
 /// The world bounds' material.
 constexpr float kBoundsFriction = 0.4f;
@@ -378,8 +383,9 @@ void OZLevelScene::BuildShadowTarget()
                          mUseShadowReceivers);
     const OZColor black(0, 0, 0, 255);
     if (mUseShadowReceivers) {
-        OZDrawLayer* receive = new OZDrawLayer(OZHashKey("ShadowReceive"),
-                                               new OZOffScreenDrawTarget(mpShadowTarget, nullptr, black, 1.0f));
+        OZDrawLayer* receive =
+            new OZDrawLayer(OZHashKey("ShadowReceive"),
+                            new OZOffScreenDrawTarget(mpShadowTarget, nullptr, black, kShadowReceiveClearDepth));
         receive->SetClearMode(3);
         OZMaterial* depthOnly = OZMaterial::Create();
         OZRenderStateMgr& states = depthOnly->GetRenderStates();

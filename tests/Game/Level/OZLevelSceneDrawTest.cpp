@@ -130,6 +130,42 @@ TEST_F(OZLevelSceneDrawTest, TheShadowTargetHoldsNoShadowOfAnEarlierFrame)
     EXPECT_TRUE(IsBlack(scene->GetShadowTarget()));
 }
 
+TEST_F(OZLevelSceneDrawTest, WithShadowReceiversTheZubblesShadowFallsOnlyOnAReceiverUnderIt)
+{
+    Start();
+    // A level inside, that takes shadows only on its receivers: a wall behind
+    // the zubble, one away from it, or none.
+    struct Case {
+        const char* mScene;
+        const char* mReceiver;
+        bool mShadowFalls;
+    };
+    const Case cases[] = {
+        {"NoReceiver", "", false},
+        {"ReceiverUnderTheZubble",
+         "{ \"Key\": \"Wall\", \"Class\": \"OZShadowReceiveActor\", \"Position\": [4, 4], \"Size\": [4, 4] }", true},
+        {"ReceiverAwayFromTheZubble",
+         "{ \"Key\": \"Wall\", \"Class\": \"OZShadowReceiveActor\", \"Position\": [14, 4], \"Size\": [4, 4] }", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mScene);
+        const std::string members = std::string("\"UseShadowReceivers\": true, \"StartingSetting\": \"Inside\","
+                                                "\"DefaultSetting\": \"Inside\", \"Children\": [") +
+                                    c.mReceiver + "]";
+        OZLevelScene* scene = Play(c.mScene, members.c_str());
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(scene->GetUseShadowReceivers());
+        ASSERT_NE(scene->GetShadowTarget(), nullptr);
+        ASSERT_NE(scene->GetZubble(0), nullptr);
+        scene->GetZubble(0)->SetWorldPosition(OZVector2(4, 4));
+        Frames(2);
+        Redraw();
+        EXPECT_EQ(IsBlack(scene->GetShadowTarget()), !c.mShadowFalls);
+        gpMenuMode->ReturnToWorldSelect();
+        Frames(3);
+    }
+}
+
 TEST_F(OZLevelSceneDrawTest, AFrameThroughTheViewClearsTheScreenOnceLessAndShowsTheSame)
 {
     Start();
