@@ -60,8 +60,6 @@ const char* const kKnownOpen[] = {
     "Placed: no shipped level places OZCabone",
     "Placed: no shipped level places OZConman",
     "Placed: no shipped level places OZFrank",
-    "Placed: no shipped level places OZLightShaft",
-    "Placed: no shipped level places OZShadowReceiveActor",
 };
 
 /// Warnings and errors logged while it lives.
