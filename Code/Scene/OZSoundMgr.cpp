@@ -155,7 +155,8 @@ uint32_t OZSoundMgr::PlaySound(const OZString& name, bool loop, const OZVector3*
     OZSoundEffect* effect = nullptr;
     if (info != nullptr) {
         const OZArray<OZSoundInfo::VariationData*>& variations = info->GetVariations();
-        const OZSoundInfo::VariationData* variation = variations[static_cast<size_t>(rand()) % variations.Size()];
+        const OZSoundInfo::VariationData* variation =
+            variations[static_cast<size_t>(mVariationPicker()) % variations.Size()];
         effect = new OZSoundEffect(id, variation->mFile, musicClass, delay, mSources, *mpCache);
         effect->mVariationVolume = variation->mVolume;
     } else {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 
 class OZAudioDevice;
 class OZMusicTrack;
@@ -39,9 +40,10 @@ private:
 /// most its info's "MaxPlaybackCount" copies at once; when every source of the
 /// pool (up to 32) is busy, a sound of higher priority takes the source of the
 /// first live effect of the lowest lower priority; a random variation of the
-/// sound is played; effects and music follow separate volumes; start delays
-/// count down in scaled game time (the frame clock's mode 0); effects whose
-/// source stopped are freed by the next Update.
+/// sound is played (drawn from the manager's own generator, never from the
+/// rand() that play draws from); effects and music follow separate volumes;
+/// start delays count down in scaled game time (the frame clock's mode 0);
+/// effects whose source stopped are freed by the next Update.
 ///
 /// Nothing sounds before the first Resume, which sets up the audio session and
 /// starts OpenAL (the default output, or the device handed in by SetDevice).
@@ -198,6 +200,11 @@ private:
     /// Never reallocated once filled: effects point at their entry.
     OZArray<OZOpenALSource> mSources;
     uint32_t mNextId = 1;
+    /// Picks the variations. The manager's own: whether a sound plays at all
+    /// follows the device's mix in real time (copies still sounding, sources
+    /// busy), so drawing from the program's rand() would move the game's random
+    /// sequence by how fast the frames ran.
+    std::minstd_rand mVariationPicker;
     OZAudioSession mSession;
     std::unique_ptr<OZAudioObserver> mpObserver;
 };

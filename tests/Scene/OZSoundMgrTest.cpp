@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -346,6 +349,30 @@ TEST_F(SoundMgrTest, VariationsPickTheirFiles)
             mMgr->Update();
         }
     }
+}
+
+TEST_F(SoundMgrTest, PlaysAndRefusalsLeaveTheProgramsRandomSequenceAsItWas)
+{
+    // Whether a sound plays follows the mix in real time (copies still
+    // sounding, sources busy): play that draws from rand() must find the same
+    // sequence whatever the sounds did, and the variations still vary.
+    srand(11);
+    const int expected[] = {rand(), rand(), rand()};
+    srand(11);
+    int played = 0;
+    std::set<std::string> heard;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t id = mMgr->PlayEffect("Varied");
+        if (id != 0) {
+            ++played;
+            heard.insert(mMgr->FindEffect(id)->GetCacheInfo()->GetName());
+        }
+    }
+    EXPECT_EQ(played, 5);
+    for (int value : expected) {
+        EXPECT_EQ(rand(), value);
+    }
+    EXPECT_EQ(heard, (std::set<std::string>{"Var01", "Var02"}));
 }
 
 TEST_F(SoundMgrTest, SoundsThatCannotPlayLeaveNoEffect)
