@@ -2,12 +2,11 @@
 // "Meshes/Frank.pod" (50 nodes, model 2 x 6 with the feet at the origin; node
 // 12 the head, nodes 27, 28, 35, 37, 45 and 46 the eyes, node 49 "root" carries
 // the root motion) and "Meshes/AlCabone.pod" (30 nodes, model 2 x 4; node 9 the
-// head, node 23 the aim point, node 24 the gun, node 29 "root") and
-// "Meshes/TutanConman.pod" (45 nodes, model 2 x 6; node 32 the head, node 41
-// the staff, node 43 "root"), each node a small quad on the material of the
-// boss's texture, and the textures "Images/Bosses/FrankTex.png",
-// "Images/Bosses/AlCaboneTex.png" and "Images/Bosses/TutanConmanTex.png", and
-// the Cabone's muzzle flash "Images/Particles/MuzzleFlash1.png".
+// head, node 23 the aim point, node 24 the gun, node 29 "root"), each node a
+// small quad on the material of the boss's texture, and the textures
+// "Images/Bosses/FrankTex.png" and "Images/Bosses/AlCaboneTex.png", and the
+// Cabone's muzzle flash "Images/Particles/MuzzleFlash1.png". The Conman's
+// figure and sheet come from tools/make_level_sky_boss_images.cpp.
 // Deterministic.
 #include "Code/System/OZPODScene.h"
 #include "Code/System/OZPODSceneBuilder.h"
@@ -80,12 +79,6 @@ OZPODScene AlCabone()
                   4.0f, 29);
 }
 
-OZPODScene TutanConman()
-{
-    return Figure("Bosses/TutanConmanTex.png", 45,
-                  {{32, 0.0f, 5.3f, 0.8f}, {41, 0.7f, 3.2f, 0.2f}, {43, 0.0f, 0.0f, 0.05f}}, 6.0f, 43);
-}
-
 bool SaveBytes(const std::string& path, const OZArray<uint8_t>& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -118,11 +111,8 @@ int main()
     mkdir((images + "Bosses").c_str(), 0755);
     bool ok = SaveBytes(meshes + "Frank.pod", OZPODWriter::Write(Frank(), OZPODWriter::Layout::Interleaved));
     ok = SaveBytes(meshes + "AlCabone.pod", OZPODWriter::Write(AlCabone(), OZPODWriter::Layout::Interleaved)) && ok;
-    ok = SaveBytes(meshes + "TutanConman.pod", OZPODWriter::Write(TutanConman(), OZPODWriter::Layout::Interleaved)) &&
-         ok;
     ok = lodepng::encode(images + "Bosses/FrankTex.png", Skin(16, 90, 200, 90), 16, 16) == 0 && ok;
     ok = lodepng::encode(images + "Bosses/AlCaboneTex.png", Skin(16, 200, 90, 60), 16, 16) == 0 && ok;
-    ok = lodepng::encode(images + "Bosses/TutanConmanTex.png", Skin(16, 210, 180, 60), 16, 16) == 0 && ok;
     mkdir((images + "Particles").c_str(), 0755);
     ok = lodepng::encode(images + "Particles/MuzzleFlash1.png", Skin(8, 255, 230, 120), 8, 8) == 0 && ok;
     return ok ? 0 : 1;

@@ -374,8 +374,17 @@ OZVector2 OZBossScheme::RootMotionPosition(const OZVector2& cycleStart, const OZ
 
 void OZBossScheme::SetMeshMirrored(OZAnimMeshActor* mesh, bool mirrored)
 {
-    if (mesh != nullptr && mesh->GetTransform() != nullptr) {
+    if (mesh == nullptr) {
+        return;
+    }
+    if (mesh->GetTransform() != nullptr) {
         mesh->GetTransform()->SetFlip(mirrored, false, false);
+    }
+    // The flip turns the triangles' winding over: the figure's mesh keeps its
+    // front faces toward the camera, else culling takes the mirrored figure away.
+    OZMeshActor* figure = mesh->GetMeshActor();
+    if (figure != nullptr && figure->GetMesh() != nullptr) {
+        figure->GetMesh()->SetFrontFace(mirrored ? 1 : 0);
     }
 }
 

@@ -141,7 +141,8 @@ public:
     /// turned round when the mesh is mirrored.
     static OZVector2 RootMotionPosition(const OZVector2& cycleStart, const OZVector3& motion, const OZVector3& scale,
                                         float factor, bool mirrored);
-    /// Mirrors the mesh horizontally (its transform's flip) or not.
+    /// Mirrors the mesh horizontally (its transform's flip) or not, and sets
+    /// the mirror flag (front face) of its figure's mesh to match.
     static void SetMeshMirrored(OZAnimMeshActor* mesh, bool mirrored);
     /// The angle (degrees, counter-clockwise from +x) from the muzzle to the target.
     static float AimAngle(const OZVector2& muzzle, const OZVector2& target);

@@ -184,9 +184,7 @@ void OZWalkingBoss::SetFacing(int facing)
 {
     StartCycle();
     mFacing = facing == Left ? Left : Right;
-    if (mpMesh != nullptr) {
-        mpMesh->GetTransform()->SetFlip(IsMirrored(), false, false);
-    }
+    OZBossScheme::SetMeshMirrored(mpMesh, IsMirrored());
     if (OZObstacleActor* front = mFront.Get()) {
         front->SetPosition(FrontPosition(mFacing));
     }

@@ -3,6 +3,7 @@
 // zubble, the casts of its staff, its fall, the Cleopatra that beats it, the
 // listeners it holds and the parts that go away under it.
 
+#include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZAnimMeshActor.h"
 #include "Code/Anim/OZAnimation.h"
@@ -117,6 +118,33 @@ TEST_F(OZConmanTest, TheChildrenAreTakenTheHeadAndStaffTipRideTheFigureFacingRig
     EXPECT_NEAR(conman->GetEffect()->GetWorldPosition().y, tip.y, 0.01f);
     EXPECT_NEAR(conman->GetSpawner()->GetWorldRotation().GetDegrees(), -conman->GetAimVector().GetAngle().GetDegrees(),
                 0.01f);
+}
+
+TEST_F(OZConmanTest, FacingLeftMirrorsTheFigureAndTurnsItsMeshsFrontFacesOverToo)
+{
+    OZConman* conman = PlayConman();
+    ASSERT_NE(conman, nullptr);
+    OZSkinnedMesh* mesh = conman->GetMesh()->GetMeshActor()->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    struct Case {
+        const char* mCode;
+        int mFacing;
+        int mFrontFace;
+    };
+    // The mirror turns the triangles' winding over; culling would take the
+    // figure away unless its mesh's front face follows.
+    const Case cases[] = {
+        {"MoveConman_Node_Left", OZConman::Left, 1},
+        {"MoveConman_Node", OZConman::Right, 0},
+        {"MoveConman_Node_Left", OZConman::Left, 1},
+    };
+    EXPECT_EQ(mesh->GetFrontFace(), 0) << "facing right at set-up";
+    for (const Case& c : cases) {
+        Send(c.mCode);
+        EXPECT_EQ(conman->GetFacing(), c.mFacing) << c.mCode;
+        EXPECT_EQ(conman->IsMirrored(), c.mFacing == OZConman::Left) << c.mCode;
+        EXPECT_EQ(mesh->GetFrontFace(), c.mFrontFace) << c.mCode;
+    }
 }
 
 TEST_F(OZConmanTest, WalkReadiesForASecondThenCastsEverySecondOnlyWhileTheZubbleIsOutOfReach)

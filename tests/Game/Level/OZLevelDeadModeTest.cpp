@@ -131,7 +131,8 @@ TEST_F(OZLevelDeadModeTest, OffersFollowDifficultyDeathsAndTheIgnoreStats)
     const LevelCase levels[] = {
         {"W1Level3", true},  // not the world's last
         {"W3Bash", true},    // the last, world 4 follows
-        {"W4Level1", false}, // the last, world 5 follows
+        {"W4Level1", true},  // not the world's last
+        {"W4Level6", false}, // the last, world 5 follows
         {"W5Level1", false}, // the last, no next world
     };
     SetPlayer(OZDifficulty::Casual, 0);

@@ -183,10 +183,12 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    // World 1's levels, four of world 2, one each of worlds 4 and 5.
+    // World 1's levels, four of world 2, world 4's levels and one of world 5.
     const size_t world1 = gpWorldMgr->FindWorld(1)->GetLevels().Size();
     EXPECT_GE(world1, 6u);
-    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 4u + 1u + 1u);
+    const size_t world4 = gpWorldMgr->FindWorld(4)->GetLevels().Size();
+    EXPECT_GE(world4, 2u);
+    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 4u + world4 + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
