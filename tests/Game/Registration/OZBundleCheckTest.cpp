@@ -58,7 +58,6 @@ const char* const kKnownOpen[] = {
     "Asset: the view \"LoadingScreen\" named by the code (Code/UI/OZLoadingScreen.cpp) is missing",
     // Classes the shipped levels do not place yet.
     "Placed: no shipped level places OZCabone",
-    "Placed: no shipped level places OZConman",
     "Placed: no shipped level places OZFrank",
 };
 
