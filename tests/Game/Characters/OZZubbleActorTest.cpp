@@ -266,7 +266,7 @@ TEST_F(OZZubbleActorTest, DampingTakesTheSameShareOfTheSpeedASecondAtAnyFrameRat
     }
 }
 
-TEST_F(OZZubbleActorTest, AFrameOfASixtiethOfASecondTakesExactlyTheFramesShare)
+TEST_F(OZZubbleActorTest, AFrameOfASixtiethOfASecondLosesExactlyTwoPercentOrLessInSlowMotion)
 {
     MakeScene();
     OZZubbleActor* zubble = AddZubble();
