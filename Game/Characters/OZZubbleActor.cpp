@@ -61,6 +61,10 @@ constexpr float kGiantAreaRadius = 0.81f;
 constexpr float kBumpCooldown = 0.2f;
 constexpr float kDustCooldown = 0.1f;
 constexpr float kDampingPerFrame = 0.02f;
+/// The damping's step: a sixtieth of a second of play at time scale 1.
+constexpr double kDampingStep = 1.0 / 60.0;
+/// At most this many damping steps in one frame (a second of play).
+constexpr int kMaxDampingSteps = 60;
 constexpr float kRailPullAcceleration = 10.0f;
 constexpr float kTwoPlayerAimGravity = 0.1f;
 constexpr float kKnockBackGiantFactor = 7.5f;
@@ -199,8 +203,8 @@ OZZubbleActor::OZZubbleActor(const OZZubbleActor& source)
       mFollowedPosition(source.mFollowedPosition), mContactNormal(source.mContactNormal),
       mContactAngle(source.mContactAngle), mTouchedSurface(source.mTouchedSurface),
       mRollFromSaved(source.mRollFromSaved), mSavedRollSpeed(source.mSavedRollSpeed),
-      mRollInhibited(source.mRollInhibited), mDampingTime(source.mDampingTime), mBumpCooldown(source.mBumpCooldown),
-      mDustCooldown(source.mDustCooldown), mDustPosition(source.mDustPosition),
+      mRollInhibited(source.mRollInhibited), mDampingTime(source.mDampingTime), mDampingOwed(source.mDampingOwed),
+      mBumpCooldown(source.mBumpCooldown), mDustCooldown(source.mDustCooldown), mDustPosition(source.mDustPosition),
       mCrusherContacts(source.mCrusherContacts), mBlockerContacts(source.mBlockerContacts),
       mMeshRotation(source.mMeshRotation), mFlipped(source.mFlipped), mHighlightAlphaEase(source.mHighlightAlphaEase),
       mHighlightScaleEase(source.mHighlightScaleEase), mHitLock(source.mHitLock), mFlashCount(source.mFlashCount),
@@ -936,11 +940,30 @@ void OZZubbleActor::CapSpeed()
 void OZZubbleActor::UpdateDamping(float dt)
 {
     if (mDampingTime <= 0.0f || IsInBehavior(OZZubbleBhvName::Use())) {
+        mDampingOwed = 0.0;
         return;
     }
-    mLastVelocity *= 1.0f - kDampingPerFrame * TimeScale();
-    if (OZPhysicsObject* body = DynamicBody()) {
-        body->SetLinearVelocity(mLastVelocity);
+    // The loss is 2 % of the speed per sixtieth of a second of play (less in
+    // slow motion), taken in whole steps the way the physics takes its own: a
+    // frame of 1/60 s takes one step, a slow frame several, a fast one may take
+    // none. The grass then holds the zubble back as much at any frame rate.
+    const float scale = TimeScale();
+    if (scale > 0.0f && dt > 0.0f && std::isfinite(dt)) {
+        mDampingOwed += static_cast<double>(dt) / (static_cast<double>(scale) * kDampingStep);
+    }
+    int steps = 0;
+    while (mDampingOwed >= 0.5 && steps < kMaxDampingSteps) {
+        mLastVelocity *= 1.0f - kDampingPerFrame * scale;
+        mDampingOwed -= 1.0;
+        ++steps;
+    }
+    if (steps == kMaxDampingSteps) {
+        mDampingOwed = 0.0;
+    }
+    if (steps > 0) {
+        if (OZPhysicsObject* body = DynamicBody()) {
+            body->SetLinearVelocity(mLastVelocity);
+        }
     }
     mDampingTime -= dt;
 }

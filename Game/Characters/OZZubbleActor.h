@@ -437,6 +437,9 @@ private:
     float mSavedRollSpeed = 0.0f;
     bool mRollInhibited = false;
     float mDampingTime = 0.0f;
+    /// Damping steps the play time so far asks for and not yet taken (within
+    /// half a step of 0 after each update).
+    double mDampingOwed = 0.0;
     float mBumpCooldown = 0.0f;
     float mDustCooldown = 0.0f;
     OZVector2 mDustPosition;

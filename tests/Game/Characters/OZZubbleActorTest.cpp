@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 // The zubble actor in a level scene with a real Box2D world: its two bodies
 // and areas, its placement at the start nodes, the speed cap and damping, the
@@ -214,6 +215,69 @@ TEST_F(OZZubbleActorTest, DampingTakesTwoPercentAFrameButNotWhileUsingAnActor)
     Frame();
     EXPECT_EQ(Velocity(zubble), OZVector2()) << "held kinematic and still by the use behaviour";
     mScene->RemoveActor(&hand);
+}
+
+TEST_F(OZZubbleActorTest, DampingTakesTheSameShareOfTheSpeedASecondAtAnyFrameRate)
+{
+    // Half a second in the grass in frames of the given lengths (seconds),
+    // repeated: the speed is lost as at 60 frames a second, and the way is
+    // about the same. A frame's loss reaches the body from the next frame's
+    // physics steps on, so a long frame goes a little further on the speed of
+    // the frame before: the way may be longer by up to `mWayShare`.
+    struct Case {
+        const char* mName;
+        std::vector<double> mFrames;
+        float mWayShare;
+    };
+    const std::vector<Case> cases = {
+        {"60 a second", {1.0 / 60.0}, 0.0f},
+        {"30 a second", {1.0 / 30.0}, 0.02f},
+        {"20 a second", {1.0 / 20.0}, 0.04f},
+        {"10 a second, the longest frame", {0.1}, 0.07f},
+        {"64 a second", {1.0 / 64.0}, 0.01f},
+        {"120 a second", {1.0 / 120.0}, 0.01f},
+        {"uneven, as on a loaded machine",
+         {1.0 / 20.0, 1.0 / 60.0, 1.0 / 120.0, 1.0 / 120.0, 1.0 / 30.0, 1.0 / 60.0, 1.0 / 60.0, 1.0 / 120.0,
+          1.0 / 120.0},
+         0.02f},
+    };
+    float wayAtSixty = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        MakeScene();
+        OZZubbleActor* zubble = AddZubble();
+        NoGravity();
+        SetVelocity(zubble, OZVector2(10, 0));
+        zubble->SetDampingTime(1.0f);
+        const float start = zubble->GetWorldPosition().x;
+        double played = 0.0;
+        for (size_t i = 0; played < 0.5 - 1e-9; ++i) {
+            const double seconds = c.mFrames[i % c.mFrames.size()];
+            Frame(seconds);
+            played += seconds;
+        }
+        EXPECT_NEAR(Velocity(zubble).x, 10.0f * std::pow(0.98f, 30.0f), 1e-3f) << "2 % for each 1/60 s";
+        const float way = zubble->GetWorldPosition().x - start;
+        if (wayAtSixty == 0.0f) {
+            wayAtSixty = way;
+        }
+        EXPECT_GT(way, wayAtSixty * (1.0f - 0.02f)) << "a fast frame goes about as far";
+        EXPECT_LE(way, wayAtSixty * (1.0f + c.mWayShare));
+    }
+}
+
+TEST_F(OZZubbleActorTest, AFrameOfASixtiethOfASecondLosesExactlyTwoPercentOrLessInSlowMotion)
+{
+    MakeScene();
+    OZZubbleActor* zubble = AddZubble();
+    NoGravity();
+    SetVelocity(zubble, OZVector2(10, 0));
+    zubble->SetDampingTime(1.0f);
+    Frame(1.0 / 60.0);
+    EXPECT_EQ(Velocity(zubble).x, 10.0f * (1.0f - 0.02f));
+    mClock.SetTimeScale(0.25f);
+    Frame(1.0 / 60.0);
+    EXPECT_EQ(Velocity(zubble).x, 10.0f * (1.0f - 0.02f) * (1.0f - 0.02f * 0.25f)) << "slow motion: a quarter";
 }
 
 TEST_F(OZZubbleActorTest, ALaunchedZubbleFliesAndFallsInTheWorld)
