@@ -134,6 +134,27 @@ TEST_F(OZCaboneTest, AFastWreckingBallStunsAndReportsThePlatformASlowOneIsAnOrdi
     EXPECT_EQ(cabone->GetState(), OZCabone::Ready) << "10 s after the stun";
 }
 
+/// The kick-back of a stun, facing either way.
+class OZCaboneKickBackTest : public OZCaboneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OZCaboneKickBackTest, TheStunKicksHimBackAwayFromTheSideHeFaces)
+{
+    // The kick-back's root motion (0.5 at scale 1) takes him half a unit back
+    // from the side he faces, wherever the ball came from.
+    const int facing = GetParam();
+    OZCabone* cabone = PlayCabone();
+    ASSERT_NE(cabone, nullptr);
+    cabone->SetFacing(facing);
+    Swing(8.0f);
+    Seconds(0.5f);
+    ASSERT_EQ(cabone->GetState(), OZCabone::Stunned) << "the kick-back animation ended";
+    EXPECT_NEAR(cabone->GetWorldPosition().x, facing == OZCabone::Right ? 11.5f : 12.5f, 0.05f);
+    EXPECT_NEAR(cabone->GetWorldPosition().y, 1.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFacings, OZCaboneKickBackTest,
+                         ::testing::Values(static_cast<int>(OZCabone::Right), static_cast<int>(OZCabone::Left)));
+
 TEST_F(OZCaboneTest, TheStunCodeCarriesThePlatformOfTheLastMove)
 {
     OZCabone* cabone = PlayCabone();
