@@ -184,7 +184,7 @@ std::vector<unsigned char> Skin(unsigned side, unsigned char r, unsigned char g,
 struct Rgb {
     unsigned char r, g, b;
 };
-const Rgb kFedora{52, 46, 44};
+const Rgb kFedora{150, 142, 130};
 const Rgb kHatBand{150, 24, 28};
 const Rgb kFace{226, 184, 146};
 const Rgb kStubble{170, 130, 104};
@@ -192,14 +192,14 @@ const Rgb kSuit{64, 66, 92};
 const Rgb kPinstripe{150, 152, 176};
 const Rgb kShirt{236, 232, 220};
 const Rgb kTie{190, 30, 34};
-const Rgb kTrousers{44, 44, 60};
+const Rgb kTrousers{92, 70, 58};
 const Rgb kShoe{236, 232, 220};
 const Rgb kShoeTip{30, 24, 22};
 const Rgb kGunWood{120, 72, 34};
 const Rgb kGunMetal{40, 42, 48};
 
 /// The Cabone's sheet (kCaboneSheet square, rows top first): top left the
-/// head (a dark fedora with a red band over his face, the nose toward -x),
+/// head (a grey fedora with a red band over his face, the nose toward -x),
 /// top right the pinstriped suit with the red tie, bottom left the legs, and
 /// the gun (its drum and barrel toward -x) and the arm on the right; the
 /// corner at the bottom right is clear.

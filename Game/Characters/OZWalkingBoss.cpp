@@ -6,6 +6,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZTransform.h"
+#include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"
@@ -186,6 +187,13 @@ void OZWalkingBoss::SetFacing(int facing)
     mFacing = facing == Left ? Left : Right;
     if (mpMesh != nullptr) {
         mpMesh->GetTransform()->SetFlip(IsMirrored(), false, false);
+        // The mirror turns the triangles' winding over: the mesh's mirror
+        // flag winds its front faces the other way, or the back-face cull
+        // would hide the whole figure.
+        OZMeshActor* meshActor = mpMesh->GetMeshActor();
+        if (meshActor != nullptr && meshActor->GetMesh() != nullptr) {
+            meshActor->GetMesh()->SetFrontFace(IsMirrored() ? 1 : 0);
+        }
     }
     if (OZObstacleActor* front = mFront.Get()) {
         front->SetPosition(FrontPosition(mFacing));

@@ -14,11 +14,11 @@
 #include <vector>
 
 // The Cabone drawn in his level's frame: the real bundle's level "W2Level6"
-// played by the level mode, the camera put on him where he waits, the frame
-// drawn headless and its pixels read on his figure. It shows his own texture
-// (the sheet of Images/Bosses/AlCaboneTex.png) the right way up: the dark
-// fedora on top, his face under it, the pinstriped suit and the trousers
-// below.
+// played by the level mode, the camera put on him where he waits (facing
+// right, so his figure, authored facing left, is mirrored), the frame drawn
+// headless and its pixels read on his figure. It shows his own texture (the
+// sheet of Images/Bosses/AlCaboneTex.png) the right way up: the grey fedora on
+// top, his face under it, the pinstriped suit and the brown trousers below.
 
 namespace {
 
@@ -47,14 +47,15 @@ TEST_F(OZCaboneDrawTest, HeShowsHisOwnTextureTheRightWayUpInHisLevelsFrame)
     Frames(2);
     OZLevelScene* scene = gpLevelMode->GetScene();
     ASSERT_NE(scene, nullptr);
-    OZCabone* cabone = dynamic_cast<OZCabone*>(scene->FindActorByPath("Cabone"));
+    OZCabone* cabone = dynamic_cast<OZCabone*>(scene->FindActorByPath("Fight/Cabone"));
     ASSERT_NE(cabone, nullptr);
     ASSERT_NE(cabone->GetMesh(), nullptr);
     OZMeshActor* figure = cabone->GetMesh()->GetMeshActor();
     ASSERT_NE(figure, nullptr);
     ASSERT_NE(figure->GetMesh(), nullptr) << "Meshes/AlCabone.pod loads";
     ASSERT_EQ(cabone->GetState(), OZCabone::Idle) << "waiting until the zubble wakes him";
-    ASSERT_EQ(cabone->GetFacing(), OZCabone::Left) << "turned to the zubble by his plate";
+    ASSERT_EQ(cabone->GetFacing(), OZCabone::Right) << "until the zubble's plate turns him";
+    ASSERT_TRUE(cabone->IsMirrored()) << "the figure is authored facing left";
 
     // The camera on his middle; the frame's visibility step, as the next frame runs it.
     OZCamera* camera = scene->GetCamera();
@@ -64,8 +65,9 @@ TEST_F(OZCaboneDrawTest, HeShowsHisOwnTextureTheRightWayUpInHisLevelsFrame)
     scene->UpdateVisibility();
     ASSERT_TRUE(figure->GetMesh()->IsVisible());
     const std::vector<uint8_t> pixels = ReadWindow();
+    // Offsets are given as the figure is authored (facing left) and mirrored.
     const auto at = [&](float dx, float dy) {
-        const OZVector3 p = camera->WorldToScreen(OZVector3(feet.x + dx, feet.y + dy, 0.0f));
+        const OZVector3 p = camera->WorldToScreen(OZVector3(feet.x - dx, feet.y + dy, 0.0f));
         const int x = static_cast<int>(p.x);
         const int y = static_cast<int>(p.y);
         EXPECT_TRUE(x >= 0 && x < kSide && y >= 0 && y < kSide) << dx << ", " << dy << " is outside the window";
@@ -73,10 +75,10 @@ TEST_F(OZCaboneDrawTest, HeShowsHisOwnTextureTheRightWayUpInHisLevelsFrame)
     };
     // World offsets from his feet (the figure is scaled 1.2) and the sheet's
     // colours there.
-    const Rgb fedora{52, 46, 44};
+    const Rgb fedora{150, 142, 130};
     const Rgb face{226, 184, 146};
     const Rgb suit{64, 66, 92};
-    const Rgb trousers{44, 44, 60};
+    const Rgb trousers{92, 70, 58};
     struct Case {
         const char* mName;
         float mDx, mDy;

@@ -2,6 +2,7 @@
 // its attack, the wrecking ball that stuns it, the head hits that report to
 // the level, the loot that lets the ball kill it, and its fall.
 
+#include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
@@ -134,10 +135,10 @@ TEST_F(OZCaboneTest, AFastWreckingBallStunsAndReportsThePlatformASlowOneIsAnOrdi
     EXPECT_EQ(cabone->GetState(), OZCabone::Ready) << "10 s after the stun";
 }
 
-/// The kick-back of a stun, facing either way.
-class OZCaboneKickBackTest : public OZCaboneTest, public ::testing::WithParamInterface<int> {};
+/// The Cabone facing either way.
+class OZCaboneFacingTest : public OZCaboneTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(OZCaboneKickBackTest, TheStunKicksHimBackAwayFromTheSideHeFaces)
+TEST_P(OZCaboneFacingTest, TheStunKicksHimBackAwayFromTheSideHeFaces)
 {
     // The kick-back's root motion (0.5 at scale 1) takes him half a unit back
     // from the side he faces, wherever the ball came from.
@@ -152,7 +153,21 @@ TEST_P(OZCaboneKickBackTest, TheStunKicksHimBackAwayFromTheSideHeFaces)
     EXPECT_NEAR(cabone->GetWorldPosition().y, 1.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFacings, OZCaboneKickBackTest,
+TEST_P(OZCaboneFacingTest, TheMirroredFigureWindsItsFrontFacesTheOtherWay)
+{
+    // Authored facing left, the figure is mirrored facing right; the mirror
+    // turns its triangles over, so its mesh must wind the other way or the
+    // back-face cull hides it.
+    const int facing = GetParam();
+    OZCabone* cabone = PlayCabone();
+    ASSERT_NE(cabone, nullptr);
+    cabone->SetFacing(facing);
+    ASSERT_NE(cabone->GetMesh()->GetMeshActor()->GetMesh(), nullptr);
+    EXPECT_EQ(cabone->IsMirrored(), facing == OZCabone::Right);
+    EXPECT_EQ(cabone->GetMesh()->GetMeshActor()->GetMesh()->GetFrontFace(), facing == OZCabone::Right ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFacings, OZCaboneFacingTest,
                          ::testing::Values(static_cast<int>(OZCabone::Right), static_cast<int>(OZCabone::Left)));
 
 TEST_F(OZCaboneTest, TheStunCodeCarriesThePlatformOfTheLastMove)
