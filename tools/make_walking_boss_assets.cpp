@@ -5,7 +5,12 @@
 // head, node 23 the aim point, node 24 the gun, node 29 "root"), each node a
 // small quad on the material of the boss's texture, and the textures
 // "Images/Bosses/FrankTex.png" and "Images/Bosses/AlCaboneTex.png", and the
-// Cabone's muzzle flash "Images/Particles/MuzzleFlash1.png". The Conman's
+// Cabone's muzzle flash "Images/Particles/MuzzleFlash1.png". The Cabone's
+// texture is a sheet of his parts (the fedora over his face, the pinstriped
+// suit, the legs, the tommy gun and the arm), each part a quad of his mesh cut
+// from its own place on the sheet, the others specks of its clear corner; the
+// sheet's rows are written top first, as PNG keeps them, and the quads take
+// v = 0 at their bottom edge, so he shows the right way up. The Conman's
 // figure and sheet come from tools/make_level_sky_boss_images.cpp.
 // Deterministic.
 #include "Code/System/OZPODScene.h"
@@ -14,6 +19,7 @@
 
 #include <lodepng.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -72,11 +78,77 @@ OZPODScene Frank()
                   6.0f, 49);
 }
 
+// The Cabone's parts on his sheet (kCaboneSheet square, y down): by node,
+// the node's place, the quad (its lower left corner from the node and its
+// size; the head's and the gun's are centred on their nodes, which carry the
+// head obstacle and the gun point) and the pixels of the sheet it shows.
+// Nodes not listed show the sheet's clear corner.
+constexpr unsigned kCaboneSheet = 128;
+struct CabonePart {
+    int mNode;
+    float mX, mY;
+    float mQx0, mQy0, mW, mH;
+    unsigned mX0, mY0, mX1, mY1;
+};
+const std::vector<CabonePart> kCaboneParts = {
+    // The legs in dark trousers and two-tone shoes.
+    {0, 0.0f, 0.8f, -0.5f, -0.8f, 1.0f, 1.6f, 0, 64, 48, 128},
+    // The pinstriped suit with its red tie.
+    {1, 0.0f, 2.35f, -0.7f, -0.85f, 1.4f, 1.7f, 64, 0, 128, 64},
+    // The arm that holds the gun.
+    {2, -0.3f, 2.3f, -0.5f, -0.2f, 0.8f, 0.4f, 48, 96, 96, 128},
+    // The head: the fedora over the face, the nose toward -x.
+    {9, 0.0f, 3.5f, -0.5f, -0.5f, 1.0f, 1.0f, 0, 0, 64, 64},
+    // The tommy gun, its muzzle toward -x.
+    {24, -0.5f, 2.0f, -0.65f, -0.225f, 1.3f, 0.45f, 48, 64, 128, 96},
+};
+
+/// The Cabone: his parts cut from his sheet, every other node a speck of the
+/// sheet's clear corner (node 23 the aim point, node 29 "root").
 OZPODScene AlCabone()
 {
-    return Figure("Bosses/AlCaboneTex.png", 30,
-                  {{9, 0.0f, 3.5f, 0.8f}, {23, -0.6f, 2.2f, 0.2f}, {24, -0.5f, 2.0f, 0.3f}, {29, 0.0f, 0.0f, 0.05f}},
-                  4.0f, 29);
+    OZPODScene scene;
+    OZPODSceneBuilder build(scene);
+    // The material names no texture of its own: a mesh material keeps only the
+    // file name of the texture a file names (no folder), and the boss gives
+    // its figure "Bosses/AlCaboneTex" itself.
+    const int material = build.AddMaterial("Skin", -1);
+    const float side = static_cast<float>(kCaboneSheet);
+    const std::vector<Node> others = {{23, -0.6f, 2.2f, 0.02f}, {29, 0.0f, 0.0f, 0.02f}};
+    for (int index = 0; index < 30; ++index) {
+        CabonePart part{
+            index, 0.0f, 0.5f + 3.0f * static_cast<float>(index) / 30.0f, -0.01f, -0.01f, 0.02f, 0.02f, 100, 100,
+            124,   124};
+        for (const CabonePart& p : kCaboneParts) {
+            if (p.mNode == index) {
+                part = p;
+            }
+        }
+        for (const Node& n : others) {
+            if (n.mIndex == index) {
+                part.mX = n.mX;
+                part.mY = n.mY;
+            }
+        }
+        // v counts from the sheet's bottom row: the part's bottom edge is its
+        // larger y in the sheet.
+        const float u0 = static_cast<float>(part.mX0) / side;
+        const float u1 = static_cast<float>(part.mX1) / side;
+        const float v0 = 1.0f - static_cast<float>(part.mY1) / side;
+        const float v1 = 1.0f - static_cast<float>(part.mY0) / side;
+        const float x = part.mQx0;
+        const float y = part.mQy0;
+        const float z = 0.01f * static_cast<float>(index);
+        const int mesh = build.AddMesh({{x, y, z, u0, v0},
+                                        {x + part.mW, y, z, u1, v0},
+                                        {x + part.mW, y + part.mH, z, u1, v1},
+                                        {x, y + part.mH, z, u0, v1}},
+                                       {0, 1, 2, 0, 2, 3}, true, false);
+        const float position[3] = {part.mX, part.mY, 0.0f};
+        const std::string name = index == 29 ? std::string("root") : "node" + std::to_string(index);
+        build.AddNode(name.c_str(), mesh, material, -1, position);
+    }
+    return scene;
 }
 
 bool SaveBytes(const std::string& path, const OZArray<uint8_t>& bytes)
@@ -102,6 +174,101 @@ std::vector<unsigned char> Skin(unsigned side, unsigned char r, unsigned char g,
     return rgba;
 }
 
+struct Rgb {
+    unsigned char r, g, b;
+};
+const Rgb kFedora{150, 142, 130};
+const Rgb kHatBand{150, 24, 28};
+const Rgb kFace{226, 184, 146};
+const Rgb kStubble{170, 130, 104};
+const Rgb kSuit{64, 66, 92};
+const Rgb kPinstripe{150, 152, 176};
+const Rgb kShirt{236, 232, 220};
+const Rgb kTie{190, 30, 34};
+const Rgb kTrousers{92, 70, 58};
+const Rgb kShoe{236, 232, 220};
+const Rgb kShoeTip{30, 24, 22};
+const Rgb kGunWood{120, 72, 34};
+const Rgb kGunMetal{40, 42, 48};
+
+/// The Cabone's sheet (kCaboneSheet square, rows top first): top left the
+/// head (a grey fedora with a red band over his face, the nose toward -x),
+/// top right the pinstriped suit with the red tie, bottom left the legs, and
+/// the gun (its drum and barrel toward -x) and the arm on the right; the
+/// corner at the bottom right is clear.
+std::vector<unsigned char> CaboneSheet()
+{
+    const unsigned n = kCaboneSheet;
+    std::vector<unsigned char> rgba(n * n * 4, 0);
+    const auto set = [&](unsigned x, unsigned y, const Rgb& c, unsigned char a) {
+        unsigned char* p = &rgba[(y * n + x) * 4];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = a;
+    };
+    const auto inDisc = [](float x, float y, float cx, float cy, float r) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    };
+    for (unsigned y = 0; y < n; ++y) {
+        for (unsigned x = 0; x < n; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f;
+            const float fy = static_cast<float>(y) + 0.5f;
+            if (x < 64 && y < 64) {
+                // The head: the hat's crown and brim over the top, its band,
+                // the face below (the nose pokes out on the left).
+                if (fy < 18.0f && fx > 12.0f && fx < 52.0f) {
+                    set(x, y, kFedora, 255);
+                } else if (fy < 23.0f && fx > 12.0f && fx < 52.0f) {
+                    set(x, y, kHatBand, 255);
+                } else if (fy < 28.0f && fx > 2.0f && fx < 62.0f) {
+                    set(x, y, kFedora, 255);
+                } else if (inDisc(fx, fy, 32.0f, 40.0f, 20.0f) || inDisc(fx, fy, 11.0f, 42.0f, 5.0f)) {
+                    set(x, y, fy > 52.0f ? kStubble : kFace, 255);
+                } else {
+                    set(x, y, kFace, 0);
+                }
+            } else if (y < 64) {
+                // The suit: dark with light pinstripes, the shirt's V and the tie.
+                const float mid = 96.0f;
+                const float v = std::fabs(fx - mid);
+                if (v < 12.0f - fy * 0.15f && fy < 40.0f) {
+                    set(x, y, v < 4.0f && fy > 6.0f ? kTie : kShirt, 255);
+                } else {
+                    set(x, y, (x % 8) == 0 ? kPinstripe : kSuit, 255);
+                }
+            } else if (x < 48) {
+                // The legs and the shoes.
+                const bool gap = fx > 21.0f && fx < 27.0f && fy < 118.0f;
+                if (gap) {
+                    set(x, y, kTrousers, 0);
+                } else if (fy >= 116.0f) {
+                    set(x, y, fx < 8.0f || (fx > 27.0f && fx < 32.0f) ? kShoeTip : kShoe, 255);
+                } else {
+                    set(x, y, kTrousers, 255);
+                }
+            } else if (y < 96) {
+                // The gun: a barrel on the left, the drum, the wooden stock.
+                if (fx < 80.0f && fy > 74.0f && fy < 82.0f) {
+                    set(x, y, kGunMetal, 255);
+                } else if (inDisc(fx, fy, 90.0f, 84.0f, 9.0f)) {
+                    set(x, y, kGunMetal, 255);
+                } else if (fx >= 96.0f && fy > 72.0f && fy < 90.0f) {
+                    set(x, y, kGunWood, 255);
+                } else {
+                    set(x, y, kGunMetal, 0);
+                }
+            } else if (x < 96) {
+                // The sleeve and the hand.
+                set(x, y, fx < 60.0f ? kFace : kSuit, 255);
+            } else {
+                set(x, y, kSuit, 0);
+            }
+        }
+    }
+    return rgba;
+}
+
 } // namespace
 
 int main()
@@ -112,7 +279,7 @@ int main()
     bool ok = SaveBytes(meshes + "Frank.pod", OZPODWriter::Write(Frank(), OZPODWriter::Layout::Interleaved));
     ok = SaveBytes(meshes + "AlCabone.pod", OZPODWriter::Write(AlCabone(), OZPODWriter::Layout::Interleaved)) && ok;
     ok = lodepng::encode(images + "Bosses/FrankTex.png", Skin(16, 90, 200, 90), 16, 16) == 0 && ok;
-    ok = lodepng::encode(images + "Bosses/AlCaboneTex.png", Skin(16, 200, 90, 60), 16, 16) == 0 && ok;
+    ok = lodepng::encode(images + "Bosses/AlCaboneTex.png", CaboneSheet(), kCaboneSheet, kCaboneSheet) == 0 && ok;
     mkdir((images + "Particles").c_str(), 0755);
     ok = lodepng::encode(images + "Particles/MuzzleFlash1.png", Skin(8, 255, 230, 120), 8, 8) == 0 && ok;
     return ok ? 0 : 1;

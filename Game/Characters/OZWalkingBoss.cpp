@@ -6,6 +6,7 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
 #include "Code/Core/OZTransform.h"
+#include "Code/Render/OZMesh.h"
 #include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZActorMgr.h"

@@ -2,6 +2,7 @@
 // its attack, the wrecking ball that stuns it, the head hits that report to
 // the level, the loot that lets the ball kill it, and its fall.
 
+#include "Code/Render/OZSkinnedMesh.h"
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
@@ -133,6 +134,41 @@ TEST_F(OZCaboneTest, AFastWreckingBallStunsAndReportsThePlatformASlowOneIsAnOrdi
     Seconds(9.25f);
     EXPECT_EQ(cabone->GetState(), OZCabone::Ready) << "10 s after the stun";
 }
+
+/// The Cabone facing either way.
+class OZCaboneFacingTest : public OZCaboneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OZCaboneFacingTest, TheStunKicksHimBackAwayFromTheSideHeFaces)
+{
+    // The kick-back's root motion (0.5 at scale 1) takes him half a unit back
+    // from the side he faces, wherever the ball came from.
+    const int facing = GetParam();
+    OZCabone* cabone = PlayCabone();
+    ASSERT_NE(cabone, nullptr);
+    cabone->SetFacing(facing);
+    Swing(8.0f);
+    Seconds(0.5f);
+    ASSERT_EQ(cabone->GetState(), OZCabone::Stunned) << "the kick-back animation ended";
+    EXPECT_NEAR(cabone->GetWorldPosition().x, facing == OZCabone::Right ? 11.5f : 12.5f, 0.05f);
+    EXPECT_NEAR(cabone->GetWorldPosition().y, 1.0f, 0.01f);
+}
+
+TEST_P(OZCaboneFacingTest, TheMirroredFigureWindsItsFrontFacesTheOtherWay)
+{
+    // Authored facing left, the figure is mirrored facing right; the mirror
+    // turns its triangles over, so its mesh must wind the other way or the
+    // back-face cull hides it.
+    const int facing = GetParam();
+    OZCabone* cabone = PlayCabone();
+    ASSERT_NE(cabone, nullptr);
+    cabone->SetFacing(facing);
+    ASSERT_NE(cabone->GetMesh()->GetMeshActor()->GetMesh(), nullptr);
+    EXPECT_EQ(cabone->IsMirrored(), facing == OZCabone::Right);
+    EXPECT_EQ(cabone->GetMesh()->GetMeshActor()->GetMesh()->GetFrontFace(), facing == OZCabone::Right ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFacings, OZCaboneFacingTest,
+                         ::testing::Values(static_cast<int>(OZCabone::Right), static_cast<int>(OZCabone::Left)));
 
 TEST_F(OZCaboneTest, TheStunCodeCarriesThePlatformOfTheLastMove)
 {

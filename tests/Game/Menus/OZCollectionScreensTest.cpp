@@ -183,12 +183,15 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    // World 1's levels, four of world 2, world 4's levels and one of world 5.
+    // World 1's levels, world 2's (the caves' boss among them), world 4's and one
+    // of world 5.
     const size_t world1 = gpWorldMgr->FindWorld(1)->GetLevels().Size();
+    const size_t world2 = gpWorldMgr->FindWorld(2)->GetLevels().Size();
     EXPECT_GE(world1, 6u);
     const size_t world4 = gpWorldMgr->FindWorld(4)->GetLevels().Size();
+    EXPECT_GE(world2, 5u);
     EXPECT_GE(world4, 2u);
-    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 4u + world4 + 1u);
+    EXPECT_EQ(rows.size(), 4u * 2u + world1 + world2 + world4 + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
