@@ -11,8 +11,23 @@
 #include <AL/al.h>
 
 #include <cstdlib>
+#include <random>
 
 OZSoundMgr* gpSoundMgr = nullptr;
+
+namespace {
+
+/// The sound manager's own draws of variations. Whether a sound plays at all
+/// (its copies still playing, free sources) follows the audio device's clock,
+/// not the game's, so a draw from the process's generator would move the
+/// game's random sequence by the audio's timing: seeded play would not repeat.
+std::minstd_rand& VariationDraws()
+{
+    static std::minstd_rand draws;
+    return draws;
+}
+
+} // namespace
 
 OZAudioObserver::OZAudioObserver(OZAudioSession& session, OZSoundMgr& manager)
     : mSession(session), mManager(manager), mObserverId(0)
@@ -155,7 +170,8 @@ uint32_t OZSoundMgr::PlaySound(const OZString& name, bool loop, const OZVector3*
     OZSoundEffect* effect = nullptr;
     if (info != nullptr) {
         const OZArray<OZSoundInfo::VariationData*>& variations = info->GetVariations();
-        const OZSoundInfo::VariationData* variation = variations[static_cast<size_t>(rand()) % variations.Size()];
+        const OZSoundInfo::VariationData* variation =
+            variations[static_cast<size_t>(VariationDraws()()) % variations.Size()];
         effect = new OZSoundEffect(id, variation->mFile, musicClass, delay, mSources, *mpCache);
         effect->mVariationVolume = variation->mVolume;
     } else {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -346,6 +348,34 @@ TEST_F(SoundMgrTest, VariationsPickTheirFiles)
             mMgr->Update();
         }
     }
+}
+
+TEST_F(SoundMgrTest, VariationDrawsLeaveTheProcessRandomSequenceAlone)
+{
+    // Whether a sound plays at all follows the audio device's clock; seeded
+    // play draws from the process's sequence and must draw the same whatever
+    // the sounds did. Both variations still come up.
+    std::srand(7);
+    std::vector<int> expected;
+    for (int i = 0; i < 4; ++i) {
+        expected.push_back(std::rand());
+    }
+    std::srand(7);
+    std::vector<int> drawn;
+    bool played[2] = {false, false};
+    for (int i = 0; i < 40; ++i) {
+        if (i % 13 == 0) {
+            drawn.push_back(std::rand());
+        }
+        const uint32_t id = mMgr->PlayEffect("Varied");
+        ASSERT_NE(id, 0u);
+        const OZString file = mMgr->FindEffect(id)->GetCacheInfo()->GetName();
+        played[file == "Var02" ? 1 : 0] = true;
+        mMgr->StopSound(id);
+        mMgr->Update();
+    }
+    EXPECT_EQ(drawn, expected);
+    EXPECT_TRUE(played[0] && played[1]);
 }
 
 TEST_F(SoundMgrTest, SoundsThatCannotPlayLeaveNoEffect)
