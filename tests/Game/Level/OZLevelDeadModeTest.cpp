@@ -13,6 +13,8 @@
 #include "Game/Level/OZLevelScene.h"
 #include "Game/Level/OZLevelSkipDialog.h"
 #include "Game/Level/OZTooHardDialog.h"
+#include "Game/Level/OZWorldInfo.h"
+#include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
@@ -266,11 +268,17 @@ TEST_F(OZLevelDeadModeTest, AcceptingTheSkipStartsTheNextLevelWithItsPreview)
 TEST_F(OZLevelDeadModeTest, AcceptingTheSkipOnAWorldsLastLevelReturnsToWorldSelect)
 {
     Start();
-    PlayOn("W3Level6", "W3L06", "\"AllowRespawn\": true");
+    // World 3's last level by its records, whichever levels the world holds.
+    OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(3) : nullptr;
+    ASSERT_NE(world, nullptr);
+    ASSERT_FALSE(world->GetLevels().IsEmpty());
+    const OZLevelInfo* last = world->GetLevels()[world->GetLevels().Size() - 1];
+    const std::string lastName = last->GetName().c_str();
+    PlayOn(lastName.c_str(), last->GetSceneFileName().c_str(), "\"AllowRespawn\": true");
     OZLevelSkipDialog* dialog = OfferAfterThreeDeaths<OZLevelSkipDialog>(OZDifficulty::Casual);
     ASSERT_NE(dialog, nullptr);
     Press(dialog, 0);
-    EXPECT_EQ(gpLevelMode->GetLevelInfo()->GetName(), "W3Level6");
+    EXPECT_EQ(std::string(gpLevelMode->GetLevelInfo()->GetName().c_str()), lastName);
     bool inMenus = false;
     for (int i = 0; i < 100 && !inMenus; ++i) {
         Frames(1);
