@@ -18,12 +18,12 @@
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Level/OZLevelCompleteMode.h"
-#include "Game/Level/OZLevelCompleteMulti.h"
-#include "Game/Level/OZLevelHUD.h"
+#include "Game/Play/OZLevelCompleteMulti.h"
+#include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelPlayMode.h"
-#include "Game/Level/OZLevelPreview.h"
+#include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
-#include "Game/Level/OZMultiHUD.h"
+#include "Game/Play/OZMultiHUD.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/UI/OZScreenController.h"
 #include "Game/Level/OZILevelHUD.h"
-#include "Game/Level/OZPlayerViewData.h"
+#include "Game/Play/OZPlayerViewData.h"
 
 class OZCallbackData;
 class OZTouchView;

@@ -1,11 +1,11 @@
-#include "Game/Level/OZScoringReport.h"
+#include "Game/Play/OZScoringReport.h"
 
 #include "Code/Core/OZLocalize.h"
 #include "Code/Core/OZNames.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZTextFormat.h"
-#include "Game/Level/OZCollectionReport.h"
+#include "Game/Play/OZCollectionReport.h"
 #include "Game/Level/OZLevelCompleteMode.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"

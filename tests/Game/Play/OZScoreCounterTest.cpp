@@ -4,7 +4,7 @@
 #include "Code/Data/OZTypedFactory.h"
 #include "Code/Registration/OZRegisterValueTypes.h"
 #include "Code/UI/OZLabel.h"
-#include "Game/Level/OZScoreCounter.h"
+#include "Game/Play/OZScoreCounter.h"
 
 #include "tests/support/OZTestUtils.h"
 

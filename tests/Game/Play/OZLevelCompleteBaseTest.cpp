@@ -3,8 +3,8 @@
 #include "Code/UI/OZButtonControl.h"
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZScreenWipe.h"
-#include "Game/Level/OZLevelComplete.h"
-#include "Game/Level/OZLevelCompleteMulti.h"
+#include "Game/Play/OZLevelComplete.h"
+#include "Game/Play/OZLevelCompleteMulti.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Code/UI/OZViewAnimation.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Level/OZLevelHUD.h"
+#include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Level/OZLevelPlayerData.h"

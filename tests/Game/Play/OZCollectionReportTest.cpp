@@ -5,7 +5,7 @@
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZViewAnimation.h"
 #include "Code/UI/OZViewMgr.h"
-#include "Game/Level/OZCollectionReport.h"
+#include "Game/Play/OZCollectionReport.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Level/OZTouchView.h"
+#include "Game/Play/OZTouchView.h"
 
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMessageMgr.h"

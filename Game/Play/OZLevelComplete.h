@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Game/Level/OZLevelCompleteBase.h"
+#include "Game/Play/OZLevelCompleteBase.h"
 
 class OZButtonControl;
 class OZCallbackData;

@@ -1,4 +1,4 @@
-#include "Game/Level/OZHUDFlight.h"
+#include "Game/Play/OZHUDFlight.h"
 
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZAngle.h"

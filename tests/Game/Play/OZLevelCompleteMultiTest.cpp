@@ -10,7 +10,7 @@
 #include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelCompleteMode.h"
-#include "Game/Level/OZLevelCompleteMulti.h"
+#include "Game/Play/OZLevelCompleteMulti.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Menus/OZTitleMode.h"

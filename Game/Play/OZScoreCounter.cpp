@@ -1,4 +1,4 @@
-#include "Game/Level/OZScoreCounter.h"
+#include "Game/Play/OZScoreCounter.h"
 
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZNames.h"

@@ -1,4 +1,4 @@
-#include "Game/Level/OZCollectionReport.h"
+#include "Game/Play/OZCollectionReport.h"
 
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZPlatformSettings.h"

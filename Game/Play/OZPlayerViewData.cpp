@@ -1,4 +1,4 @@
-#include "Game/Level/OZPlayerViewData.h"
+#include "Game/Play/OZPlayerViewData.h"
 
 #include "Code/UI/OZBackgroundView.h"
 #include "Code/UI/OZLabel.h"

@@ -2,7 +2,7 @@
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZNames.h"
 #include "Code/UI/OZLabel.h"
-#include "Game/Level/OZAdScreen.h"
+#include "Game/Play/OZAdScreen.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>

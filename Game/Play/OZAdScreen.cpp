@@ -1,4 +1,4 @@
-#include "Game/Level/OZAdScreen.h"
+#include "Game/Play/OZAdScreen.h"
 
 #include "Code/App/OZAdService.h"
 #include "Code/Core/OZAngle.h"

@@ -1,4 +1,4 @@
-#include "Game/Level/OZPauseScreen.h"
+#include "Game/Play/OZPauseScreen.h"
 
 #include "Code/App/OZAnalytics.h"
 #include "Code/App/OZGame.h"
@@ -13,7 +13,7 @@
 #include "Code/UI/OZDialogController.h"
 #include "Code/UI/OZSliderControl.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Level/OZCollectionReport.h"
+#include "Game/Play/OZCollectionReport.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelSkipPauseDialog.h"

@@ -1,4 +1,4 @@
-#include "Game/Level/OZLevelHUD.h"
+#include "Game/Play/OZLevelHUD.h"
 
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZPlatformSettings.h"
@@ -33,13 +33,13 @@
 #include "Game/Core/OZTipInfo.h"
 #include "Game/Core/OZTipInfoMgr.h"
 #include "Game/Level/OZIZubbleGame.h"
-#include "Game/Level/OZCollectionReport.h"
-#include "Game/Level/OZHUDFlight.h"
+#include "Game/Play/OZCollectionReport.h"
+#include "Game/Play/OZHUDFlight.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Level/OZLevelScene.h"
-#include "Game/Level/OZPauseScreen.h"
+#include "Game/Play/OZPauseScreen.h"
 
 #include <cmath>
 #include <string>

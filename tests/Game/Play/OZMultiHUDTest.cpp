@@ -15,12 +15,12 @@
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZZubbleInfo.h"
-#include "Game/Level/OZCollectionReport.h"
+#include "Game/Play/OZCollectionReport.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayMode.h"
-#include "Game/Level/OZMultiHUD.h"
-#include "Game/Level/OZPauseScreen.h"
-#include "Game/Level/OZTouchView.h"
+#include "Game/Play/OZMultiHUD.h"
+#include "Game/Play/OZPauseScreen.h"
+#include "Game/Play/OZTouchView.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Game/Level/OZMultiHUD.h"
+#include "Game/Play/OZMultiHUD.h"
 
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZPlatformSettings.h"
@@ -34,10 +34,10 @@
 #include "Game/Level/OZZubbleInfoMgr.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
-#include "Game/Level/OZHUDFlight.h"
+#include "Game/Play/OZHUDFlight.h"
 #include "Game/Level/OZLevelScene.h"
-#include "Game/Level/OZPauseScreen.h"
-#include "Game/Level/OZTouchView.h"
+#include "Game/Play/OZPauseScreen.h"
+#include "Game/Play/OZTouchView.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Game/Level/OZLevelCompleteMulti.h"
+#include "Game/Play/OZLevelCompleteMulti.h"
 
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZCallback.h"
@@ -13,10 +13,10 @@
 #include "Game/Core/OZTextFormat.h"
 #include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZZubbleInfoMgr.h"
-#include "Game/Level/OZLevelComplete.h"
+#include "Game/Play/OZLevelComplete.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
-#include "Game/Level/OZScoreCounter.h"
+#include "Game/Play/OZScoreCounter.h"
 #include "Game/Menus/OZMenuMode.h"
 #include "Game/Menus/OZTitleMode.h"
 

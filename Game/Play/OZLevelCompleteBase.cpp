@@ -1,4 +1,4 @@
-#include "Game/Level/OZLevelCompleteBase.h"
+#include "Game/Play/OZLevelCompleteBase.h"
 
 #include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"

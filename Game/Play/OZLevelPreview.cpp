@@ -1,4 +1,4 @@
-#include "Game/Level/OZLevelPreview.h"
+#include "Game/Play/OZLevelPreview.h"
 
 #include "Code/App/OZGame.h"
 #include "Code/Core/OZCallback.h"
@@ -9,7 +9,7 @@
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZLabel.h"
 #include "Game/Core/OZGameNames.h"
-#include "Game/Level/OZCollectionReport.h"
+#include "Game/Play/OZCollectionReport.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZZubblePlayer.h"
