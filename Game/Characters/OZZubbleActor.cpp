@@ -194,13 +194,12 @@ OZZubbleActor::OZZubbleActor(int playerIndex) : mPlayerIndex(playerIndex)
 }
 
 OZZubbleActor::OZZubbleActor(const OZZubbleActor& source)
-    : OZLevelActor(source), mHidden(source.mHidden), mPlayerIndex(source.mPlayerIndex),
-      mpZubbleInfo(source.mpZubbleInfo), mLastVelocity(source.mLastVelocity),
-      mFollowedPosition(source.mFollowedPosition), mContactNormal(source.mContactNormal),
-      mContactAngle(source.mContactAngle), mTouchedSurface(source.mTouchedSurface),
-      mRollFromSaved(source.mRollFromSaved), mSavedRollSpeed(source.mSavedRollSpeed),
-      mRollInhibited(source.mRollInhibited), mDampingTime(source.mDampingTime), mBumpCooldown(source.mBumpCooldown),
-      mDustCooldown(source.mDustCooldown), mDustPosition(source.mDustPosition),
+    : OZIZubble(source), mHidden(source.mHidden), mPlayerIndex(source.mPlayerIndex), mpZubbleInfo(source.mpZubbleInfo),
+      mLastVelocity(source.mLastVelocity), mFollowedPosition(source.mFollowedPosition),
+      mContactNormal(source.mContactNormal), mContactAngle(source.mContactAngle),
+      mTouchedSurface(source.mTouchedSurface), mRollFromSaved(source.mRollFromSaved),
+      mSavedRollSpeed(source.mSavedRollSpeed), mRollInhibited(source.mRollInhibited), mDampingTime(source.mDampingTime),
+      mBumpCooldown(source.mBumpCooldown), mDustCooldown(source.mDustCooldown), mDustPosition(source.mDustPosition),
       mCrusherContacts(source.mCrusherContacts), mBlockerContacts(source.mBlockerContacts),
       mMeshRotation(source.mMeshRotation), mFlipped(source.mFlipped), mHighlightAlphaEase(source.mHighlightAlphaEase),
       mHighlightScaleEase(source.mHighlightScaleEase), mHitLock(source.mHitLock), mFlashCount(source.mFlashCount),

@@ -597,6 +597,11 @@ OZZubbleActor* OZLevelScene::GetZubble(size_t playerIndex) const
     return playerIndex < mZubbles.Size() ? mZubbles[playerIndex] : nullptr;
 }
 
+OZIZubble* OZLevelScene::GetIZubble(size_t playerIndex) const
+{
+    return GetZubble(playerIndex);
+}
+
 bool OZLevelScene::CanSeeZubble(int player, const OZVector2& from)
 {
     OZZubbleActor* zubble = player >= 0 ? GetZubble(static_cast<size_t>(player)) : nullptr;

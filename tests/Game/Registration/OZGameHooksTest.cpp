@@ -22,7 +22,7 @@ bool OwnBlastReader(const OZCallbackData*, OZVector2*, float*)
 {
     return false;
 }
-void OwnHidden(OZZubbleActor*, bool) {}
+void OwnHidden(OZIZubble*, bool) {}
 
 /// Whether every hook of the zubble, the breakables, the checkpoint and the
 /// pickups is unset.
