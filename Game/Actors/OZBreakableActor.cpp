@@ -13,7 +13,7 @@
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"

@@ -16,7 +16,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZIZubble.h"

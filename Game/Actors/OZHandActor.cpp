@@ -14,7 +14,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZLevelMode.h"

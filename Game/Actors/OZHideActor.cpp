@@ -10,7 +10,7 @@
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZIZubble.h"

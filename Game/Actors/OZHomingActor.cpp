@@ -11,7 +11,7 @@
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZLevelScene.h"
 

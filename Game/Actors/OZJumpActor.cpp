@@ -9,7 +9,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBreakableActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZWheelActor.h"
 #include "Game/Actors/OZZubbleHooks.h"

@@ -14,7 +14,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZBreakableActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Actors/OZIZubble.h"

@@ -23,7 +23,7 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"

@@ -13,7 +13,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZIZubbleGame.h"

@@ -8,7 +8,7 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZLevelMode.h"

@@ -7,7 +7,7 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"

@@ -12,7 +12,7 @@
 #include "Code/Scene/OZEventBehavior.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"

@@ -33,7 +33,7 @@
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
-#include "Game/Actors/OZCoinTexture.h"
+#include "Game/Core/OZCoinTexture.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"

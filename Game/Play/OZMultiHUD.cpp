@@ -22,7 +22,7 @@
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZParticleEffectView.h"
 #include "Code/UI/OZViewAnimation.h"
-#include "Game/Actors/OZCoinTexture.h"
+#include "Game/Core/OZCoinTexture.h"
 #include "Game/Actors/OZDisplayInfo.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Actors/OZPickupActor.h"

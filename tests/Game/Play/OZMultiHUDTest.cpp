@@ -11,7 +11,7 @@
 #include "Code/UI/OZLabel.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Code/Render/OZTexture.h"
-#include "Game/Actors/OZCoinTexture.h"
+#include "Game/Core/OZCoinTexture.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZZubbleInfo.h"

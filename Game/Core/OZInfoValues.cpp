@@ -1,4 +1,4 @@
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 
 #include "Code/Core/OZFlags.h"
 #include "Code/Core/OZSize.h"

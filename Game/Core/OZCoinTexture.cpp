@@ -1,4 +1,4 @@
-#include "Game/Actors/OZCoinTexture.h"
+#include "Game/Core/OZCoinTexture.h"
 
 #include "Code/Render/OZTexture.h"
 
