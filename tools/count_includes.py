@@ -43,6 +43,7 @@ GAME_ORDER = [
     "Game/Actors",
     "Game/Characters",
     "Game/Menus",
+    "Game/Play",
     "Game/Registration",
     "Game/App",
 ]

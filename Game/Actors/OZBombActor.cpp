@@ -11,7 +11,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBreakableActor.h"
 #include "Game/Actors/OZSwitchCode.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -212,7 +212,7 @@ void OZBombActor::Update()
 void OZBombActor::Seek(float dt)
 {
     OZLevelScene* levelScene = GetLevelScene();
-    OZZubbleActor* zubble = levelScene != nullptr ? levelScene->GetZubble(0) : nullptr;
+    OZIZubble* zubble = levelScene != nullptr ? levelScene->GetIZubble(0) : nullptr;
     OZPhysicsObject* body = GetPhysicsObject();
     if (zubble == nullptr || body == nullptr) {
         return;
@@ -238,7 +238,7 @@ bool OZBombActor::IsTrigger(OZActor* actor)
     static const OZHashKey kRope("OZRopeActor");
     static const OZHashKey kEnemy("OZEnemyActor");
     return actor != nullptr &&
-           (dynamic_cast<OZBreakableActor*>(actor) != nullptr || dynamic_cast<OZZubbleActor*>(actor) != nullptr ||
+           (dynamic_cast<OZBreakableActor*>(actor) != nullptr || dynamic_cast<OZIZubble*>(actor) != nullptr ||
             actor->IsKindOf(kObstacle) || actor->IsKindOf(kRope) || actor->IsKindOf(kEnemy));
 }
 

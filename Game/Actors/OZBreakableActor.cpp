@@ -13,9 +13,9 @@
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -220,7 +220,7 @@ bool OZBreakableActor::ApplyHit(bool chain, OZActor* breaker, bool forced, float
     if (mpScene == nullptr) {
         return false;
     }
-    if (dynamic_cast<OZZubbleActor*>(breaker) != nullptr && IsWoodBlock() && gpMessageMgr != nullptr) {
+    if (dynamic_cast<OZIZubble*>(breaker) != nullptr && IsWoodBlock() && gpMessageMgr != nullptr) {
         gpMessageMgr->PostMessage(OZGameMsg::BlockBroken(), new OZMessageData(breaker));
     }
     mChain = chain;
@@ -291,16 +291,16 @@ bool OZBreakableActor::OnContact(OZActor* other, unsigned breakCategory, float a
 
 bool OZBreakableActor::OnZubbleContact(OZActor* other, const OZVector2& relativeVelocity, bool* answer)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return false;
     }
-    if (zubble->GetPowerUpTime(OZZubbleActor::Giant) > 0.0f) {
+    if (zubble->GetPowerUpTime(OZIZubble::Giant) > 0.0f) {
         ApplyHit(mChainable && !mBurnable, zubble, true, 0.0f);
         *answer = true;
         return true;
     }
-    if (zubble->GetPowerUpTime(OZZubbleActor::Flame) > 0.0f && mBurnable) {
+    if (zubble->GetPowerUpTime(OZIZubble::Flame) > 0.0f && mBurnable) {
         mBurning = true;
         ApplyHit(mChainable, zubble, true, 0.0f);
         *answer = true;
@@ -310,7 +310,7 @@ bool OZBreakableActor::OnZubbleContact(OZActor* other, const OZVector2& relative
         return false;
     }
     *answer = false;
-    if (zubble->GetPowerUpTime(OZZubbleActor::Electric) > 0.0f) {
+    if (zubble->GetPowerUpTime(OZIZubble::Electric) > 0.0f) {
         ApplyHit(mChainable, zubble, false, 0.0f);
         return true;
     }

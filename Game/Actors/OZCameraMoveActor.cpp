@@ -4,7 +4,7 @@
 #include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZRect.h"
 #include "Code/Scene/OZActorInfo.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 
 namespace {
 

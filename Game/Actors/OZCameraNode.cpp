@@ -6,7 +6,7 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZScene.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 
 #include <algorithm>
 

@@ -10,11 +10,11 @@
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZMoveNode.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSwitchCode.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -142,7 +142,7 @@ void OZChaseActor::OnSwitchTriggered(const OZCallbackData* data)
 
 void OZChaseActor::StartChase()
 {
-    mpTarget = mpLevelScene != nullptr ? mpLevelScene->GetZubble(0) : nullptr;
+    mpTarget = mpLevelScene != nullptr ? mpLevelScene->GetIZubble(0) : nullptr;
     // A chase started again keeps one gear sound.
     StopGears();
     if (gpSoundMgr != nullptr) {
@@ -160,7 +160,7 @@ void OZChaseActor::Update()
     OZLevelActor* mover = mpMover.Get();
     OZPhysicsObject* body = mover->GetPhysicsObject();
     const float dt = GameDelta();
-    OZZubbleActor* target = mpTarget.Get();
+    OZIZubble* target = mpTarget.Get();
     if (target != nullptr && !target->IsDestroyed()) {
         const OZVector2 d = target->GetWorldPosition() - mover->GetWorldPosition();
         if ((d.x != 0.0f || d.y != 0.0f) && !mArrived) {
@@ -213,7 +213,7 @@ void OZChaseActor::Stop(bool atDestination)
 bool OZChaseActor::OnPreSolve(const OZPreSolveInfo& info)
 {
     OZPhysicsObject* other = info.mpOther;
-    OZZubbleActor* zubble = other != nullptr ? dynamic_cast<OZZubbleActor*>(other->GetDelegate()) : nullptr;
+    OZIZubble* zubble = other != nullptr ? dynamic_cast<OZIZubble*>(other->GetDelegate()) : nullptr;
     if (zubble == nullptr || !(zubble->IsHeldByHand() || zubble->IsOnCircuitNode())) {
         return false;
     }
@@ -228,7 +228,7 @@ bool OZChaseActor::OnPreSolve(const OZPreSolveInfo& info)
 
 void OZChaseActor::KnockZubbleLoose(const OZCallbackData* /*data*/)
 {
-    OZZubbleActor* target = mpTarget.Get();
+    OZIZubble* target = mpTarget.Get();
     OZLevelActor* mover = mpMover.Get();
     if (target == nullptr || !BindMover()) {
         return;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class OZCallbackData;
-class OZZubbleActor;
+class OZIZubble;
 
 /// Drives a moving obstacle (its child with a body) along the straight line
 /// from the chase actor towards "Destination", chasing player 0's zubble once
@@ -54,7 +54,7 @@ public:
     void KnockZubbleLoose(const OZCallbackData* data);
 
     OZLevelActor* GetMover() const { return mpMover.Get(); }
-    OZZubbleActor* GetTarget() const { return mpTarget.Get(); }
+    OZIZubble* GetTarget() const { return mpTarget.Get(); }
     const OZVector2& GetDestination() const { return mDestination; }
     float GetMaxSpeed() const { return mMaxSpeed; }
     float GetSpeed() const { return mSpeed; }
@@ -72,7 +72,7 @@ private:
     void Stop(bool atDestination);
 
     OZActorRef<OZLevelActor> mpMover;
-    OZActorRef<OZZubbleActor> mpTarget;
+    OZActorRef<OZIZubble> mpTarget;
     OZVector2 mDestination;
     OZString mCodeOn;
     OZString mCodeOff;

@@ -9,7 +9,7 @@
 #include "Code/Scene/OZPhysicsObjectDef.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"

@@ -10,7 +10,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZSwitchCode.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZLevelScene.h"
 
 #include <algorithm>
@@ -116,7 +116,7 @@ bool OZCircuitNode::CanAttach(OZActor* other)
 
 void OZCircuitNode::OnAttach(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }
@@ -125,7 +125,7 @@ void OZCircuitNode::OnAttach(OZActor* other)
     if (OZLevelScene* scene = LevelSceneOf(this)) {
         scene->SetCameraTarget(this);
     }
-    if (zubble->GetPowerUpTime(OZZubbleActor::Electric) > 0.0f && mpCircuit != nullptr) {
+    if (zubble->GetPowerUpTime(OZIZubble::Electric) > 0.0f && mpCircuit != nullptr) {
         mpCharge = mpCircuit->StartCharge(this);
     }
     Play("CircuitHit", false);
@@ -133,8 +133,8 @@ void OZCircuitNode::OnAttach(OZActor* other)
 
 void OZCircuitNode::UpdateAttached(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
-    if (zubble != nullptr && zubble->GetPowerUpTime(OZZubbleActor::Electric) <= 0.0f && mpCharge != nullptr) {
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
+    if (zubble != nullptr && zubble->GetPowerUpTime(OZIZubble::Electric) <= 0.0f && mpCharge != nullptr) {
         if (mpCircuit != nullptr) {
             mpCircuit->StopCharge(mpCharge);
         }

@@ -13,7 +13,7 @@
 
 class OZCircuitNode;
 class OZSpriteActor;
-class OZZubbleActor;
+class OZIZubble;
 
 /// An electric wire along a path of circuit nodes: an unlit sprite on every
 /// segment, the charges that electric zubbles start on usable nodes, and the
@@ -129,7 +129,7 @@ public:
     /// recolours the junction.
     void SetPowered(bool powered);
 
-    OZZubbleActor* GetZubble() const { return mpZubble.Get(); }
+    OZIZubble* GetZubble() const { return mpZubble.Get(); }
     OZCircuitActor* GetCircuit() const { return mpCircuit; }
     void SetCircuit(OZCircuitActor* circuit) { mpCircuit = circuit; }
     OZCircuitActor::Charge* GetCharge() const { return mpCharge; }
@@ -142,7 +142,7 @@ public:
 
 private:
     /// Tracked: a zubble deleted on the node (a respawn) lets go of it.
-    OZActorRef<OZZubbleActor> mpZubble;
+    OZActorRef<OZIZubble> mpZubble;
     OZCircuitActor* mpCircuit = nullptr;
     /// The charge this node feeds (the circuit's), or null.
     OZCircuitActor::Charge* mpCharge = nullptr;

@@ -13,7 +13,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Code/Core/OZFrameClock.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZShadow.h"
@@ -46,7 +46,7 @@ OZClothingActor::OZClothingActor()
 }
 
 OZClothingActor::OZClothingActor(const OZClothingActor& source)
-    : OZLevelActor(source), OZEnemyActor::Delegate(source), mAttachedPosition(source.mAttachedPosition),
+    : OZLevelActor(source), OZEnemyDelegate(source), mAttachedPosition(source.mAttachedPosition),
       mMirroredPosition(source.mMirroredPosition), mClothingType(source.mClothingType), mNode(source.mNode),
       mRemoveOnDeath(source.mRemoveOnDeath), mKnockOffScale(source.mKnockOffScale), mFadeTimer(source.mFadeTimer),
       mBumpCooldown(source.mBumpCooldown), mKnockedOff(source.mKnockedOff), mFading(source.mFading),
@@ -168,7 +168,7 @@ bool OZClothingActor::OnPreSolve(const OZPreSolveInfo& info)
 bool OZClothingActor::OnBump(OZActor* other)
 {
     static const OZHashKey kHeadMaster("OZHeadMaster");
-    if (other == nullptr || !(dynamic_cast<OZZubbleActor*>(other) != nullptr || other->IsKindOf(kHeadMaster))) {
+    if (other == nullptr || !(dynamic_cast<OZIZubble*>(other) != nullptr || other->IsKindOf(kHeadMaster))) {
         return false;
     }
     if (mBumpCooldown <= 0.0f && mpAttached != nullptr && mpAttached->GetPhysicsObject() != nullptr) {

@@ -2,7 +2,7 @@
 
 #include "Code/Core/OZVector2.h"
 #include "Game/Actors/OZLevelActor.h"
-#include "Game/Characters/OZEnemyActor.h"
+#include "Game/Actors/OZEnemyDelegate.h"
 
 class OZCallbackData;
 struct OZPreSolveInfo;
@@ -15,7 +15,7 @@ struct OZPreSolveInfo;
 /// debris lifetime and goes at the next "ZubbleRespawn". Of the kind
 /// TextureUpdate it only describes a texture painted into the wearer's skin and
 /// never touches its children. Main thread.
-class OZClothingActor : public OZLevelActor, public OZEnemyActor::Delegate {
+class OZClothingActor : public OZLevelActor, public OZEnemyDelegate {
 public:
     enum ClothingType : int { AttachedActor = 0, TextureUpdate = 1 };
     /// Seconds before a loose item can be bumped again, and the bump's speed factor.

@@ -6,7 +6,7 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void OZDamageActor::LoadFromInfo(OZActorInfo* info)
 
 void OZDamageActor::OnInteract(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (!OZZubbleHooks::CanTakeHit(zubble)) {
         return;
     }

@@ -6,7 +6,7 @@
 #include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZScene.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Core/OZGameNames.h"
 

@@ -7,7 +7,7 @@
 #include "Code/Scene/OZActorAnimation.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,9 +9,9 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 
 #include <algorithm>
 
@@ -68,8 +68,8 @@ bool OZForceActor::IsInside(const OZActor* actor) const
 
 bool OZForceActor::CanInteract(OZActor* other)
 {
-    const OZZubbleActor* zubble = dynamic_cast<const OZZubbleActor*>(other);
-    if (zubble != nullptr && zubble->GetPowerUpTime(OZZubbleActor::Giant) > 0.0f) {
+    const OZIZubble* zubble = dynamic_cast<const OZIZubble*>(other);
+    if (zubble != nullptr && zubble->GetPowerUpTime(OZIZubble::Giant) > 0.0f) {
         return false;
     }
     return OZActor::CanInteract(other);
@@ -93,7 +93,7 @@ void OZForceActor::OnInteract(OZActor* other)
     if (mOccludeGravity && mpScene != nullptr && mpScene->GetPhysicsWorld() != nullptr) {
         push -= mpScene->GetPhysicsWorld()->GetGravity() * body->GetMass();
     }
-    if (OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other)) {
+    if (OZIZubble* zubble = dynamic_cast<OZIZubble*>(other)) {
         if (OZZubbleHooks::sSetDampingTime != nullptr) {
             OZZubbleHooks::sSetDampingTime(zubble, kZubbleDamping);
         }

@@ -1,7 +1,7 @@
 #include "Game/Actors/OZGearActor.h"
 
 #include "Code/Scene/OZActorInfo.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 
 namespace {
 

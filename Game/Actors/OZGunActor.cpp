@@ -16,10 +16,10 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
@@ -269,7 +269,7 @@ void OZGunActor::Update()
         return;
     }
     mSightTimer -= dt;
-    if (OZZubbleActor* zubble = scene->GetZubble(static_cast<size_t>(player))) {
+    if (OZIZubble* zubble = scene->GetIZubble(static_cast<size_t>(player))) {
         mTargetPoint = zubble->GetTargetPoint();
     }
     Track(dt);
@@ -414,7 +414,7 @@ void OZGunActor::HideChargeRings()
 bool OZGunActor::OnPreSolve(const OZPreSolveInfo& info)
 {
     OZPhysicsObject* other = info.mpOther;
-    OZZubbleActor* zubble = other != nullptr ? dynamic_cast<OZZubbleActor*>(other->GetDelegate()) : nullptr;
+    OZIZubble* zubble = other != nullptr ? dynamic_cast<OZIZubble*>(other->GetDelegate()) : nullptr;
     if (zubble == nullptr || !zubble->IsGiant()) {
         return false;
     }
@@ -439,11 +439,11 @@ bool OZGunActor::OnPreSolve(const OZPreSolveInfo& info)
 void OZGunActor::OnDestroyedByZubble(const OZCallbackData* data)
 {
     // The zubble may have gone meanwhile: only one of the scene's own counts.
-    OZZubbleActor* zubble = nullptr;
+    OZIZubble* zubble = nullptr;
     OZLevelScene* scene = GetLevelScene();
     for (size_t i = 0; scene != nullptr && data != nullptr && i < scene->GetZubbleCount(); ++i) {
         if (scene->GetZubble(i) == data->mpSender) {
-            zubble = scene->GetZubble(i);
+            zubble = scene->GetIZubble(i);
         }
     }
     const OZPhysicsObject* zubbleBody = zubble != nullptr ? zubble->GetPhysicsObject() : nullptr;

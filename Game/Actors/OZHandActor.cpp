@@ -14,8 +14,8 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZInfoValues.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
@@ -273,7 +273,7 @@ void OZHandActor::Update()
 
 void OZHandActor::UpdateArm()
 {
-    OZZubbleActor* zubble = mpHeldZubble.Get();
+    OZIZubble* zubble = mpHeldZubble.Get();
     const OZVector2 position = GetWorldPosition();
     OZVector2 p;
     float phi = 0.0f;
@@ -319,7 +319,7 @@ void OZHandActor::PlaceArmDecorations(const OZVector2& p, float phi)
         return;
     }
     OZVector2 earth = p - down * kGroundDepth;
-    OZZubbleActor* zubble = mpHeldZubble.Get();
+    OZIZubble* zubble = mpHeldZubble.Get();
     if (zubble != nullptr && zubble->IsAiming()) {
         if ((earth - mLastEarthPoint).Length() > 0.01f) {
             SpawnEarthMove(earth);
@@ -392,7 +392,7 @@ bool OZHandActor::CanAttach(OZActor* other)
 
 void OZHandActor::OnAttach(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }
@@ -423,7 +423,7 @@ void OZHandActor::OnAttach(OZActor* other)
 
 void OZHandActor::UpdateAttached(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }
@@ -451,7 +451,7 @@ void OZHandActor::UpdateAttached(OZActor* other)
 void OZHandActor::OnDetach(OZActor* other)
 {
     ResetIdle();
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (mpLevelScene != nullptr && zubble != nullptr) {
         mpLevelScene->SetCameraTarget(zubble);
     }

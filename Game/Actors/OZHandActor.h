@@ -12,7 +12,7 @@
 class OZAnimMeshActor;
 class OZPhysicsObject;
 class OZSpriteActor;
-class OZZubbleActor;
+class OZIZubble;
 class b2Joint;
 
 /// A hand on a springy arm that catches the zubble and holds it until the
@@ -79,7 +79,7 @@ public:
 
     int32_t GetState() const { return mState; }
     float GetIdleTimer() const { return mIdleTimer; }
-    OZZubbleActor* GetHeldZubble() const { return mpHeldZubble.Get(); }
+    OZIZubble* GetHeldZubble() const { return mpHeldZubble.Get(); }
     OZPhysicsObject* GetNodeBody() const { return mpNodeBody; }
     OZPhysicsObject* GetRootBody() const { return mpRootBody; }
     const OZVector2& GetRootPos() const { return mRootPos; }
@@ -113,7 +113,7 @@ private:
     int32_t mState = Idle;
     float mIdleTimer = 0.0f;
     /// Tracked: a zubble deleted while held frees the hand.
-    OZActorRef<OZZubbleActor> mpHeldZubble;
+    OZActorRef<OZIZubble> mpHeldZubble;
     /// Owned.
     OZPhysicsObject* mpNodeBody = nullptr;
     OZPhysicsObject* mpRootBody = nullptr;

@@ -10,10 +10,10 @@
 #include "Code/Scene/OZPreSolveInfo.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 
 #include <cmath>
@@ -180,7 +180,7 @@ void OZHideActor::Update()
     }
 }
 
-void OZHideActor::OnZoneEntered(OZZubbleActor* zubble)
+void OZHideActor::OnZoneEntered(OZIZubble* zubble)
 {
     mpZubbleInside = zubble;
     if (zubble != nullptr && zubble->GetPhysicsObject() != nullptr) {
@@ -192,7 +192,7 @@ void OZHideActor::OnZoneEntered(OZZubbleActor* zubble)
     ShowLook(mpClosedLook.Get(), true);
 }
 
-void OZHideActor::OnZoneExited(OZZubbleActor* /*zubble*/)
+void OZHideActor::OnZoneExited(OZIZubble* /*zubble*/)
 {
     mpZubbleInside = nullptr;
     for (int wall : {LeftWall, RightWall}) {
@@ -224,7 +224,7 @@ void OZHideActor::OnBreakableBroken(OZActor* breaker)
 
 void OZHideActor::OnZubbleLaunched(const OZCallbackData* data)
 {
-    OZZubbleActor* inside = GetZubbleInside();
+    OZIZubble* inside = GetZubbleInside();
     if (inside == nullptr || data == nullptr || data->mpSender != inside) {
         return;
     }
@@ -279,7 +279,7 @@ void OZHideActor::AnimationFinished(OZAnimation* /*animation*/)
 
 bool OZHideActor::OnPreSolve(const OZPreSolveInfo& info)
 {
-    OZZubbleActor* inside = GetZubbleInside();
+    OZIZubble* inside = GetZubbleInside();
     const OZPhysicsObject* self = info.mpSelf;
     auto is = [&](int wall) {
         const OZObstacleActor* obstacle = mpWalls[wall].Get();
@@ -312,7 +312,7 @@ void OZHideActor::OnCheckpointActivated(const OZCallbackData* data)
     }
 }
 
-OZZubbleActor* OZHideActor::GetZubbleInside() const
+OZIZubble* OZHideActor::GetZubbleInside() const
 {
     return mpZubbleInside.Get();
 }

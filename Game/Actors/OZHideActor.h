@@ -10,7 +10,7 @@
 #include "Game/Actors/OZZoneActor.h"
 
 class OZObstacleActor;
-class OZZubbleActor;
+class OZIZubble;
 struct OZPreSolveInfo;
 
 /// A trunk-like hiding place built from its children: five obstacles (left
@@ -59,9 +59,9 @@ public:
     void OnBreakableBroken(OZActor* breaker) override;
     void OnBreakableHit(OZActor* breaker) override { (void)breaker; }
     /// The zubble is caught and the trunk closes over it.
-    void OnZoneEntered(OZZubbleActor* zubble) override;
+    void OnZoneEntered(OZIZubble* zubble) override;
     /// The zubble left: the walls close again, the trunk opens.
-    void OnZoneExited(OZZubbleActor* zubble) override;
+    void OnZoneExited(OZIZubble* zubble) override;
     /// The wall filter; true disables the contact for the step.
     bool OnPreSolve(const OZPreSolveInfo& info) override;
 
@@ -71,7 +71,7 @@ public:
     /// drag of no length gives no direction and does nothing.
     void ThrowOut(const OZVector2& drag);
 
-    OZZubbleActor* GetZubbleInside() const;
+    OZIZubble* GetZubbleInside() const;
     OZBreakableActor* GetLock() const { return mpBreakable.Get(); }
     OZLevelActor* GetClosedLook() const { return mpClosedLook.Get(); }
     OZLevelActor* GetOpenLook() const { return mpOpenLook.Get(); }
@@ -101,7 +101,7 @@ private:
     OZActorRef<OZObstacleActor> mpWalls[5];
     OZActorRef<OZZoneActor> mpZone;
     /// Forgotten when the zubble is deleted (a respawn while inside).
-    OZActorRef<OZZubbleActor> mpZubbleInside;
+    OZActorRef<OZIZubble> mpZubbleInside;
     bool mBlockedLeft = false;
     bool mBlockedRight = false;
     bool mListening = false;

@@ -11,8 +11,8 @@
 #include "Code/Scene/OZAnimMgr.h"
 #include "Code/Scene/OZParticleEffectActor.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZInfoValues.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZLevelScene.h"
 
 #include <algorithm>
@@ -163,7 +163,7 @@ void OZHomingActor::Update()
         }
         if (mArmTime > 0.0f) {
             Alert();
-        } else if (OZZubbleActor* zubble = mpLevelScene->GetZubble(static_cast<size_t>(nearest))) {
+        } else if (OZIZubble* zubble = mpLevelScene->GetIZubble(static_cast<size_t>(nearest))) {
             Attack(zubble->GetWorldPosition());
         }
         break;
@@ -178,7 +178,7 @@ void OZHomingActor::Update()
             break;
         }
         const int nearest = FindWatchedZubble();
-        OZZubbleActor* zubble = nearest >= 0 ? mpLevelScene->GetZubble(static_cast<size_t>(nearest)) : nullptr;
+        OZIZubble* zubble = nearest >= 0 ? mpLevelScene->GetIZubble(static_cast<size_t>(nearest)) : nullptr;
         if (zubble != nullptr) {
             Attack(zubble->GetWorldPosition());
         } else if (mTimer > mArmTime + mDisarmTime) {
@@ -215,7 +215,7 @@ void OZHomingActor::Update()
 
 void OZHomingActor::OnInteract(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }

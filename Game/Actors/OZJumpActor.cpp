@@ -9,11 +9,11 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBreakableActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZLightActor.h"
 #include "Game/Actors/OZWheelActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 #include "Game/Level/OZLevelScene.h"
@@ -100,12 +100,12 @@ void OZJumpActor::OnAddedToScene(OZScene* scene)
 
 bool OZJumpActor::CanInteract(OZActor* other)
 {
-    const OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    const OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return false;
     }
     if (mJumpType == Speed) {
-        if (zubble->GetPowerUpTime(OZZubbleActor::SpeedBurst) > 0.0f || !zubble->IsSnapDone()) {
+        if (zubble->GetPowerUpTime(OZIZubble::SpeedBurst) > 0.0f || !zubble->IsSnapDone()) {
             return false;
         }
         const OZPhysicsObject* body = zubble->GetPhysicsObject();
@@ -119,7 +119,7 @@ bool OZJumpActor::CanInteract(OZActor* other)
 
 void OZJumpActor::OnInteract(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }
@@ -142,7 +142,7 @@ void OZJumpActor::OnInteract(OZActor* other)
     case SlowTime:
         StartSlowTime(kSlowTimeDelay);
         SetInteractCooldown(given ? duration : kSlowTimeCooldown);
-        powerUp(OZZubbleActor::SlowTimeTrail, OZVector2(), GetInteractCooldown());
+        powerUp(OZIZubble::SlowTimeTrail, OZVector2(), GetInteractCooldown());
         break;
     case Flame: {
         // Without a light nothing shows the pad ready again, so it keeps no
@@ -150,7 +150,7 @@ void OZJumpActor::OnInteract(OZActor* other)
         if (mLight.Get() != nullptr) {
             SetInteractCooldown(given ? duration : kFlameTime);
         }
-        powerUp(OZZubbleActor::Flame, position, given ? duration : kFlameTime);
+        powerUp(OZIZubble::Flame, position, given ? duration : kFlameTime);
         PlaySound("Burning");
         OZLevelPlayerData* data = gpLevelMode != nullptr
                                       ? gpLevelMode->GetPlayerData(static_cast<unsigned>(zubble->GetPlayerIndex()))
@@ -163,18 +163,18 @@ void OZJumpActor::OnInteract(OZActor* other)
     }
     case Magnet:
         SetInteractCooldown(given ? duration : kMagnetTime);
-        powerUp(OZZubbleActor::Magnet, position, GetInteractCooldown());
+        powerUp(OZIZubble::Magnet, position, GetInteractCooldown());
         break;
     case Speed:
         SetInteractCooldown(given ? duration : kSpeedTime);
-        powerUp(OZZubbleActor::SpeedBurst, position, GetInteractCooldown());
+        powerUp(OZIZubble::SpeedBurst, position, GetInteractCooldown());
         break;
     case Giant:
         SetInteractCooldown(given ? duration : kGiantTime);
-        powerUp(OZZubbleActor::Giant, position, GetInteractCooldown());
+        powerUp(OZIZubble::Giant, position, GetInteractCooldown());
         break;
     case Electric:
-        powerUp(OZZubbleActor::Electric, position, given ? duration : kElectricTime);
+        powerUp(OZIZubble::Electric, position, given ? duration : kElectricTime);
         SetInteractCooldown(kElectricCooldown);
         break;
     default:
@@ -222,7 +222,7 @@ void OZJumpActor::OnInteract(OZActor* other)
     PlaySound(sound);
 }
 
-void OZJumpActor::BurnBreakables(OZZubbleActor* zubble)
+void OZJumpActor::BurnBreakables(OZIZubble* zubble)
 {
     if (mpScene == nullptr || GetOverlapArea() == nullptr) {
         return;

@@ -7,7 +7,7 @@
 
 class OZLightActor;
 class OZParticleEffectActor;
-class OZZubbleActor;
+class OZIZubble;
 
 /// A power-up pad: the zubble touching it gets one of six timed power-ups
 /// (slow time, flame, magnet, speed, giant, electric). A reusable pad cools
@@ -80,7 +80,7 @@ private:
     /// Schedules a member of the pad on its scene (nothing outside one).
     void Schedule(void (OZJumpActor::*member)(const OZCallbackData*), float delay);
     /// Burns the burnable chainable breakables within the flame reach.
-    void BurnBreakables(OZZubbleActor* zubble);
+    void BurnBreakables(OZIZubble* zubble);
 
     bool mUsed = false;
     int mJumpType = Flame;

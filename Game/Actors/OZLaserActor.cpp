@@ -14,10 +14,10 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZBreakableActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZZubblePlayer.h"
 
@@ -326,7 +326,7 @@ void OZLaserActor::Update()
 
 void OZLaserActor::OnInteract(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (!mArmed || !OZZubbleHooks::CanTakeHit(zubble)) {
         return;
     }

@@ -23,8 +23,8 @@
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZInfoValues.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
@@ -95,7 +95,7 @@ int DisplayKindOf(const OZValue* type)
     return OZDisplayInfo::Sprite;
 }
 
-bool IsZubbleHidden(const OZZubbleActor* zubble)
+bool IsZubbleHidden(const OZIZubble* zubble)
 {
     return zubble != nullptr && zubble->IsHidden();
 }
@@ -753,7 +753,7 @@ int OZLevelActor::FindNearestZubble(unsigned mask)
     int nearest = -1;
     float nearest2 = 0.0f;
     for (size_t i = 0; i < mpLevelScene->GetZubbleCount() && i < 32; ++i) {
-        OZZubbleActor* zubble = mpLevelScene->GetZubble(i);
+        OZIZubble* zubble = mpLevelScene->GetIZubble(i);
         if ((mask & (1u << i)) == 0 || zubble == nullptr) {
             continue;
         }
@@ -777,7 +777,7 @@ uint8_t OZLevelActor::GetZubblesInArea(bool skipHidden)
     }
     uint8_t inside = 0;
     for (size_t i = 0; i < mpLevelScene->GetZubbleCount() && i < 8; ++i) {
-        OZZubbleActor* zubble = mpLevelScene->GetZubble(i);
+        OZIZubble* zubble = mpLevelScene->GetIZubble(i);
         if (zubble == nullptr || (skipHidden && IsZubbleHidden(zubble)) || zubble->GetArea() == nullptr) {
             continue;
         }
@@ -793,7 +793,7 @@ bool OZLevelActor::IsZubbleInArea(unsigned index, OZArea* area, bool skipHidden)
     if (!IsDrawGroupShown() || mpLevelScene == nullptr || area == nullptr || index >= mpLevelScene->GetZubbleCount()) {
         return false;
     }
-    OZZubbleActor* zubble = mpLevelScene->GetZubble(index);
+    OZIZubble* zubble = mpLevelScene->GetIZubble(index);
     if (zubble == nullptr || (skipHidden && IsZubbleHidden(zubble)) || zubble->GetArea() == nullptr) {
         return false;
     }

@@ -14,8 +14,8 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZBombActor.h"
-#include "Game/Actors/OZInfoValues.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZInfoValues.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZShadow.h"
@@ -294,7 +294,7 @@ bool OZAdvObstacleActor::OnOneWayPreSolve(OZPhysicsObject* other)
     }
     static const OZHashKey kHeadMaster("OZHeadMaster");
     OZActor* owner = OwnerOf(other);
-    if (owner == nullptr || (dynamic_cast<OZZubbleActor*>(owner) == nullptr && !owner->IsKindOf(kHeadMaster))) {
+    if (owner == nullptr || (dynamic_cast<OZIZubble*>(owner) == nullptr && !owner->IsKindOf(kHeadMaster))) {
         return false;
     }
     OZPhysicsObject* body = GetPhysicsObject();

@@ -7,7 +7,7 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZCamera.h"
 #include "Code/Scene/OZScene.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"

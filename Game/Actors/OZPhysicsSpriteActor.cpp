@@ -4,7 +4,7 @@
 #include "Code/Core/OZColor.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Level/OZLevelScene.h"
 
 OZPhysicsSpriteActor::OZPhysicsSpriteActor()

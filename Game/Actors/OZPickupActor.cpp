@@ -13,8 +13,8 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Core/OZInfoValues.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZLevelMode.h"
@@ -261,7 +261,7 @@ void OZPickupActor::Update()
     const float dt = gpFrameClock != nullptr ? gpFrameClock->GetDeltaTime(OZFrameClock::Gameplay) : 0.0f;
     OZActor* target = mTarget.Get();
     if (target != nullptr && !target->IsDestroyed() && mAutoTracking && mInteractCooldown <= 0.0f) {
-        if (dynamic_cast<OZZubbleActor*>(target) == nullptr) {
+        if (dynamic_cast<OZIZubble*>(target) == nullptr) {
             Destroy();
             return;
         }
@@ -315,7 +315,7 @@ void OZPickupActor::SpawnEffect()
     mpScene->SpawnParticleEffect(mEffectName, OZVector3(position.x, position.y, 0.0f), OZAngle(), false, kEffectDepth);
 }
 
-void OZPickupActor::CollectBrain(OZZubbleActor& zubble)
+void OZPickupActor::CollectBrain(OZIZubble& zubble)
 {
     const unsigned player = static_cast<unsigned>(zubble.GetPlayerIndex());
     const int maximum = OZIZubbleGame::GetMaxHealth();
@@ -339,7 +339,7 @@ void OZPickupActor::OnInteract(OZActor* other)
         return;
     }
     mFlags.ClearBit(CanInteractFlag);
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     const unsigned player = zubble != nullptr ? static_cast<unsigned>(zubble->GetPlayerIndex()) : 0u;
     switch (mCategory) {
     case Coins:

@@ -6,7 +6,7 @@
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZLevelActor.h"
 
-class OZZubbleActor;
+class OZIZubble;
 
 /// Appends each run of decimal digits of the text to the list, in order
 /// ("W1L01Pickup2" gives 1, 1, 2). A run too long for 32 bits gives the
@@ -40,8 +40,8 @@ public:
     /// their answers; without them a zubble counts as at full health and is
     /// never healed.
     struct ZubbleHealth {
-        int (*mGetHitPoints)(const OZZubbleActor& zubble) = nullptr;
-        void (*mHeal)(OZZubbleActor& zubble, int points) = nullptr;
+        int (*mGetHitPoints)(const OZIZubble& zubble) = nullptr;
+        void (*mHeal)(OZIZubble& zubble, int points) = nullptr;
     };
 
     /// Seconds after loading during which the pickup can be neither collected nor home.
@@ -125,7 +125,7 @@ private:
     void Home(float dt);
     void CountDownLife(float dt);
     /// The Health rules: a heal below the maximum, else a gem; a brain in both cases.
-    void CollectBrain(OZZubbleActor& zubble);
+    void CollectBrain(OZIZubble& zubble);
 
     OZActorRef<OZActor> mTarget;
     OZString mEffectName;

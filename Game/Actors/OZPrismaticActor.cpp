@@ -9,7 +9,7 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZSwitchCode.h"
 #include "Game/Core/OZGameNames.h"
 

@@ -12,7 +12,7 @@
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Actors/OZRailNode.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZCameraBhvChase.h"
@@ -46,7 +46,7 @@ void Post(const OZHashKey& key, void* subject)
 
 /// The zubble and its body are put at the point together, so that neither
 /// pulls the other back.
-void PlaceZubble(OZZubbleActor* zubble, const OZVector2& point)
+void PlaceZubble(OZIZubble* zubble, const OZVector2& point)
 {
     if (OZPhysicsObject* body = zubble->GetPhysicsObject()) {
         body->SetPosition(point);
@@ -206,9 +206,9 @@ void OZRailActor::OnInteract(OZActor* other)
     other->GetPhysicsObject()->SetConstantForce(out.GetNormalized() * kExitPush);
 }
 
-OZRailActor::Rider::Rider(OZZubbleActor* zubble) : mZubble(zubble) {}
+OZRailActor::Rider::Rider(OZIZubble* zubble) : mZubble(zubble) {}
 
-OZRailData* OZRailActor::FindRider(const OZZubbleActor* zubble) const
+OZRailData* OZRailActor::FindRider(const OZIZubble* zubble) const
 {
     if (zubble == nullptr) {
         return nullptr;
@@ -221,12 +221,12 @@ OZRailData* OZRailActor::FindRider(const OZZubbleActor* zubble) const
     return nullptr;
 }
 
-const OZRailData* OZRailActor::GetRider(const OZZubbleActor* zubble) const
+const OZRailData* OZRailActor::GetRider(const OZIZubble* zubble) const
 {
     return FindRider(zubble);
 }
 
-void OZRailActor::DropRider(const OZZubbleActor* zubble)
+void OZRailActor::DropRider(const OZIZubble* zubble)
 {
     mRiders.erase(
         std::remove_if(mRiders.begin(), mRiders.end(),
@@ -240,7 +240,7 @@ void OZRailActor::ForgetLostRiders()
     // would hold a place on the rail for good. Its reference is null by now; a
     // live zubble that has left the level scene is dropped as well.
     const auto lost = [this](const std::unique_ptr<Rider>& rider) {
-        const OZZubbleActor* zubble = rider->mZubble.Get();
+        const OZIZubble* zubble = rider->mZubble.Get();
         if (zubble == nullptr) {
             return true;
         }
@@ -248,7 +248,7 @@ void OZRailActor::ForgetLostRiders()
             return false;
         }
         for (size_t i = 0; i < mpLevelScene->GetZubbleCount(); ++i) {
-            if (mpLevelScene->GetZubble(i) == zubble) {
+            if (mpLevelScene->GetIZubble(i) == zubble) {
                 return false;
             }
         }
@@ -259,7 +259,7 @@ void OZRailActor::ForgetLostRiders()
 
 bool OZRailActor::CanAttach(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return false;
     }
@@ -278,13 +278,13 @@ bool OZRailActor::CanAttach(OZActor* other)
 
 void OZRailActor::OnAttach(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }
     zubble->SetInPipe(true);
     if (mDampElectricity) {
-        zubble->StopPowerUp(OZZubbleActor::Electric);
+        zubble->StopPowerUp(OZIZubble::Electric);
     }
     if (mpLevelScene != nullptr) {
         mpLevelScene->SetCamBhv(mEnterCamBhv);
@@ -326,7 +326,7 @@ void OZRailActor::OnAttach(OZActor* other)
     Post(OZGameMsg::BeginRail(), zubble);
 }
 
-void OZRailActor::PoseZubble(OZZubbleActor* zubble, bool turnOnly)
+void OZRailActor::PoseZubble(OZIZubble* zubble, bool turnOnly)
 {
     zubble->SetRotation(OZAngle::FromRadians(-std::atan2(mLastDirection.y, mLastDirection.x)));
     if (turnOnly || zubble->GetScene() == nullptr) {
@@ -340,7 +340,7 @@ void OZRailActor::PoseZubble(OZZubbleActor* zubble, bool turnOnly)
 
 void OZRailActor::UpdateAttached(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     OZRailData* rider = FindRider(zubble);
     if (rider == nullptr) {
         return;
@@ -408,7 +408,7 @@ void OZRailActor::UpdateAttached(OZActor* other)
 
 void OZRailActor::OnDetach(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }
@@ -436,7 +436,7 @@ void OZRailActor::OnDetach(OZActor* other)
     DropRider(zubble);
 }
 
-void OZRailActor::SetExitCamera(OZZubbleActor* zubble)
+void OZRailActor::SetExitCamera(OZIZubble* zubble)
 {
     if (mpLevelScene == nullptr) {
         return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class OZCollectionArea;
-class OZZubbleActor;
+class OZIZubble;
 
 /// One zubble on a rail: how far it has come and how fast it goes.
 struct OZRailData {
@@ -103,7 +103,7 @@ public:
     bool IsInExitHalf(int index) const;
 
     /// The record of a zubble riding this rail, or null.
-    const OZRailData* GetRider(const OZZubbleActor* zubble) const;
+    const OZRailData* GetRider(const OZIZubble* zubble) const;
     /// The records held, those of deleted riders included until they are
     /// forgotten (the next grab, or a waiting rider's update).
     size_t GetRiderCount() const { return mRiders.size(); }
@@ -141,21 +141,21 @@ private:
     /// respawn), so that a new zubble made at the same address is never taken
     /// for it.
     struct Rider {
-        explicit Rider(OZZubbleActor* zubble);
-        OZActorRef<OZZubbleActor> mZubble;
+        explicit Rider(OZIZubble* zubble);
+        OZActorRef<OZIZubble> mZubble;
         OZRailData mData;
     };
 
     /// The record of a live zubble, or null.
-    OZRailData* FindRider(const OZZubbleActor* zubble) const;
+    OZRailData* FindRider(const OZIZubble* zubble) const;
     /// Deletes the record of a live zubble, if any.
-    void DropRider(const OZZubbleActor* zubble);
+    void DropRider(const OZIZubble* zubble);
     /// The zubble turned along the last direction; entering also squeezes it.
-    void PoseZubble(OZZubbleActor* zubble, bool turnOnly);
+    void PoseZubble(OZIZubble* zubble, bool turnOnly);
     /// Drops the records of zubbles no longer in the level scene.
     void ForgetLostRiders();
     /// The exit camera behaviour, with the MultiAxis values of the camera nodes.
-    void SetExitCamera(OZZubbleActor* zubble);
+    void SetExitCamera(OZIZubble* zubble);
 
     /// The actor's area (owned by the actor).
     OZCollectionArea* mpCollisionArea = nullptr;

@@ -16,11 +16,11 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZPathActor.h"
 #include "Game/Actors/OZSwitchCode.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 
 #include <box2d/b2_body.h>
@@ -624,8 +624,8 @@ bool OZRopeActor::OnPreSolve(const OZPreSolveInfo& info)
         return false;
     }
     bool fiery = false;
-    if (OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other)) {
-        fiery = zubble->GetPowerUpTime(OZZubbleActor::Flame) > 0.0f;
+    if (OZIZubble* zubble = dynamic_cast<OZIZubble*>(other)) {
+        fiery = zubble->GetPowerUpTime(OZIZubble::Flame) > 0.0f;
     } else if (const OZObstacleActor* obstacle = dynamic_cast<const OZObstacleActor*>(other)) {
         fiery = obstacle->IsBurning();
     }

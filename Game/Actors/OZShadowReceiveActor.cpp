@@ -3,7 +3,7 @@
 #include "Code/Data/OZClassKey.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 
 OZShadowReceiveActor::OZShadowReceiveActor()
 {

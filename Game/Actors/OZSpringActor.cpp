@@ -8,9 +8,9 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayerData.h"
 
@@ -68,7 +68,7 @@ void OZSpringActor::OnAddedToScene(OZScene* scene)
 
 bool OZSpringActor::CanInteract(OZActor* other)
 {
-    const OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    const OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr || zubble->IsGiant()) {
         return false;
     }
@@ -83,7 +83,7 @@ bool OZSpringActor::CanInteract(OZActor* other)
 
 void OZSpringActor::OnInteract(OZActor* other)
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(other);
+    OZIZubble* zubble = dynamic_cast<OZIZubble*>(other);
     if (zubble == nullptr) {
         return;
     }

@@ -7,9 +7,9 @@
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZSwitchCode.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -72,7 +72,7 @@ bool OZSwitchActor::CanInteract(OZActor* other)
     if (other == nullptr) {
         return false;
     }
-    const bool accepted = mBossSwitch ? IsBoss(other) : dynamic_cast<OZZubbleActor*>(other) != nullptr;
+    const bool accepted = mBossSwitch ? IsBoss(other) : dynamic_cast<OZIZubble*>(other) != nullptr;
     return accepted && OZLevelActor::CanInteract(other);
 }
 

@@ -6,7 +6,7 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Scene/OZActorInfo.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Level/OZLevelScene.h"
 
 #include <cmath>

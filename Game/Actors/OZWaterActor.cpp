@@ -7,7 +7,7 @@
 #include "Code/Scene/OZScene.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBombActor.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 
 #include <box2d/box2d.h>
 
@@ -82,7 +82,7 @@ void OZWaterActor::OnBeginContact(b2Contact* contact, const OZVector2& /*normal*
         world->AddBuoyancyPair(fluid, body);
     }
     const bool fast = other != nullptr && other->GetLinearVelocity().Length() > kSplashSpeed;
-    if (OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(owner)) {
+    if (OZIZubble* zubble = dynamic_cast<OZIZubble*>(owner)) {
         zubble->SetInWater(true);
         if (fast) {
             PlaySound("SplashDive");
@@ -112,7 +112,7 @@ void OZWaterActor::OnEndContact(b2Contact* contact, OZPhysicsObject* other)
     if (mpScene == nullptr || mpScene->IsEnding()) {
         return;
     }
-    if (OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(owner)) {
+    if (OZIZubble* zubble = dynamic_cast<OZIZubble*>(owner)) {
         zubble->SetInWater(false);
         PlaySound("SplashRipple");
         Splash("WaterSplash", other);

@@ -12,9 +12,9 @@
 #include "Code/Scene/OZEventBehavior.h"
 #include "Code/Scene/OZSoundMgr.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelScene.h"
 
@@ -207,9 +207,9 @@ void OZZoneActor::Poll()
     }
     if (mpZoneDelegate != nullptr && mpLevelScene != nullptr) {
         // A copy: the delegate may change the scene's zubbles.
-        OZArray<OZZubbleActor*> zubbles;
+        OZArray<OZIZubble*> zubbles;
         for (size_t i = 0; i < count; ++i) {
-            zubbles.Append(mpLevelScene->GetZubble(i));
+            zubbles.Append(mpLevelScene->GetIZubble(i));
         }
         for (size_t i = 0; i < zubbles.Size() && i < 8; ++i) {
             if ((changed & (1u << i)) == 0 || zubbles[i] == nullptr) {
@@ -298,7 +298,7 @@ void OZZoneActor::ApplyZubbleFlags()
         return;
     }
     for (size_t i = 0; i < mpLevelScene->GetZubbleCount() && i < 8; ++i) {
-        OZZubbleActor* zubble = mpLevelScene->GetZubble(i);
+        OZIZubble* zubble = mpLevelScene->GetIZubble(i);
         const bool inside = (mOccupancy & (1u << i)) != 0;
         if (zubble == nullptr) {
             continue;
@@ -312,9 +312,9 @@ void OZZoneActor::ApplyZubbleFlags()
     }
 }
 
-OZZubbleActor* OZZoneActor::FirstZubble() const
+OZIZubble* OZZoneActor::FirstZubble() const
 {
-    return mpLevelScene != nullptr ? mpLevelScene->GetZubble(0) : nullptr;
+    return mpLevelScene != nullptr ? mpLevelScene->GetIZubble(0) : nullptr;
 }
 
 // Event handlers.
@@ -362,28 +362,28 @@ void OZZoneActor::OnShowUIExit(const OZCallbackData* /*data*/)
 
 void OZZoneActor::OnCrusherEnter(const OZCallbackData* /*data*/)
 {
-    if (OZZubbleActor* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sEnterCrusherZone != nullptr) {
+    if (OZIZubble* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sEnterCrusherZone != nullptr) {
         OZZubbleHooks::sEnterCrusherZone(zubble);
     }
 }
 
 void OZZoneActor::OnCrusherExit(const OZCallbackData* /*data*/)
 {
-    if (OZZubbleActor* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sExitCrusherZone != nullptr) {
+    if (OZIZubble* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sExitCrusherZone != nullptr) {
         OZZubbleHooks::sExitCrusherZone(zubble);
     }
 }
 
 void OZZoneActor::OnBlockerEnter(const OZCallbackData* /*data*/)
 {
-    if (OZZubbleActor* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sEnterBlockerZone != nullptr) {
+    if (OZIZubble* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sEnterBlockerZone != nullptr) {
         OZZubbleHooks::sEnterBlockerZone(zubble);
     }
 }
 
 void OZZoneActor::OnBlockerExit(const OZCallbackData* /*data*/)
 {
-    if (OZZubbleActor* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sExitBlockerZone != nullptr) {
+    if (OZIZubble* zubble = FirstZubble(); zubble != nullptr && OZZubbleHooks::sExitBlockerZone != nullptr) {
         OZZubbleHooks::sExitBlockerZone(zubble);
     }
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class OZCallbackData;
-class OZZubbleActor;
+class OZIZubble;
 
 /// An invisible rectangle of a level that notices the zubbles inside it. It
 /// polls at a fixed period which zubbles overlap it; its behaviour (chosen by
@@ -23,8 +23,8 @@ public:
     class Delegate {
     public:
         virtual ~Delegate() = default;
-        virtual void OnZoneEntered(OZZubbleActor* zubble) = 0;
-        virtual void OnZoneExited(OZZubbleActor* zubble) = 0;
+        virtual void OnZoneEntered(OZIZubble* zubble) = 0;
+        virtual void OnZoneExited(OZIZubble* zubble) = 0;
     };
 
     /// Values of "ZoneType" (the enumeration ZoneBhv).
@@ -99,7 +99,7 @@ private:
     void StartFade(float from, float to);
     /// The alpha the first child shows now.
     float FirstChildAlpha() const;
-    OZZubbleActor* FirstZubble() const;
+    OZIZubble* FirstZubble() const;
 
     /// Not owned.
     Delegate* mpZoneDelegate = nullptr;

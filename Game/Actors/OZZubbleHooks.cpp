@@ -1,8 +1,8 @@
 #include "Game/Actors/OZZubbleHooks.h"
 
-#include "Game/Characters/OZZubbleActor.h"
+#include "Game/Actors/OZIZubble.h"
 
-bool OZZubbleHooks::CanTakeHit(const OZZubbleActor* zubble)
+bool OZZubbleHooks::CanTakeHit(const OZIZubble* zubble)
 {
     if (zubble == nullptr) {
         return false;

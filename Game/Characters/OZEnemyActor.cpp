@@ -31,7 +31,7 @@
 #include "Code/Scene/OZSoundMgr.h"
 #include "Game/Actors/OZBombActor.h"
 #include "Game/Actors/OZClothingActor.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Characters/OZEnemyBhv.h"
 #include "Game/Characters/OZZubbleActor.h"

@@ -7,6 +7,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZBreakableActor.h"
+#include "Game/Actors/OZEnemyDelegate.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZGameEnums.h"
 
@@ -42,11 +43,7 @@ class OZZubbleActor;
 class OZEnemyActor : public OZLevelActor, public OZBreakableActor::Delegate {
 public:
     /// Told by the enemy when it dies (its clothing items).
-    class Delegate {
-    public:
-        virtual ~Delegate() = default;
-        virtual void OnEnemyKilled() = 0;
-    };
+    using Delegate = OZEnemyDelegate;
 
     enum EnemyType : int { Stationary = 0, Patrol = 1 };
     enum AttackType : int { NoAttack = 0, Club = 1, Bomb = 2, Gun = 3, Caster = 4, Laser = 5, Torch = 6 };

@@ -198,23 +198,23 @@ OZZubbleActor::OZZubbleActor(int playerIndex) : mPlayerIndex(playerIndex)
 }
 
 OZZubbleActor::OZZubbleActor(const OZZubbleActor& source)
-    : OZLevelActor(source), mHidden(source.mHidden), mPlayerIndex(source.mPlayerIndex),
-      mpZubbleInfo(source.mpZubbleInfo), mLastVelocity(source.mLastVelocity),
-      mFollowedPosition(source.mFollowedPosition), mContactNormal(source.mContactNormal),
-      mContactAngle(source.mContactAngle), mTouchedSurface(source.mTouchedSurface),
-      mRollFromSaved(source.mRollFromSaved), mSavedRollSpeed(source.mSavedRollSpeed),
-      mRollInhibited(source.mRollInhibited), mDampingTime(source.mDampingTime), mDampingOwed(source.mDampingOwed),
-      mBumpCooldown(source.mBumpCooldown), mDustCooldown(source.mDustCooldown), mDustPosition(source.mDustPosition),
-      mCrusherContacts(source.mCrusherContacts), mBlockerContacts(source.mBlockerContacts),
-      mMeshRotation(source.mMeshRotation), mFlipped(source.mFlipped), mHighlightAlphaEase(source.mHighlightAlphaEase),
-      mHighlightScaleEase(source.mHighlightScaleEase), mHitLock(source.mHitLock), mFlashCount(source.mFlashCount),
-      mFlashTime(source.mFlashTime), mFlashDuration(source.mFlashDuration), mFlashAlpha(source.mFlashAlpha),
-      mTouchBlocked(source.mTouchBlocked), mIgnoreTouch(source.mIgnoreTouch), mAiming(source.mAiming),
-      mDragActive(source.mDragActive), mTouchDownPoint(source.mTouchDownPoint), mTouchPoint(source.mTouchPoint),
-      mAimPower(source.mAimPower), mSnapEase(source.mSnapEase), mRetouchLock(source.mRetouchLock),
-      mAimDotEase(source.mAimDotEase), mGravity(source.mGravity), mHitPoints(source.mHitPoints),
-      mPendingDamage(source.mPendingDamage), mInWater(source.mInWater), mpPullTarget(source.mpPullTarget),
-      mPulling(source.mPulling), mSpeedBurstTime(source.mSpeedBurstTime), mSlowTrailTimer(source.mSlowTrailTimer)
+    : OZIZubble(source), mHidden(source.mHidden), mPlayerIndex(source.mPlayerIndex), mpZubbleInfo(source.mpZubbleInfo),
+      mLastVelocity(source.mLastVelocity), mFollowedPosition(source.mFollowedPosition),
+      mContactNormal(source.mContactNormal), mContactAngle(source.mContactAngle),
+      mTouchedSurface(source.mTouchedSurface), mRollFromSaved(source.mRollFromSaved),
+      mSavedRollSpeed(source.mSavedRollSpeed), mRollInhibited(source.mRollInhibited), mDampingTime(source.mDampingTime),
+      mDampingOwed(source.mDampingOwed), mBumpCooldown(source.mBumpCooldown), mDustCooldown(source.mDustCooldown),
+      mDustPosition(source.mDustPosition), mCrusherContacts(source.mCrusherContacts),
+      mBlockerContacts(source.mBlockerContacts), mMeshRotation(source.mMeshRotation), mFlipped(source.mFlipped),
+      mHighlightAlphaEase(source.mHighlightAlphaEase), mHighlightScaleEase(source.mHighlightScaleEase),
+      mHitLock(source.mHitLock), mFlashCount(source.mFlashCount), mFlashTime(source.mFlashTime),
+      mFlashDuration(source.mFlashDuration), mFlashAlpha(source.mFlashAlpha), mTouchBlocked(source.mTouchBlocked),
+      mIgnoreTouch(source.mIgnoreTouch), mAiming(source.mAiming), mDragActive(source.mDragActive),
+      mTouchDownPoint(source.mTouchDownPoint), mTouchPoint(source.mTouchPoint), mAimPower(source.mAimPower),
+      mSnapEase(source.mSnapEase), mRetouchLock(source.mRetouchLock), mAimDotEase(source.mAimDotEase),
+      mGravity(source.mGravity), mHitPoints(source.mHitPoints), mPendingDamage(source.mPendingDamage),
+      mInWater(source.mInWater), mpPullTarget(source.mpPullTarget), mPulling(source.mPulling),
+      mSpeedBurstTime(source.mSpeedBurstTime), mSlowTrailTimer(source.mSlowTrailTimer)
 {
     for (int i = 0; i < kPowerUpCount; ++i) {
         mPowerUpTimers[i] = source.mPowerUpTimers[i];

@@ -7,6 +7,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZActorRef.h"
+#include "Game/Actors/OZIZubble.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZGameEnums.h"
 
@@ -35,18 +36,9 @@ class OZZubbleInfo;
 /// One per player in the level scene, which makes it with the player
 /// constructor (through the installed creator) at the level's start and on
 /// every respawn. Main thread.
-class OZZubbleActor : public OZLevelActor {
+class OZZubbleActor : public OZIZubble {
 public:
-    /// The power-up timers, by power-up.
-    enum PowerUp : int {
-        Flame = 0,
-        SlowTimeTrail = 1,
-        Magnet = 2,
-        SpeedBurst = 3,
-        Giant = 4,
-        Electric = 5,
-        kPowerUpCount = 6,
-    };
+    /// The power-up timers, by power-up: OZIZubble::PowerUp.
     /// Makes the zubble of a player index (0 or 1); owned by the caller.
     using Creator = OZZubbleActor* (*)(int playerIndex);
 
@@ -170,7 +162,7 @@ public:
     /// giant, no hit lock, not hidden, not pulled to a rail) the damage is kept
     /// and ApplyHit runs from the scene timer; independently a non-zero impulse
     /// pushes it unless it is giant, hidden or pulled.
-    virtual void TakeHit(const OZVector2& impulse, int damage);
+    void TakeHit(const OZVector2& impulse, int damage) override;
     /// The deferred part of a hit: camera shake, flash, the aim cancelled, coins
     /// dropped, "ZubbleHit", then death or one "ZubbleDamaged" and one debris
     /// piece per point lost and the hit lock. Nothing when the zubble can no
@@ -213,20 +205,20 @@ public:
     /// Flying or dead: the velocity is set, the impulse applied at the centre and
     /// the touched-surface and saved-roll flags cleared. Otherwise both are kept
     /// for the fly behaviour, which applies them when it begins.
-    void Launch(const OZVector2& impulse, const OZVector2& velocity);
+    void Launch(const OZVector2& impulse, const OZVector2& velocity) override;
     /// Flies so as to reach the offset after `time` seconds under gravity.
-    void LaunchToward(const OZVector2& offset, float time);
+    void LaunchToward(const OZVector2& offset, float time) override;
     /// Reverses and caps the horizontal speed, zeroes the vertical one and
     /// launches with the impulse turned against the motion (7.5 x while giant).
     void KnockBack(const OZVector2& impulse, const OZVector2& limit);
     /// In the use behaviour on a hand, a head node or a circuit node.
-    virtual bool IsHeldByHand() const;
+    bool IsHeldByHand() const override;
     bool IsOnHeadNode() const;
-    bool IsOnCircuitNode() const;
+    bool IsOnCircuitNode() const override;
     /// The actor of the use behaviour (null when none or not using).
-    virtual OZActor* GetUsedActor() const;
+    OZActor* GetUsedActor() const override;
     /// Whether the current behaviour is the one filed under the key.
-    bool IsInBehavior(const OZHashKey& key) const;
+    bool IsInBehavior(const OZHashKey& key) const override;
     OZZubbleBhvFly* GetFlyBehavior() const { return mpFlyBehavior; }
     OZZubbleBhvUse* GetUseBehavior() const { return mpUseBehavior; }
     /// "ReportToPosition": a rail summons the zubble (payload: the rail).
@@ -238,7 +230,7 @@ public:
 
     // Aiming.
     /// The world point of the touch-down minus that of the latest touch point.
-    OZVector2 GetDragVector() const;
+    OZVector2 GetDragVector() const override;
     /// Stretch and turn from the drag; nothing within the drag threshold.
     void UpdateAim();
     /// Starts the release snap; the zubble hangs still until it is done.
@@ -266,20 +258,20 @@ public:
     void SetFacing(bool left);
 
     // Level actors' setters.
-    void SetInWater(bool inWater);
+    void SetInWater(bool inWater) override;
     void SetDampingTime(float seconds) { mDampingTime = seconds; }
     float GetDampingTime() const { return mDampingTime; }
     /// Seconds of the speed burst: every slower motion is raised to full speed.
     void SetSpeedBurstTime(float seconds) { mSpeedBurstTime = seconds; }
     void SetRollInhibited(bool inhibited) { mRollInhibited = inhibited; }
     void SetHidden(bool hidden);
-    void SetInPipe(bool inPipe);
+    void SetInPipe(bool inPipe) override;
     // Power-ups.
     /// Starts (or restarts) a power-up for `duration` seconds of game time;
     /// `position` places the flame's rings. Indices outside 0 to 5 are ignored.
     void StartPowerUp(int powerUp, const OZVector2& position, float duration);
     /// Ends a running power-up and its effects; nothing when its time is 0.
-    void StopPowerUp(int powerUp);
+    void StopPowerUp(int powerUp) override;
     /// The flame's sound ends and the giant shrinks back: one second is left.
     void WarnPowerUpEnding(int powerUp);
     void ShowFlameRings(const OZVector2& position);
@@ -313,20 +305,20 @@ public:
     // State.
     /// The point that guns and line-of-sight tests aim at: while a hand holds the
     /// zubble, the hand's world position; otherwise the zubble's world position.
-    OZVector2 GetTargetPoint();
-    int GetPlayerIndex() const { return mPlayerIndex; }
+    OZVector2 GetTargetPoint() override;
+    int GetPlayerIndex() const override { return mPlayerIndex; }
     const OZZubbleInfo* GetZubbleInfo() const { return mpZubbleInfo; }
     /// Seconds left of a power-up; above 0 while it runs. 0 for an index outside
     /// the table.
-    float GetPowerUpTime(int powerUp) const;
-    bool IsGiant() const { return mPowerUpTimers[Giant] > 0.0f; }
+    float GetPowerUpTime(int powerUp) const override;
+    bool IsGiant() const override { return mPowerUpTimers[Giant] > 0.0f; }
     /// Set in a hiding place or a pipe.
-    bool IsHidden() const { return mHidden; }
+    bool IsHidden() const override { return mHidden; }
     bool IsInWater() const { return mInWater; }
-    bool IsAlive() const { return mHitPoints > 0; }
+    bool IsAlive() const override { return mHitPoints > 0; }
     int GetHitPoints() const { return mHitPoints; }
     int GetPendingDamage() const { return mPendingDamage; }
-    bool IsAiming() const { return mAiming; }
+    bool IsAiming() const override { return mAiming; }
     /// The held touch's latest point (screen pixels) while aiming.
     const OZVector2& GetTouchPoint() const { return mTouchPoint; }
     bool IsDragActive() const { return mDragActive; }
@@ -334,17 +326,17 @@ public:
     float GetAimPower() const { return mAimPower; }
     float GetRetouchLock() const { return mRetouchLock; }
     /// Seconds during which touches are ignored (a rail's exit delay).
-    void SetRetouchLock(float seconds) { mRetouchLock = seconds; }
-    bool IsSnapDone() const { return mSnapEase.IsFinished(); }
+    void SetRetouchLock(float seconds) override { mRetouchLock = seconds; }
+    bool IsSnapDone() const override { return mSnapEase.IsFinished(); }
     const OZAngle& GetMeshRotation() const { return mMeshRotation; }
-    bool IsFlipped() const { return mFlipped; }
-    const OZVector2& GetLastVelocity() const { return mLastVelocity; }
+    bool IsFlipped() const override { return mFlipped; }
+    const OZVector2& GetLastVelocity() const override { return mLastVelocity; }
     bool HasTouchedSurface() const { return mTouchedSurface; }
     float GetBumpCooldown() const { return mBumpCooldown; }
     float GetDustCooldown() const { return mDustCooldown; }
     const OZArray<OZSpriteActor*>& GetAimDots() const { return mAimDots; }
     const OZArray<OZVector2>& GetAimPath() const { return mAimPath; }
-    OZAnimMeshActor* GetMesh() const { return mpMesh; }
+    OZAnimMeshActor* GetMesh() const override { return mpMesh; }
     OZSpriteActor* GetHighlight() const { return mpHighlight; }
     OZPhysicsObject* GetNormalBody() const;
     OZPhysicsObject* GetGiantBody() const;

@@ -24,7 +24,7 @@
 #include "Game/Level/OZWorldInfo.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
-#include "Game/Menus/OZMenuMode.h"
+#include "Game/Level/OZILevelMenus.h"
 
 #include <algorithm>
 #include <climits>
@@ -326,8 +326,8 @@ void OZLevelCompleteMode::UnlockNext(OZLevelInfo& level, OZWorldInfo& world)
     if (next != nullptr) {
         next->Unlock();
         next->SaveProgress();
-        if (gpMenuMode != nullptr) {
-            gpMenuMode->SetUnlockedLevel(next->GetId());
+        if (gpILevelMenus != nullptr) {
+            gpILevelMenus->SetUnlockedLevel(next->GetId());
         }
         return;
     }
@@ -337,8 +337,8 @@ void OZLevelCompleteMode::UnlockNext(OZLevelInfo& level, OZWorldInfo& world)
     if (nextWorld != -1 && gpZubblePlayer != nullptr) {
         gpZubblePlayer->SetWorldUnlocked(nextWorld);
     }
-    if (gpMenuMode != nullptr) {
-        gpMenuMode->SetUnlockedWorld(nextWorld != -1 ? nextWorld : world.GetId() + 1);
+    if (gpILevelMenus != nullptr) {
+        gpILevelMenus->SetUnlockedWorld(nextWorld != -1 ? nextWorld : world.GetId() + 1);
     }
 }
 

@@ -18,7 +18,7 @@
 #include "Game/Level/OZWorldInfo.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubbleSceneActor.h"
-#include "Game/Menus/OZMenuMode.h"
+#include "Game/Level/OZILevelMenus.h"
 
 namespace {
 
@@ -131,8 +131,8 @@ void OZLevelDeadMode::OnSkipDialogResult(const OZCallbackData* data)
         return;
     }
     SetLevelPaused(false);
-    if (gpMenuMode != nullptr) {
-        gpMenuMode->ReturnToWorldSelect();
+    if (gpILevelMenus != nullptr) {
+        gpILevelMenus->ReturnToWorldSelect();
     }
 }
 

@@ -33,7 +33,7 @@
 #include "Code/Scene/OZSpriteActor.h"
 #include "Game/Actors/OZCameraNode.h"
 #include "Game/Actors/OZCheckpointActor.h"
-#include "Game/Actors/OZCoinTexture.h"
+#include "Game/Core/OZCoinTexture.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
@@ -601,6 +601,11 @@ OZZubbleActor* OZLevelScene::AddPlayerZubble()
 OZZubbleActor* OZLevelScene::GetZubble(size_t playerIndex) const
 {
     return playerIndex < mZubbles.Size() ? mZubbles[playerIndex] : nullptr;
+}
+
+OZIZubble* OZLevelScene::GetIZubble(size_t playerIndex) const
+{
+    return GetZubble(playerIndex);
 }
 
 bool OZLevelScene::CanSeeZubble(int player, const OZVector2& from)

@@ -23,6 +23,7 @@ class OZSprite;
 class OZSpriteActor;
 class OZTexture;
 class OZTransform;
+class OZIZubble;
 class OZZubbleActor;
 class OZZubbleSceneActor;
 
@@ -164,6 +165,8 @@ public:
     OZZubbleActor* AddPlayerZubble();
     /// The zubble of a player index, or null.
     OZZubbleActor* GetZubble(size_t playerIndex) const;
+    /// The same zubble as the placed actors see it (Game/Actors' OZIZubble), or null.
+    OZIZubble* GetIZubble(size_t playerIndex) const;
     size_t GetZubbleCount() const { return mZubbles.Size(); }
     /// Whether the ray from the point to the player's target point first meets a
     /// fixture of the Player group (only the Ground, Player and None groups

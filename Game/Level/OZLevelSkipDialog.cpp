@@ -8,7 +8,7 @@
 #include "Game/Level/OZWorldInfo.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
-#include "Game/Menus/OZMenuMode.h"
+#include "Game/Level/OZILevelMenus.h"
 
 OZLevelSkipDialog::OZLevelSkipDialog()
 {
@@ -42,8 +42,8 @@ void OZLevelSkipDialog::SkipLevel(OZLevelInfo& level)
     if (OZLevelInfo* next = world->GetNextLevel(&level)) {
         next->Unlock();
         next->SaveProgress();
-        if (gpMenuMode != nullptr) {
-            gpMenuMode->SetUnlockedLevel(next->GetId());
+        if (gpILevelMenus != nullptr) {
+            gpILevelMenus->SetUnlockedLevel(next->GetId());
         }
         return;
     }
@@ -51,7 +51,7 @@ void OZLevelSkipDialog::SkipLevel(OZLevelInfo& level)
     if (nextWorld != -1 && gpZubblePlayer != nullptr) {
         gpZubblePlayer->SetWorldUnlocked(nextWorld);
     }
-    if (gpMenuMode != nullptr) {
-        gpMenuMode->SetUnlockedWorld(nextWorld != -1 ? nextWorld : world->GetId() + 1);
+    if (gpILevelMenus != nullptr) {
+        gpILevelMenus->SetUnlockedWorld(nextWorld != -1 ? nextWorld : world->GetId() + 1);
     }
 }

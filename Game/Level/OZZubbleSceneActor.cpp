@@ -4,7 +4,7 @@
 #include "Code/Data/OZClassKey.h"
 #include "Code/Data/OZValue.h"
 #include "Code/Scene/OZActorInfo.h"
-#include "Game/Actors/OZInfoValues.h"
+#include "Game/Core/OZInfoValues.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/Level/OZLevelPlayMode.h"

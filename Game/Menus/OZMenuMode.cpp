@@ -14,6 +14,7 @@ OZMenuMode* gpMenuMode = nullptr;
 OZMenuMode::OZMenuMode()
 {
     gpMenuMode = this;
+    gpILevelMenus = this;
     AddChildMode(new OZTitleMode(), Title);
     AddChildMode(new OZMapMode(), TestMap);
     AddChildMode(new OZDownloadMode(), Download);
@@ -28,6 +29,9 @@ OZMenuMode::~OZMenuMode()
 {
     if (gpMenuMode == this) {
         gpMenuMode = nullptr;
+    }
+    if (gpILevelMenus == this) {
+        gpILevelMenus = nullptr;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Code/App/OZGameMode.h"
+#include "Game/Level/OZILevelMenus.h"
 
 class OZWorldScreen;
 
@@ -11,9 +12,10 @@ class OZWorldScreen;
 /// character select screen) and the child that was current before the last
 /// switch, and carries two hand-overs from level play to the world select
 /// screen: the world and the level that were just unlocked. One instance,
-/// reached through GetInstance (and gpMenuMode). Main thread; the game makes it
-/// on the loading thread, before the main thread uses it.
-class OZMenuMode : public OZGameMode {
+/// reached through GetInstance (and gpMenuMode; level play reaches it as
+/// gpILevelMenus). Main thread; the game makes it on the loading thread, before
+/// the main thread uses it.
+class OZMenuMode : public OZGameMode, public OZILevelMenus {
 public:
     /// The child modes, by id.
     enum ChildMode : int {
@@ -56,11 +58,11 @@ public:
     int GetChildModeToEnter() const { return mChildModeToEnter; }
     int GetPreviousChildMode() const { return mPreviousChildMode; }
     /// World select next, and the game switched to the menus.
-    void ReturnToWorldSelect();
+    void ReturnToWorldSelect() override;
     /// The world (number) or level (id) just unlocked, for the world screen's
     /// unlock presentation on its next showing; only stored here.
-    void SetUnlockedWorld(int world);
-    void SetUnlockedLevel(int levelId);
+    void SetUnlockedWorld(int world) override;
+    void SetUnlockedLevel(int levelId) override;
     int GetUnlockedWorld() const;
     int GetUnlockedLevel() const;
 

@@ -18,12 +18,12 @@
 #include "Game/Characters/OZEnemyActor.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Level/OZLevelCompleteMode.h"
-#include "Game/Level/OZLevelCompleteMulti.h"
-#include "Game/Level/OZLevelHUD.h"
+#include "Game/Play/OZLevelCompleteMulti.h"
+#include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelPlayMode.h"
-#include "Game/Level/OZLevelPreview.h"
+#include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
-#include "Game/Level/OZMultiHUD.h"
+#include "Game/Play/OZMultiHUD.h"
 
 namespace {
 
@@ -92,64 +92,85 @@ void SpawnWeapon(OZActor* spawner, const OZAngle& angle)
     }
 }
 
-// The zubble's answers to the level actors that cannot see it.
-void SetHidden(OZZubbleActor* zubble, bool hidden)
+// The zubble's answers to the level actors that cannot see it. They are
+// handed the zubble the characters made, which is an OZZubbleActor.
+OZZubbleActor* Own(OZIZubble* zubble)
 {
-    zubble->SetHidden(hidden);
+    return static_cast<OZZubbleActor*>(zubble);
 }
-void SetRollInhibited(OZZubbleActor* zubble, bool inhibited)
+const OZZubbleActor* Own(const OZIZubble* zubble)
 {
-    zubble->SetRollInhibited(inhibited);
+    return static_cast<const OZZubbleActor*>(zubble);
 }
-void SetDampingTime(OZZubbleActor* zubble, float seconds)
+OZZubbleActor& Own(OZIZubble& zubble)
 {
-    zubble->SetDampingTime(seconds);
+    return static_cast<OZZubbleActor&>(zubble);
 }
-void EnterCrusher(OZZubbleActor* zubble)
+const OZZubbleActor& Own(const OZIZubble& zubble)
 {
-    zubble->EnterCrusherZone();
+    return static_cast<const OZZubbleActor&>(zubble);
 }
-void ExitCrusher(OZZubbleActor* zubble)
+void SetHidden(OZIZubble* zubble, bool hidden)
 {
-    zubble->ExitCrusherZone();
+    Own(zubble)->SetHidden(hidden);
 }
-void EnterBlocker(OZZubbleActor* zubble)
+void SetRollInhibited(OZIZubble* zubble, bool inhibited)
 {
-    zubble->EnterBlockerZone();
+    Own(zubble)->SetRollInhibited(inhibited);
 }
-void ExitBlocker(OZZubbleActor* zubble)
+void SetDampingTime(OZIZubble* zubble, float seconds)
 {
-    zubble->ExitBlockerZone();
+    Own(zubble)->SetDampingTime(seconds);
 }
-int CrusherContacts(const OZZubbleActor* zubble)
+void EnterCrusher(OZIZubble* zubble)
 {
-    return zubble->GetCrusherContacts();
+    Own(zubble)->EnterCrusherZone();
 }
-bool CanTakeHit(const OZZubbleActor* zubble)
+void ExitCrusher(OZIZubble* zubble)
 {
-    return zubble != nullptr && zubble->CanBeHurt();
+    Own(zubble)->ExitCrusherZone();
 }
-void StartPowerUp(OZZubbleActor* zubble, int powerUp, const OZVector2& position, float seconds)
+void EnterBlocker(OZIZubble* zubble)
 {
-    zubble->StartPowerUp(powerUp, position, seconds);
+    Own(zubble)->EnterBlockerZone();
 }
-void SetRetouchLock(OZZubbleActor* zubble, float seconds)
+void ExitBlocker(OZIZubble* zubble)
 {
-    zubble->SetRetouchLock(seconds);
+    Own(zubble)->ExitBlockerZone();
+}
+int CrusherContacts(const OZIZubble* zubble)
+{
+    return Own(zubble)->GetCrusherContacts();
+}
+bool CanTakeHit(const OZIZubble* zubble)
+{
+    return zubble != nullptr && Own(zubble)->CanBeHurt();
+}
+void StartPowerUp(OZIZubble* zubble, int powerUp, const OZVector2& position, float seconds)
+{
+    Own(zubble)->StartPowerUp(powerUp, position, seconds);
+}
+void SetRetouchLock(OZIZubble* zubble, float seconds)
+{
+    Own(zubble)->SetRetouchLock(seconds);
 }
 // A zubble rides a rail while the rail is the actor it uses.
-OZActor* RiddenRail(const OZZubbleActor* zubble)
+OZActor* RiddenRail(const OZIZubble* zubble)
 {
-    OZActor* used = zubble->GetUsedActor();
+    OZActor* used = Own(zubble)->GetUsedActor();
     return dynamic_cast<OZRailActor*>(used) != nullptr ? used : nullptr;
 }
 int HitPoints(const OZZubbleActor& zubble)
 {
     return zubble.GetHitPoints();
 }
-void Heal(OZZubbleActor& zubble, int points)
+int PickupHitPoints(const OZIZubble& zubble)
 {
-    zubble.Heal(points);
+    return HitPoints(Own(zubble));
+}
+void Heal(OZIZubble& zubble, int points)
+{
+    Own(zubble).Heal(points);
 }
 
 template <typename Hook> void SetIfUnset(Hook& hook, Hook answer)
@@ -202,7 +223,7 @@ void InstallActorHooks()
     SetIfUnset(OZZubbleHooks::sSetRetouchLock, &SetRetouchLock);
     SetIfUnset(OZZubbleHooks::sGetRiddenRail, &RiddenRail);
     OZPickupActor::ZubbleHealth health = OZPickupActor::GetZubbleHealth();
-    SetIfUnset(health.mGetHitPoints, &HitPoints);
+    SetIfUnset(health.mGetHitPoints, &PickupHitPoints);
     SetIfUnset(health.mHeal, &Heal);
     OZPickupActor::SetZubbleHealth(health);
     if (OZLevelCompleteMode::GetHitPointReader() == nullptr) {

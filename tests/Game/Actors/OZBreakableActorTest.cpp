@@ -71,7 +71,7 @@ struct HookLog {
         *radius = blast->z;
         return true;
     }
-    static int CrusherContacts(const OZZubbleActor* /*zubble*/) { return sCrusherContacts; }
+    static int CrusherContacts(const OZIZubble* /*zubble*/) { return sCrusherContacts; }
     static inline int sCrusherContacts = 0;
 };
 

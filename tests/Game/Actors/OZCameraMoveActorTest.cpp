@@ -2,7 +2,7 @@
 #include "Code/Scene/OZCamera.h"
 #include "Code/Render/OZTextureCacheInfo.h"
 #include "Game/Actors/OZCameraMoveActor.h"
-#include "Game/Actors/OZCoinTexture.h"
+#include "Game/Core/OZCoinTexture.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@ protected:
         std::filesystem::copy(std::string(OZ_TEST_DATA) + "Audio", mDir / "Data/Audio",
                               std::filesystem::copy_options::recursive);
         sAccepts = true;
-        OZZubbleHooks::sCanTakeHit = [](const OZZubbleActor*) { return sAccepts; };
+        OZZubbleHooks::sCanTakeHit = [](const OZIZubble*) { return sAccepts; };
     }
     ~OZDamageActorTest() override { OZZubbleHooks::sCanTakeHit = nullptr; }
 

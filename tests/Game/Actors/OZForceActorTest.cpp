@@ -29,7 +29,7 @@ protected:
     OZForceActorTest()
     {
         sDamping = -1.0f;
-        OZZubbleHooks::sSetDampingTime = [](OZZubbleActor*, float seconds) { sDamping = seconds; };
+        OZZubbleHooks::sSetDampingTime = [](OZIZubble*, float seconds) { sDamping = seconds; };
     }
     ~OZForceActorTest() override { OZZubbleHooks::sSetDampingTime = nullptr; }
 

@@ -57,22 +57,22 @@ protected:
     static inline bool sBlocked = false;
 
 private:
-    static void StartPowerUp(OZZubbleActor* zubble, int powerUp, const OZVector2& position, float seconds)
+    static void StartPowerUp(OZIZubble* zubble, int powerUp, const OZVector2& position, float seconds)
     {
         sPowerUps.push_back({powerUp, position, seconds});
         if (TestZubble* test = dynamic_cast<TestZubble*>(zubble)) {
             test->SetPowerUpTime(powerUp, seconds);
         }
     }
-    static void SetRetouchLock(OZZubbleActor*, float seconds) { sRetouchLocks.push_back(seconds); }
-    static OZActor* GetRiddenRail(const OZZubbleActor*) { return sRail; }
-    static bool IsSpringBlocked(const OZZubbleActor*) { return sBlocked; }
+    static void SetRetouchLock(OZIZubble*, float seconds) { sRetouchLocks.push_back(seconds); }
+    static OZActor* GetRiddenRail(const OZIZubble*) { return sRail; }
+    static bool IsSpringBlocked(const OZIZubble*) { return sBlocked; }
 
-    ScopedGlobal<void(OZZubbleActor*, int, const OZVector2&, float)> mStartPowerUp{OZZubbleHooks::sStartPowerUp,
-                                                                                   &StartPowerUp};
-    ScopedGlobal<void(OZZubbleActor*, float)> mRetouch{OZZubbleHooks::sSetRetouchLock, &SetRetouchLock};
-    ScopedGlobal<OZActor*(const OZZubbleActor*)> mRail{OZZubbleHooks::sGetRiddenRail, &GetRiddenRail};
-    ScopedGlobal<bool(const OZZubbleActor*)> mBlocked{OZZubbleHooks::sIsSpringBlocked, &IsSpringBlocked};
+    ScopedGlobal<void(OZIZubble*, int, const OZVector2&, float)> mStartPowerUp{OZZubbleHooks::sStartPowerUp,
+                                                                               &StartPowerUp};
+    ScopedGlobal<void(OZIZubble*, float)> mRetouch{OZZubbleHooks::sSetRetouchLock, &SetRetouchLock};
+    ScopedGlobal<OZActor*(const OZIZubble*)> mRail{OZZubbleHooks::sGetRiddenRail, &GetRiddenRail};
+    ScopedGlobal<bool(const OZIZubble*)> mBlocked{OZZubbleHooks::sIsSpringBlocked, &IsSpringBlocked};
 };
 
 } // namespace oztest

@@ -75,10 +75,10 @@ public:
     ScopedInteractingZubbles() : mOldHealth(OZPickupActor::GetZubbleHealth())
     {
         OZPickupActor::ZubbleHealth health;
-        health.mGetHitPoints = [](const OZZubbleActor& zubble) {
+        health.mGetHitPoints = [](const OZIZubble& zubble) {
             return static_cast<const InteractingZubble&>(zubble).mHitPoints;
         };
-        health.mHeal = [](OZZubbleActor& zubble, int points) {
+        health.mHeal = [](OZIZubble& zubble, int points) {
             InteractingZubble& test = static_cast<InteractingZubble&>(zubble);
             test.mHeals.push_back(points);
             test.mHitPoints += points;

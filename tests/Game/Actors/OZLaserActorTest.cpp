@@ -42,7 +42,7 @@ protected:
     {
         std::filesystem::copy(std::string(OZ_TEST_DATA) + "Audio", mDir / "Data/Audio",
                               std::filesystem::copy_options::recursive);
-        OZZubbleHooks::sCanTakeHit = [](const OZZubbleActor*) { return true; };
+        OZZubbleHooks::sCanTakeHit = [](const OZIZubble*) { return true; };
     }
     ~OZLaserActorTest() override { OZZubbleHooks::sCanTakeHit = nullptr; }
 

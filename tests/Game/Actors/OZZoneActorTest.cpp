@@ -43,9 +43,9 @@ private:
 
 class RecordingDelegate : public OZZoneActor::Delegate {
 public:
-    void OnZoneEntered(OZZubbleActor* zubble) override { mEvents.push_back("in" + Index(zubble)); }
-    void OnZoneExited(OZZubbleActor* zubble) override { mEvents.push_back("out" + Index(zubble)); }
-    static std::string Index(OZZubbleActor* zubble) { return std::to_string(zubble->GetPlayerIndex()); }
+    void OnZoneEntered(OZIZubble* zubble) override { mEvents.push_back("in" + Index(zubble)); }
+    void OnZoneExited(OZIZubble* zubble) override { mEvents.push_back("out" + Index(zubble)); }
+    static std::string Index(OZIZubble* zubble) { return std::to_string(zubble->GetPlayerIndex()); }
     std::vector<std::string> mEvents;
 };
 
@@ -56,17 +56,17 @@ struct ZubbleLog {
         static std::vector<std::string> calls;
         return calls;
     }
-    static void Note(const char* what, OZZubbleActor* zubble, int value = -1)
+    static void Note(const char* what, OZIZubble* zubble, int value = -1)
     {
         Calls().push_back(std::string(what) + std::to_string(zubble->GetPlayerIndex()) +
                           (value < 0 ? "" : "=" + std::to_string(value)));
     }
-    static void Hidden(OZZubbleActor* z, bool on) { Note("hidden", z, on ? 1 : 0); }
-    static void Roll(OZZubbleActor* z, bool on) { Note("roll", z, on ? 1 : 0); }
-    static void EnterCrusher(OZZubbleActor* z) { Note("crusherIn", z); }
-    static void ExitCrusher(OZZubbleActor* z) { Note("crusherOut", z); }
-    static void EnterBlocker(OZZubbleActor* z) { Note("blockerIn", z); }
-    static void ExitBlocker(OZZubbleActor* z) { Note("blockerOut", z); }
+    static void Hidden(OZIZubble* z, bool on) { Note("hidden", z, on ? 1 : 0); }
+    static void Roll(OZIZubble* z, bool on) { Note("roll", z, on ? 1 : 0); }
+    static void EnterCrusher(OZIZubble* z) { Note("crusherIn", z); }
+    static void ExitCrusher(OZIZubble* z) { Note("crusherOut", z); }
+    static void EnterBlocker(OZIZubble* z) { Note("blockerIn", z); }
+    static void ExitBlocker(OZIZubble* z) { Note("blockerOut", z); }
 };
 
 class OZZoneActorTest : public oztest::LevelGameTestEnv {
@@ -327,8 +327,8 @@ namespace {
 class DestroyingDelegate : public OZZoneActor::Delegate {
 public:
     explicit DestroyingDelegate(OZZoneActor* zone) : mpZone(zone) {}
-    void OnZoneEntered(OZZubbleActor* /*zubble*/) override { mpZone->Destroy(); }
-    void OnZoneExited(OZZubbleActor* /*zubble*/) override {}
+    void OnZoneEntered(OZIZubble* /*zubble*/) override { mpZone->Destroy(); }
+    void OnZoneExited(OZIZubble* /*zubble*/) override {}
     OZZoneActor* mpZone;
 };
 

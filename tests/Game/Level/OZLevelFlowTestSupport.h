@@ -7,10 +7,10 @@
 
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/UI/OZScreenWipe.h"
-#include "Game/Level/OZLevelHUD.h"
+#include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayMode.h"
-#include "Game/Level/OZLevelPreview.h"
+#include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZWorldPage.h"

@@ -20,7 +20,7 @@
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelObjective.h"
 #include "Game/Level/OZLevelSkipDialog.h"
-#include "Game/Level/OZPauseScreen.h"
+#include "Game/Play/OZPauseScreen.h"
 #include "Game/Menus/OZLevelCell.h"
 #include "Game/Menus/OZLangScreen.h"
 #include "Game/Menus/OZMenuScreens.h"

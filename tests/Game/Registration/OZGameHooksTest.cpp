@@ -4,9 +4,9 @@
 #include "Game/Actors/OZPickupActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Actors/OZZubbleHooks.h"
-#include "Game/Level/OZLevelHUD.h"
+#include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelPlayMode.h"
-#include "Game/Level/OZLevelPreview.h"
+#include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Registration/OZGameHooks.h"
 
@@ -22,7 +22,7 @@ bool OwnBlastReader(const OZCallbackData*, OZVector2*, float*)
 {
     return false;
 }
-void OwnHidden(OZZubbleActor*, bool) {}
+void OwnHidden(OZIZubble*, bool) {}
 
 /// Whether every hook of the zubble, the breakables, the checkpoint and the
 /// pickups is unset.

@@ -1,0 +1,3 @@
+#include "Game/Level/OZILevelMenus.h"
+
+OZILevelMenus* gpILevelMenus = nullptr;
