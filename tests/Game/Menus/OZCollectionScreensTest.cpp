@@ -183,10 +183,10 @@ TEST_F(OZCollectionScreensTest, StampRowsFollowTheActiveWorldsAndShowTheSavedObj
         rows.emplace_back(row.mWorld, row.mKind);
     }
     EXPECT_EQ(rows, expected);
-    // World 1's levels, five of world 2, one each of worlds 4 and 5.
+    // World 1's levels, six of world 2, one each of worlds 4 and 5.
     const size_t world1 = gpWorldMgr->FindWorld(1)->GetLevels().Size();
     EXPECT_GE(world1, 6u);
-    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 5u + 1u + 1u);
+    EXPECT_EQ(rows.size(), 4u * 2u + world1 + 6u + 1u + 1u);
 
     std::vector<OZStampWorldCell*> headings;
     Collect(stamps->GetRootView(), headings);
