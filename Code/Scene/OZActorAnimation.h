@@ -4,6 +4,8 @@
 #include "Code/Scene/OZAnimTargetAnimation.h"
 #include "Code/Scene/OZScene.h"
 
+#include <cstdint>
+
 class OZActor;
 
 /// A tween of one actor built in code: each channel drives a setter of the
@@ -65,4 +67,7 @@ private:
     /// Where it is filed: the registry and the actor's entry there.
     OZScene::ActorAnimationRegistry* mpRegistry = nullptr;
     OZActor* mpFiledActor = nullptr;
+    /// When it was filed (a count that only grows): the registry steps its
+    /// animations in this order, never in the order of their actors' addresses.
+    uint64_t mFiledOrder = 0;
 };

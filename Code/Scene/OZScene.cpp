@@ -999,6 +999,9 @@ struct AnimationWalk {
 /// Main thread only, like every scene.
 AnimationWalk* gpAnimationWalk = nullptr;
 
+/// The filing count of the actor animations (OZActorAnimation::mFiledOrder).
+uint64_t gAnimationsFiled = 0;
+
 /// Deletes a retired animation now, or when the outermost walk ends.
 void DisposeActorAnimation(OZActorAnimation* animation)
 {
@@ -1029,6 +1032,11 @@ void OZScene::UpdateActorAnimations(ActorAnimationRegistry* registry)
             animations.Append(entry.second);
         }
     }
+    // The registry is keyed by the actors' addresses, which differ from run to
+    // run: the animations (and what their ends do) go in the order they were
+    // filed, so that every run of the same play goes alike.
+    std::sort(animations.begin(), animations.end(),
+              [](const OZActorAnimation* a, const OZActorAnimation* b) { return a->mFiledOrder < b->mFiledOrder; });
 
     AnimationWalk walk;
     walk.mpRegistry = registry;
@@ -1124,6 +1132,7 @@ void OZScene::FileActorAnimation(ActorAnimationRegistry* registry, OZActor* acto
     animation->mpTarget = actor;
     animation->mpRegistry = registry;
     animation->mpFiledActor = actor;
+    animation->mFiledOrder = ++gAnimationsFiled;
     animation->mRetired = false;
     animation->mPlaying = true;
     if (animation->IsFinished()) {

@@ -296,6 +296,37 @@ TEST_F(OZActorAnimationTest, AGroupDeletedFromACallbackWhileItsRegistryIsStepped
     EXPECT_EQ(std::count(mLog.begin(), mLog.end(), "delete other"), 2);
 }
 
+TEST_F(OZActorAnimationTest, AnimationsAreSteppedAndEndInTheOrderTheyWerePlayedWhateverTheActorsAddresses)
+{
+    // The registry is keyed by the actors: with the actor at the higher address
+    // played first, a walk in key order would step it second.
+    FadingActor* first = AddActor("first");
+    FadingActor* second = AddActor("second");
+    if (std::less<OZActor*>()(first, second)) {
+        std::swap(first, second);
+        std::swap(first->mName, second->mName);
+    }
+    ASSERT_TRUE(std::less<OZActor*>()(second, first));
+    first->mOnAlpha = [this](float) { mLog.push_back("step first"); };
+    second->mOnAlpha = [this](float) { mLog.push_back("step second"); };
+    first->PlayAnimation("Alpha", Fade("first fade", 0.0f, 1.0f, 0.125f), false);
+    second->PlayAnimation("Alpha", Fade("second fade", 0.0f, 1.0f, 0.125f), false);
+
+    Frame();
+    EXPECT_EQ(mLog, (CallLog{"step first", "step second"}));
+    mLog.clear();
+    Frame();
+    EXPECT_EQ(mLog, (CallLog{"step first", "finished first fade", "step second", "finished second fade",
+                             "delete first fade", "delete second fade"}));
+
+    // Played again, the second one now comes first.
+    mLog.clear();
+    second->PlayAnimation("Alpha", Fade("second again", 0.0f, 1.0f, 1.0f), false);
+    first->PlayAnimation("Alpha", Fade("first again", 0.0f, 1.0f, 1.0f), false);
+    Frame();
+    EXPECT_EQ(mLog, (CallLog{"step second", "step first"}));
+}
+
 TEST_F(OZActorAnimationTest, AMemberOfAHiddenGroupDoesNotAdvanceItsAnimation)
 {
     mScene.SetCamera(new OZCamera2D(OZRect(0.0f, 100.0f, 200.0f, -100.0f), OZRect(0.0f, 0.0f, 200.0f, 100.0f)));
