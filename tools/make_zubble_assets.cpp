@@ -103,7 +103,9 @@ OZPODScene Ball(double radius, int rings, int segments)
         }
     }
     const int mesh = build.AddMesh(vertices, indices, true, false);
-    build.AddNode("Zubble", mesh, build.AddMaterial("Skin", build.AddTexture("Zubbles/Tobb.png")), -1);
+    // The material names no texture: a mesh material keeps only the file name
+    // of a texture (no folder), and the zubble gives its mesh its own skin.
+    build.AddNode("Zubble", mesh, build.AddMaterial("Skin", -1), -1);
     return scene;
 }
 
