@@ -1,7 +1,8 @@
 // Writes the pieces of the sky's island levels into Data/Images/SkyIsles/ (or
 // the folder given as the first argument): the spring on a marble base that
 // throws the zubble from island to island, and the wind ring (a teleporter) of
-// swirling pale air inside a gilded hoop. Each is drawn from a few shapes, so
+// swirling pale air inside a gilded hoop, and the storm hawk that dives at a
+// zubble that stops under it (a homing flyer). Each is drawn from a few shapes, so
 // the same files come out of every run.
 
 #include "image_tool.h"
@@ -116,6 +117,45 @@ Image WindRing(unsigned w, unsigned h)
     return image;
 }
 
+/// A storm hawk seen from the side, flying right (the way it faces unturned):
+/// slate wings spread, a pale breast, a hooked yellow beak and a red eye.
+Image Hawk(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const Color slate = {0.30f, 0.34f, 0.46f, 1.0f};
+    const Color slateLight = {0.52f, 0.58f, 0.72f, 1.0f};
+    const Color breast = {0.92f, 0.90f, 0.84f, 1.0f};
+    const Color beak = {0.98f, 0.80f, 0.20f, 1.0f};
+    const Color eye = {0.90f, 0.15f, 0.12f, 1.0f};
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            // Drawn facing left, mirrored.
+            const float px = fw - (x + 0.5f);
+            const float py = y + 0.5f;
+            // The wings: two long strokes raised from the back.
+            const float wingFar =
+                imagetool::Segment(px, py, fw * 0.45f, fh * 0.55f, fw * 0.80f, fh * 0.08f, fh * 0.20f);
+            const float wingNear =
+                imagetool::Segment(px, py, fw * 0.50f, fh * 0.55f, fw * 0.95f, fh * 0.20f, fh * 0.26f);
+            Over(image, x, y, slate, wingFar);
+            // The tail and the body.
+            const float tail = imagetool::Segment(px, py, fw * 0.60f, fh * 0.62f, fw * 0.92f, fh * 0.72f, fh * 0.16f);
+            Over(image, x, y, slate, tail);
+            const float body = imagetool::RoundRect(px, py, fw * 0.18f, fh * 0.40f, fw * 0.70f, fh * 0.80f, fh * 0.20f);
+            Over(image, x, y, Mix(slateLight, breast, py > fh * 0.60f ? 1.0f : 0.0f), body);
+            Over(image, x, y, Mix(slate, slateLight, px / fw), wingNear);
+            const float head = imagetool::Disc(px, py, fw * 0.20f, fh * 0.45f, fh * 0.18f);
+            Over(image, x, y, slateLight, head);
+            const float bill = imagetool::Segment(px, py, fw * 0.12f, fh * 0.45f, fw * 0.04f, fh * 0.58f, fh * 0.09f);
+            Over(image, x, y, beak, bill);
+            Over(image, x, y, eye, imagetool::Disc(px, py, fw * 0.19f, fh * 0.40f, fh * 0.05f));
+        }
+    }
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -129,6 +169,7 @@ int main(int argc, char** argv)
     const Output outputs[] = {
         {"SkyIslesSpring", [] { return Spring(64, 64); }},
         {"SkyIslesWindRing", [] { return WindRing(64, 64); }},
+        {"SkyIslesHawk", [] { return Hawk(64, 32); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {
