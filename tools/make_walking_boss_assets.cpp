@@ -35,11 +35,14 @@ struct Node {
 
 /// A figure of `count` nodes: the listed ones where given, every other one a
 /// small quad spread over the body so that each node has a part of its own.
-OZPODScene Figure(const char* texture, int count, const std::vector<Node>& placed, float height, int root)
+OZPODScene Figure(int count, const std::vector<Node>& placed, float height, int root)
 {
     OZPODScene scene;
     OZPODSceneBuilder build(scene);
-    const int material = build.AddMaterial("Skin", build.AddTexture(texture));
+    // The material names no texture of its own: a mesh material keeps only the
+    // file name of the texture a file names (no folder), and the boss gives
+    // its figure its texture ("Bosses/FrankTex") itself.
+    const int material = build.AddMaterial("Skin", -1);
     for (int index = 0; index < count; ++index) {
         Node node{index, 0.0f, 0.0f, 0.3f};
         bool found = false;
@@ -65,7 +68,7 @@ OZPODScene Figure(const char* texture, int count, const std::vector<Node>& place
 
 OZPODScene Frank()
 {
-    return Figure("Bosses/FrankTex.png", 50,
+    return Figure(50,
                   {{0, 0.4f, 4.6f, 0.4f},
                    {12, 0.0f, 5.5f, 1.0f},
                    {27, 0.25f, 5.6f, 0.1f},
