@@ -56,8 +56,6 @@ const char* const kKnownOpen[] = {
     "Asset: the view \"DebugGlyphPage\" named by the code (Code/App/OZDebugMenu.h) is missing",
     "Asset: the view \"DebugMenu\" named by the code (Code/App/OZDebugMenu.cpp) is missing",
     "Asset: the view \"LoadingScreen\" named by the code (Code/UI/OZLoadingScreen.cpp) is missing",
-    // Classes the shipped levels do not place yet.
-    "Placed: no shipped level places OZFrank",
 };
 
 /// Warnings and errors logged while it lives.
