@@ -1390,16 +1390,26 @@ private:
         }
         if (mResult.mSkipOffered) {
             // Answered already: it goes with the tap's release.
+            if (mFrame - mSkipAnswered > 120) {
+                Fail("the level-skip offer stayed up after \"No Thanks\" was tapped");
+            }
             return false;
         }
         if (dialog->GetTitle().empty() || gpLevelMode == nullptr || !gpLevelMode->IsPaused()) {
             Fail("the level-skip offer has no title or does not hold the level");
             return false;
         }
+        if (mSkipSeen == 0) {
+            // It fades in first.
+            mSkipSeen = mFrame;
+            Wait(30);
+            return false;
+        }
         Log("the level-skip offer \"" + std::string(dialog->GetTitle().c_str()) + "\" at death " +
             std::to_string(deaths));
         if (TapView(dialog->GetButtons()[1], "No Thanks")) {
             mResult.mSkipOffered = true;
+            mSkipAnswered = mFrame;
             Wait(10);
         }
         return false;
@@ -1640,6 +1650,9 @@ private:
     long mPauseStart = 0;
     /// The respawn count up to which the zubble's hit points are checked.
     int mHitPointsChecked = 0;
+    /// The frame at which the level-skip offer was answered.
+    long mSkipAnswered = 0;
+    long mSkipSeen = 0;
 };
 
 OZLinuxHost::Options HostOptions(const RunOptions& options)
