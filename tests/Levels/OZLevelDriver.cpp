@@ -1935,7 +1935,7 @@ std::string SaveMedalProfile(const RunOptions& options, int medals)
     return failure;
 }
 
-std::string SaveWorldProfile(const RunOptions& options, int worldId, int& levels, std::string& finale)
+std::string SaveWorldProfile(const RunOptions& options, int worldId, int difficulty, int& levels, std::string& finale)
 {
     std::string failure = "the game did not load";
     levels = 0;
@@ -1968,12 +1968,12 @@ std::string SaveWorldProfile(const RunOptions& options, int worldId, int& levels
         if (levels < kWorldLevels) {
             return;
         }
-        // Every level but the last: passed on Normal with its coins (both
-        // coin medals), its three special pickups and its objectives.
+        // Every level but the last: passed on the difficulty with its coins
+        // (both coin medals), its three special pickups and its objectives.
         for (size_t i = 0; i + 1 < list.Size(); ++i) {
             OZLevelInfo* level = list[i];
             level->SetLevelPassed(true);
-            level->SetPassedDifficulty(2);
+            level->SetPassedDifficulty(difficulty);
             level->Unlock();
             level->SetMostCoins(100000);
             for (int pickup = 0; pickup < level->GetMaxPickupCount(); ++pickup) {

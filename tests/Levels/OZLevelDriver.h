@@ -193,12 +193,12 @@ std::string SaveMedalProfile(const RunOptions& options, int medals);
 constexpr int kWorldLevels = 8;
 
 /// Saves a profile on the run's saves in which every level of world `world`
-/// but its last (the world's sorted list) is passed on Normal with all its
-/// coin medals, special pickups and objectives, through the game's own
+/// but its last (the world's sorted list) is passed on `difficulty` with all
+/// its coin medals, special pickups and objectives, through the game's own
 /// progress records; `levels` gets the world's level count and `finale` the
 /// name of its last level. A world of fewer than kWorldLevels levels is left
 /// as it is (`levels` tells). Empty when saved, else why not.
-std::string SaveWorldProfile(const RunOptions& options, int world, int& levels, std::string& finale);
+std::string SaveWorldProfile(const RunOptions& options, int world, int difficulty, int& levels, std::string& finale);
 
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);

@@ -92,37 +92,46 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(SolutionNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-class WorldRun : public ::testing::TestWithParam<int> {};
+/// A world whose achievements a run checks, and the difficulty its levels are
+/// passed on (the last one by the run).
+struct WorldCase {
+    int mWorld;
+    int mDifficulty;
+};
+
+class WorldRun : public ::testing::TestWithParam<WorldCase> {};
 
 TEST_P(WorldRun, ReportsTheWorldsAchievementsWhenItsLastLevelIsWon)
 {
-    const int world = GetParam();
+    const int world = GetParam().mWorld;
+    const int difficulty = GetParam().mDifficulty;
     setenv(OZGame::kRandomSeedVariable, "1", 1);
     oztest::TempDir work;
     ozlevels::RunOptions options;
     options.mDataFolder = OZ_TEST_DATA;
     options.mWorkFolder = work.Path();
     fs::create_directories(OZ_LEVEL_RUN_OUTPUT);
-    const std::string name = "World" + std::to_string(world) + "Achievements";
+    const std::string name = "World" + std::to_string(world) + "Achievements" + std::to_string(difficulty);
     options.mFailurePath = std::string(OZ_LEVEL_RUN_OUTPUT) + name + "-last-frame.png";
     options.mVerbose = getenv("OZ_LEVEL_RUN_VERBOSE") != nullptr;
     int levels = 0;
     std::string finale;
-    const std::string saved = ozlevels::SaveWorldProfile(options, world, levels, finale);
+    const std::string saved = ozlevels::SaveWorldProfile(options, world, difficulty, levels, finale);
     ASSERT_TRUE(saved.empty()) << saved;
     if (levels < ozlevels::kWorldLevels) {
         GTEST_SKIP() << "world " << world << " is not whole yet: " << levels << " of its " << ozlevels::kWorldLevels
                      << " levels";
     }
     // The world's last level played by its solution (a one-player run that is
-    // not skipped).
+    // not skipped), started directly on the difficulty.
     ozlevels::Solution solution;
     bool found = false;
     for (const std::string& file : SolutionNames()) {
         ozlevels::Solution candidate;
         std::string error;
         if (candidate.Load(kSolutions + file + ".json", error) && candidate.mLevel == finale &&
-            candidate.mSkip.empty() && candidate.mPlayers == 1 && candidate.mSkipOffer == 0) {
+            candidate.mSkip.empty() && candidate.mPlayers == 1 && candidate.mSkipOffer == 0 &&
+            candidate.mDifficulty == 2) {
             solution = candidate;
             found = true;
             break;
@@ -131,6 +140,8 @@ TEST_P(WorldRun, ReportsTheWorldsAchievementsWhenItsLastLevelIsWon)
     if (!found) {
         GTEST_SKIP() << "no solution plays " << finale << ", the last level of world " << world;
     }
+    solution.mFromTitle = false;
+    solution.mDifficulty = difficulty;
     options.mAchievementWorld = world;
     const ozlevels::RunResult result = ozlevels::PlayLevel(solution, options);
     ASSERT_TRUE(result.mFailure.empty()) << name << " (" << solution.mName << "): " << result.mFailure
@@ -140,8 +151,13 @@ TEST_P(WorldRun, ReportsTheWorldsAchievementsWhenItsLastLevelIsWon)
     EXPECT_FALSE(result.mAchievements.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WorldRun, ::testing::Values(1, 2, 3), [](const ::testing::TestParamInfo<int>& info) {
-    return "World" + std::to_string(info.param);
-});
+// Each world on Normal; world 1 on Hardcore too, where the win also earns the
+// achievement of a world passed on Hardcore throughout.
+INSTANTIATE_TEST_SUITE_P(Levels, WorldRun,
+                         ::testing::Values(WorldCase{1, 2}, WorldCase{2, 2}, WorldCase{3, 2}, WorldCase{1, 3}),
+                         [](const ::testing::TestParamInfo<WorldCase>& info) {
+                             return "World" + std::to_string(info.param.mWorld) +
+                                    (info.param.mDifficulty == 3 ? "Hardcore" : "");
+                         });
 
 } // namespace
