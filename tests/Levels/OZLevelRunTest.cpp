@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,11 @@ struct WorldCase {
     int mWorld;
     int mDifficulty;
 };
+
+void PrintTo(const WorldCase& worldCase, std::ostream* out)
+{
+    *out << "world " << worldCase.mWorld << " on difficulty " << worldCase.mDifficulty;
+}
 
 class WorldRun : public ::testing::TestWithParam<WorldCase> {};
 
