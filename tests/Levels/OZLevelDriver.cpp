@@ -774,6 +774,10 @@ private:
             Finish();
             return;
         }
+        if (mSolution.mTakeSkip && mResult.mSkipOffered) {
+            FinishSkip();
+            return;
+        }
         if (!CheckHitPoints(zubble) || !AnswerSkillCheck()) {
             return;
         }
@@ -1407,12 +1411,48 @@ private:
         }
         Log("the level-skip offer \"" + std::string(dialog->GetTitle().c_str()) + "\" at death " +
             std::to_string(deaths));
-        if (TapView(dialog->GetButtons()[1], "No Thanks")) {
+        if (TapView(dialog->GetButtons()[mSolution.mTakeSkip ? 0 : 1], mSolution.mTakeSkip ? "Ok" : "No Thanks")) {
             mResult.mSkipOffered = true;
             mSkipAnswered = mFrame;
             Wait(10);
         }
         return false;
+    }
+
+    /// After the skip was taken: the next level starts with its preview, the
+    /// skipped one stays unpassed and the next one is open and saved.
+    void FinishSkip()
+    {
+        OZLevelInfo* level = gpLevelMode != nullptr ? gpLevelMode->GetLevelInfo() : nullptr;
+        OZLevelPreview* preview = CurrentPreview();
+        if (level == nullptr || std::string(level->GetName().c_str()) != mSolution.mNext || preview == nullptr ||
+            !preview->IsPresented()) {
+            if (mFrame - mSkipAnswered > 600) {
+                Fail("the skip was taken but " + mSolution.mNext + " did not start with its preview");
+            }
+            return;
+        }
+        std::string failure;
+        OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(mSolution.mLevel.c_str());
+        if (skipped == nullptr || skipped->IsLevelPassed()) {
+            failure += mSolution.mLevel + " is passed by a skip; ";
+        }
+        if (level->IsLocked()) {
+            failure += mSolution.mNext + " is still locked after the skip; ";
+        }
+        for (const std::string& name : mSolution.mMeets) {
+            if (mMessages.Count(name) == 0) {
+                failure += "the run never heard \"" + name + "\"; ";
+            }
+        }
+        if (!failure.empty()) {
+            Fail(failure);
+            return;
+        }
+        Log("skipped to " + mSolution.mNext);
+        mResult.mCompleted = true;
+        mStage = Stage::Done;
+        PushQuit();
     }
 
     /// Before play on the world's profile: none of the world's achievements
@@ -1701,6 +1741,11 @@ bool Solution::Load(const std::string& path, std::string& error)
     mPauseCheck = root.get("PauseCheck", -1).asInt();
     mSkipOffer = root.get("SkipOffer", 0).asInt();
     mHitPoints = root.get("HitPoints", 0).asInt();
+    mTakeSkip = root.get("TakeSkip", false).asBool();
+    if (mTakeSkip && (mSkipOffer <= 0 || mNext.empty())) {
+        error = path + ": \"TakeSkip\" needs \"SkipOffer\" and \"Next\"";
+        return false;
+    }
     if (mDifficulty < 1 || mDifficulty > 3) {
         error = path + ": \"Difficulty\" is 1 (Casual), 2 (Normal) or 3 (Hardcore)";
         return false;
@@ -1994,6 +2039,37 @@ std::string SaveWorldProfile(const RunOptions& options, int worldId, int difficu
                       std::to_string(world->CountCompletedObjectives()) + " objectives, not " + std::to_string(share) +
                       " each";
         }
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
+}
+
+std::string CheckSkipProgress(const RunOptions& options, const std::string& level, const std::string& next)
+{
+    std::string failure = "the progress was never read back";
+    long frames = 0;
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            failure = "the game did not load in 600 frames";
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpLevelInfoMgr == nullptr ||
+            failure.empty()) {
+            return;
+        }
+        failure.clear();
+        OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(level.c_str());
+        OZLevelInfo* opened = gpLevelInfoMgr->FindInfo(next.c_str());
+        if (skipped == nullptr || skipped->IsLevelPassed()) {
+            failure = level + " is passed after a new start; it was skipped";
+        } else if (opened == nullptr || opened->IsLocked()) {
+            failure = next + " is still locked after a new start";
+        }
+        PushQuit();
     };
     OZLinuxHost runner(host);
     runner.Run();

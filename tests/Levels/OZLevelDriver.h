@@ -88,6 +88,10 @@ struct Solution {
     /// no offer shows at another death, answers this one "No Thanks" and goes
     /// on (the zubble respawns).
     int mSkipOffer = 0;
+    /// With mSkipOffer: the run takes the skip ("Ok") instead; it ends when
+    /// the next level (mNext) shows its preview, the skipped level unpassed
+    /// (respawns and objectives are not checked: the level mode starts anew).
+    bool mTakeSkip = false;
     /// Above 0: the zubble's hit points at the start of play and after each
     /// respawn. With 1 (Hardcore) every hit the run takes must kill: no
     /// "ZubbleDamaged" is heard and each "ZubbleHit" is followed by "ZubbleDied".
@@ -173,6 +177,10 @@ struct RunResult {
 /// Plays the solution once; a failed run writes its last frame to the
 /// failure path.
 RunResult PlayLevel(const Solution& solution, const RunOptions& options);
+
+/// Starts the game again on the same saves: empty when `level` is not passed
+/// and `next` is open (a skipped level).
+std::string CheckSkipProgress(const RunOptions& options, const std::string& level, const std::string& next);
 
 /// Starts the game again on the same saves and reads the progress back:
 /// empty when `level` is passed and `next` (may be empty) is open.

@@ -86,6 +86,12 @@ TEST_P(LevelRun, ReachesTheEndWithTheClaimedObjectives)
         return;
     }
 
+    if (solution.mTakeSkip) {
+        // A skipped level stays unpassed; the skip opened the next one.
+        const std::string skipped = ozlevels::CheckSkipProgress(options, solution.mLevel, solution.mNext);
+        EXPECT_TRUE(skipped.empty()) << skipped;
+        return;
+    }
     const std::string progress = ozlevels::CheckProgress(options, solution.mLevel, solution.mNext);
     EXPECT_TRUE(progress.empty()) << progress;
 }
