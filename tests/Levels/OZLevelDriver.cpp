@@ -1,5 +1,7 @@
 #include "tests/Levels/OZLevelDriver.h"
 
+#include "Code/App/OZAchievementInfo.h"
+#include "Code/App/OZAchievementMgr.h"
 #include "Code/App/OZGLViewController.h"
 #include "Code/App/OZGameModeMgr.h"
 #include "Code/Core/OZCallback.h"
@@ -8,6 +10,8 @@
 #include "Code/Core/OZVector3.h"
 #include "Code/Data/OZTypedInfoMgr.h"
 #include "Code/System/OZGLContext.h"
+#include "Code/System/OZGameService.h"
+#include "Code/System/OZLocalGameService.h"
 #include "Code/Platform/OZLinuxHost.h"
 #include "Code/Platform/OZWindowHost.h"
 #include "Code/Render/OZRenderer.h"
@@ -19,6 +23,7 @@
 #include "Code/UI/OZPageView.h"
 #include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZScreenWipe.h"
+#include "Code/UI/OZTextButton.h"
 #include "Code/UI/OZView.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
@@ -28,10 +33,13 @@
 #include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelObjective.h"
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
 #include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZLevelSkipDialog.h"
+#include "Game/Level/OZSkillCheckDialog.h"
 #include "Game/Play/OZMultiHUD.h"
 #include "Game/Play/OZPauseScreen.h"
 #include "Game/Level/OZWorldInfo.h"
@@ -74,7 +82,7 @@ constexpr int kRestFrames = 8;
 const char* const kHeardMessages[] = {
     "LevelStarted", "ZubbleLaunched",      "CoinCollected",   "PickupCollected", "BrainCollected",
     "GemCollected", "CheckpointActivated", "BeginRail",       "EndRail",         "ZubbleHit",
-    "ZubbleDied",   "ZubbleRespawn",       "SwitchTriggered", "LevelCompleted",
+    "ZubbleDied",   "ZubbleRespawn",       "SwitchTriggered", "LevelCompleted",  "ZubbleDamaged",
 };
 constexpr size_t kKeptMessages = 24;
 
@@ -237,6 +245,49 @@ int LevelChild()
 {
     const OZGameMode* child = gpLevelMode != nullptr ? gpLevelMode->GetChildMode() : nullptr;
     return child != nullptr ? child->GetId() : -1;
+}
+
+/// The world's achievements of a win (the manager's first three worlds):
+/// bone medals, special pickups and objectives all 24, the world passed, all
+/// four, every level passed on Hardcore.
+constexpr int kWorldAchievementCount = 6;
+constexpr int kWorldCountTarget = 24;
+
+/// The achievement ids of world `id` in the order above; empty when the world
+/// is not among the manager's first three.
+std::vector<int> WorldAchievementIds(int id)
+{
+    std::vector<int> ids;
+    if (gpWorldMgr == nullptr) {
+        return ids;
+    }
+    const OZArray<OZWorldInfo*>& worlds = gpWorldMgr->GetInfos();
+    for (size_t i = 0; i < worlds.Size() && i < 3; ++i) {
+        if (worlds[i]->GetId() == id) {
+            const int place = static_cast<int>(i);
+            for (int c = 0; c < 5; ++c) {
+                ids.push_back(21 + 5 * place + c);
+            }
+            ids.push_back(36 + place);
+        }
+    }
+    return ids;
+}
+
+OZAchievementInfo* Achievement(int id)
+{
+    return gpAchievementMgr != nullptr ? static_cast<OZAchievementInfo*>(gpAchievementMgr->FindInfoById(id)) : nullptr;
+}
+
+/// Whether the desktop's game service holds the achievement at 100 percent.
+bool ReportedToService(const OZAchievementInfo& achievement)
+{
+    const auto* service = dynamic_cast<const OZLocalGameService*>(gpGameService);
+    if (service == nullptr) {
+        return false;
+    }
+    const Json::Value& entry = service->GetData()["Achievements"][achievement.GetIdentifier().c_str()];
+    return entry.isObject() && entry["Percent"].isNumeric() && entry["Percent"].asDouble() >= 100.0;
 }
 
 /// The middle of a view in screen pixels.
@@ -664,6 +715,7 @@ private:
             mStage = Stage::Play;
             mPlayStart = mFrame;
             Log("play starts");
+            CheckAchievementsBefore();
             return;
         }
         if (mSolution.mPlayers == 2) {
@@ -720,6 +772,13 @@ private:
         }
         if (LevelChild() == OZLevelMode::Complete) {
             Finish();
+            return;
+        }
+        if (mSolution.mTakeSkip && mResult.mSkipOffered) {
+            FinishSkip();
+            return;
+        }
+        if (!CheckHitPoints(zubble) || !AnswerSkillCheck()) {
             return;
         }
         if (zubble != nullptr && mOptions.mVerbose && getenv("OZ_LEVEL_RUN_TRACE") != nullptr && playFrame % 15 == 0) {
@@ -1289,6 +1348,182 @@ private:
         }
     }
 
+    /// The zubble's hit points at the start of play and after each respawn.
+    bool CheckHitPoints(OZZubbleActor* zubble)
+    {
+        if (mSolution.mHitPoints <= 0 || zubble == nullptr || LevelChild() != OZLevelMode::Play) {
+            return true;
+        }
+        const int respawns = mMessages.Count("ZubbleRespawn");
+        if (respawns < mHitPointsChecked) {
+            return true;
+        }
+        mHitPointsChecked = respawns + 1;
+        if (zubble->GetHitPoints() != mSolution.mHitPoints) {
+            Fail("the zubble starts with " + std::to_string(zubble->GetHitPoints()) + " hit points, not " +
+                 std::to_string(mSolution.mHitPoints) + " (respawns " + std::to_string(respawns) + ")");
+            return false;
+        }
+        Log("the zubble has " + std::to_string(mSolution.mHitPoints) + " hit point(s)");
+        return true;
+    }
+
+    /// A help offer on the death screen: the level-skip offer at the claimed
+    /// death is answered "No Thanks"; any other offer fails the run. False
+    /// while an offer is up (play waits for it).
+    bool AnswerSkillCheck()
+    {
+        OZSkillCheckDialog* dialog = Shown<OZSkillCheckDialog>();
+        if (dialog == nullptr) {
+            return true;
+        }
+        if (!dialog->IsPresented() || OZScreenWipe::IsActive() || dialog->GetButtons().Size() < 2) {
+            return false;
+        }
+        const int deaths = mMessages.Count("ZubbleDied");
+        const bool skip = dynamic_cast<OZLevelSkipDialog*>(dialog) != nullptr;
+        if (!skip) {
+            Fail("a help offer other than the level skip (\"" + std::string(dialog->GetTitle().c_str()) +
+                 "\") showed at death " + std::to_string(deaths));
+            return false;
+        }
+        if (deaths != mSolution.mSkipOffer) {
+            Fail("the level-skip offer showed at death " + std::to_string(deaths) + ", the solution claims " +
+                 (mSolution.mSkipOffer > 0 ? "death " + std::to_string(mSolution.mSkipOffer) : "none"));
+            return false;
+        }
+        if (mResult.mSkipOffered) {
+            // Answered already: it goes with the tap's release.
+            if (mFrame - mSkipAnswered > 120) {
+                Fail("the level-skip offer stayed up after \"No Thanks\" was tapped");
+            }
+            return false;
+        }
+        if (dialog->GetTitle().empty() || gpLevelMode == nullptr || !gpLevelMode->IsPaused()) {
+            Fail("the level-skip offer has no title or does not hold the level");
+            return false;
+        }
+        if (mSkipSeen == 0) {
+            // It fades in first.
+            mSkipSeen = mFrame;
+            Wait(30);
+            return false;
+        }
+        Log("the level-skip offer \"" + std::string(dialog->GetTitle().c_str()) + "\" at death " +
+            std::to_string(deaths));
+        if (TapView(dialog->GetButtons()[mSolution.mTakeSkip ? 0 : 1], mSolution.mTakeSkip ? "Ok" : "No Thanks")) {
+            mResult.mSkipOffered = true;
+            mSkipAnswered = mFrame;
+            Wait(10);
+        }
+        return false;
+    }
+
+    /// After the skip was taken: the next level starts with its preview, the
+    /// skipped one stays unpassed and the next one is open and saved.
+    void FinishSkip()
+    {
+        OZLevelInfo* level = gpLevelMode != nullptr ? gpLevelMode->GetLevelInfo() : nullptr;
+        OZLevelPreview* preview = CurrentPreview();
+        if (level == nullptr || std::string(level->GetName().c_str()) != mSolution.mNext || preview == nullptr ||
+            !preview->IsPresented()) {
+            if (mFrame - mSkipAnswered > 600) {
+                Fail("the skip was taken but " + mSolution.mNext + " did not start with its preview");
+            }
+            return;
+        }
+        std::string failure;
+        OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(mSolution.mLevel.c_str());
+        if (skipped == nullptr || skipped->IsLevelPassed()) {
+            failure += mSolution.mLevel + " is passed by a skip; ";
+        }
+        if (level->IsLocked()) {
+            failure += mSolution.mNext + " is still locked after the skip; ";
+        }
+        for (const std::string& name : mSolution.mMeets) {
+            if (mMessages.Count(name) == 0) {
+                failure += "the run never heard \"" + name + "\"; ";
+            }
+        }
+        if (!failure.empty()) {
+            Fail(failure);
+            return;
+        }
+        Log("skipped to " + mSolution.mNext);
+        mResult.mCompleted = true;
+        mStage = Stage::Done;
+        PushQuit();
+    }
+
+    /// Before play on the world's profile: none of the world's achievements
+    /// is set or reported yet.
+    void CheckAchievementsBefore()
+    {
+        if (mOptions.mAchievementWorld <= 0) {
+            return;
+        }
+        const std::vector<int> ids = WorldAchievementIds(mOptions.mAchievementWorld);
+        if (ids.empty()) {
+            Fail("world " + std::to_string(mOptions.mAchievementWorld) + " has no achievements");
+            return;
+        }
+        for (int id : ids) {
+            OZAchievementInfo* achievement = Achievement(id);
+            if (achievement == nullptr) {
+                Fail("no achievement " + std::to_string(id));
+                return;
+            }
+            if (achievement->IsUnlocked() || ReportedToService(*achievement)) {
+                Fail("achievement " + std::to_string(id) + " is set before the world's last level is won");
+                return;
+            }
+        }
+    }
+
+    /// After the win: each of the world's achievements is set and reported
+    /// exactly when the world's progress meets its condition.
+    std::string CheckAchievementsAfter()
+    {
+        if (mOptions.mAchievementWorld <= 0) {
+            return std::string();
+        }
+        OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(mOptions.mAchievementWorld) : nullptr;
+        const std::vector<int> ids = WorldAchievementIds(mOptions.mAchievementWorld);
+        if (world == nullptr || ids.size() != kWorldAchievementCount || world->GetLevels().Size() == 0) {
+            return "no world " + std::to_string(mOptions.mAchievementWorld) + " with achievements; ";
+        }
+        const OZArray<OZLevelInfo*> levels = world->GetLevels();
+        bool hardcore = true;
+        for (const OZLevelInfo* level : levels) {
+            hardcore = hardcore && level->GetPassedDifficulty() == 3;
+        }
+        mResult.mWorldPassed = levels[levels.Size() - 1]->IsLevelPassed();
+        const bool met[4] = {world->CountBoneMedals() == kWorldCountTarget,
+                             world->CountCollectedPickups() == kWorldCountTarget,
+                             world->CountCompletedObjectives() == kWorldCountTarget, mResult.mWorldPassed};
+        const bool expected[kWorldAchievementCount] = {
+            met[0], met[1], met[2], met[3], met[0] && met[1] && met[2] && met[3], hardcore};
+        std::string failure;
+        for (int i = 0; i < kWorldAchievementCount; ++i) {
+            OZAchievementInfo* achievement = Achievement(ids[i]);
+            const bool set = achievement != nullptr && achievement->IsUnlocked();
+            const bool reported = achievement != nullptr && ReportedToService(*achievement);
+            if (set && reported) {
+                mResult.mAchievements.push_back(ids[i]);
+            }
+            if (set != expected[i] || reported != expected[i]) {
+                failure += "achievement " + std::to_string(ids[i]) + (expected[i] ? " is due" : " is not due") +
+                           " but is " + (set ? "set" : "not set") + " and " + (reported ? "reported" : "not reported") +
+                           "; ";
+            }
+        }
+        Log("world " + std::to_string(mOptions.mAchievementWorld) + ": " + std::to_string(world->CountBoneMedals()) +
+            " bone medals, " + std::to_string(world->CountCollectedPickups()) + " pickups, " +
+            std::to_string(world->CountCompletedObjectives()) + " objectives, " +
+            std::to_string(mResult.mAchievements.size()) + " achievements");
+        return failure;
+    }
+
     void Finish()
     {
         mResult.mCompleted = true;
@@ -1319,6 +1554,21 @@ private:
                 failure += "the run never heard \"" + name + "\"; ";
             }
         }
+        if (mSolution.mSkipOffer > 0 && !mResult.mSkipOffered) {
+            failure += "the level-skip offer never showed (claimed at death " + std::to_string(mSolution.mSkipOffer) +
+                       ", the run died " + std::to_string(mMessages.Count("ZubbleDied")) + " times); ";
+        }
+        if (mSolution.mHitPoints == 1) {
+            // A single hit point: every hit kills, none only costs a point.
+            if (mMessages.Count("ZubbleDamaged") != 0) {
+                failure += "a hit cost a hit point without killing; ";
+            }
+            if (mMessages.Count("ZubbleHit") != mMessages.Count("ZubbleDied")) {
+                failure += std::to_string(mMessages.Count("ZubbleHit")) + " hits but " +
+                           std::to_string(mMessages.Count("ZubbleDied")) + " deaths; ";
+            }
+        }
+        failure += CheckAchievementsAfter();
         const std::string save = std::string(gpZubblePlayer->GetFolder()) + mSolution.mLevel + ".ozbin";
         if (!std::filesystem::exists(save)) {
             failure += "no progress save " + save + "; ";
@@ -1438,6 +1688,11 @@ private:
     int mChosenBefore = 0;
     int mPauseStage = 0;
     long mPauseStart = 0;
+    /// The respawn count up to which the zubble's hit points are checked.
+    int mHitPointsChecked = 0;
+    /// The frame at which the level-skip offer was answered.
+    long mSkipAnswered = 0;
+    long mSkipSeen = 0;
 };
 
 OZLinuxHost::Options HostOptions(const RunOptions& options)
@@ -1484,6 +1739,17 @@ bool Solution::Load(const std::string& path, std::string& error)
     mMedals = root.get("Medals", 0).asInt();
     mFrameCheck = root.get("FrameCheck", -1).asInt();
     mPauseCheck = root.get("PauseCheck", -1).asInt();
+    mSkipOffer = root.get("SkipOffer", 0).asInt();
+    mHitPoints = root.get("HitPoints", 0).asInt();
+    mTakeSkip = root.get("TakeSkip", false).asBool();
+    if (mTakeSkip && (mSkipOffer <= 0 || mNext.empty())) {
+        error = path + ": \"TakeSkip\" needs \"SkipOffer\" and \"Next\"";
+        return false;
+    }
+    if (mDifficulty < 1 || mDifficulty > 3) {
+        error = path + ": \"Difficulty\" is 1 (Casual), 2 (Normal) or 3 (Hardcore)";
+        return false;
+    }
     if (mPlayers != 1 && mPlayers != 2) {
         error = path + ": \"Players\" is 1 or 2";
         return false;
@@ -1541,6 +1807,15 @@ bool WriteSolution(const Solution& solution, const std::string& path)
     }
     if (solution.mFromTitle) {
         out << "    \"FromTitle\": true,\n";
+    }
+    if (solution.mDifficulty != 2) {
+        out << "    \"Difficulty\": " << solution.mDifficulty << ",\n";
+    }
+    if (solution.mSkipOffer > 0) {
+        out << "    \"SkipOffer\": " << solution.mSkipOffer << ",\n";
+    }
+    if (solution.mHitPoints > 0) {
+        out << "    \"HitPoints\": " << solution.mHitPoints << ",\n";
     }
     if (solution.mRespawns != 0) {
         out << "    \"Respawns\": " << solution.mRespawns << ",\n";
@@ -1698,6 +1973,102 @@ std::string SaveMedalProfile(const RunOptions& options, int medals)
         failure = OZCountBoneMedals() == medals ? std::string()
                                                 : "a new start reads " + std::to_string(OZCountBoneMedals()) +
                                                       " bone medals, not " + std::to_string(medals);
+        PushQuit();
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
+}
+
+std::string SaveWorldProfile(const RunOptions& options, int worldId, int difficulty, int& levels, std::string& finale)
+{
+    std::string failure = "the game did not load";
+    levels = 0;
+    finale.clear();
+    long frames = 0;
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr || failure.empty()) {
+            return;
+        }
+        failure.clear();
+        PushQuit();
+        OZWorldInfo* world = gpWorldMgr->FindWorld(worldId);
+        if (world == nullptr) {
+            failure = "no world " + std::to_string(worldId);
+            return;
+        }
+        const OZArray<OZLevelInfo*> list = world->GetLevels();
+        levels = static_cast<int>(list.Size());
+        if (levels == 0) {
+            failure = "world " + std::to_string(worldId) + " has no levels";
+            return;
+        }
+        finale = list[list.Size() - 1]->GetName().c_str();
+        if (levels < kWorldLevels) {
+            return;
+        }
+        // Every level but the last: passed on the difficulty with its coins
+        // (both coin medals), its three special pickups and its objectives.
+        for (size_t i = 0; i + 1 < list.Size(); ++i) {
+            OZLevelInfo* level = list[i];
+            level->SetLevelPassed(true);
+            level->SetPassedDifficulty(difficulty);
+            level->Unlock();
+            level->SetMostCoins(100000);
+            for (int pickup = 0; pickup < level->GetMaxPickupCount(); ++pickup) {
+                level->SetPickupCollected(pickup);
+            }
+            for (const OZLevelObjective* objective : level->GetObjectives()) {
+                level->SetObjectiveComplete(objective->GetType());
+            }
+            level->SaveProgress();
+        }
+        list[list.Size() - 1]->Unlock();
+        list[list.Size() - 1]->SaveProgress();
+        const int share = 3 * (levels - 1);
+        if (world->CountBoneMedals() != share || world->CountCollectedPickups() != share ||
+            world->CountCompletedObjectives() != share) {
+            failure = "the profile holds " + std::to_string(world->CountBoneMedals()) + " bone medals, " +
+                      std::to_string(world->CountCollectedPickups()) + " pickups and " +
+                      std::to_string(world->CountCompletedObjectives()) + " objectives, not " + std::to_string(share) +
+                      " each";
+        }
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
+}
+
+std::string CheckSkipProgress(const RunOptions& options, const std::string& level, const std::string& next)
+{
+    std::string failure = "the progress was never read back";
+    long frames = 0;
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            failure = "the game did not load in 600 frames";
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpLevelInfoMgr == nullptr ||
+            failure.empty()) {
+            return;
+        }
+        failure.clear();
+        OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(level.c_str());
+        OZLevelInfo* opened = gpLevelInfoMgr->FindInfo(next.c_str());
+        if (skipped == nullptr || skipped->IsLevelPassed()) {
+            failure = level + " is passed after a new start; it was skipped";
+        } else if (opened == nullptr || opened->IsLocked()) {
+            failure = next + " is still locked after a new start";
+        }
         PushQuit();
     };
     OZLinuxHost runner(host);

@@ -83,6 +83,19 @@ struct Solution {
     /// with the pause screen up, no button's frame (its text) may overlap the
     /// HUD's texts or touch areas, then Resume goes on with the run (-1: none).
     long mPauseCheck = -1;
+    /// Above 0: the zubble's death (counted from the start of play) at which
+    /// the level-skip offer must show on the death screen; the run checks that
+    /// no offer shows at another death, answers this one "No Thanks" and goes
+    /// on (the zubble respawns).
+    int mSkipOffer = 0;
+    /// With mSkipOffer: the run takes the skip ("Ok") instead; it ends when
+    /// the next level (mNext) shows its preview, the skipped level unpassed
+    /// (respawns and objectives are not checked: the level mode starts anew).
+    bool mTakeSkip = false;
+    /// Above 0: the zubble's hit points at the start of play and after each
+    /// respawn. With 1 (Hardcore) every hit the run takes must kill: no
+    /// "ZubbleDamaged" is heard and each "ZubbleHit" is followed by "ZubbleDied".
+    int mHitPoints = 0;
 
     /// Reads a solution file; false with `error` set when it cannot.
     bool Load(const std::string& path, std::string& error);
@@ -117,6 +130,12 @@ struct RunOptions {
     std::function<void(bool inPlay)> mOnFrame;
     /// Called after each frame's draw, before its swap (empty: not called).
     std::function<void()> mOnFrameDrawn;
+    /// Above 0: the run plays the last level of this world (by the manager's
+    /// id) on a profile saved by SaveWorldProfile and checks the world's
+    /// achievements of the win: each whose condition the world's progress
+    /// meets after the win is set in the profile and reported to the game
+    /// service, and none of the others; before play none of them may be set.
+    int mAchievementWorld = 0;
 };
 
 struct RunResult {
@@ -147,11 +166,21 @@ struct RunResult {
     bool mBackAtHeadToHead = false;
     bool mFrameChecked = false;
     bool mPauseChecked = false;
+    /// The level-skip offer was seen (and declined) at the solution's death.
+    bool mSkipOffered = false;
+    /// With RunOptions::mAchievementWorld: the world's achievement ids the win
+    /// reported, and whether the world's last level was passed by it.
+    std::vector<int> mAchievements;
+    bool mWorldPassed = false;
 };
 
 /// Plays the solution once; a failed run writes its last frame to the
 /// failure path.
 RunResult PlayLevel(const Solution& solution, const RunOptions& options);
+
+/// Starts the game again on the same saves: empty when `level` is not passed
+/// and `next` is open (a skipped level).
+std::string CheckSkipProgress(const RunOptions& options, const std::string& level, const std::string& next);
 
 /// Starts the game again on the same saves and reads the progress back:
 /// empty when `level` is passed and `next` (may be empty) is open.
@@ -167,6 +196,17 @@ std::string CheckLevelLocked(const Solution& solution, const RunOptions& options
 /// (world 1's levels passed with their coin medals): empty when it is saved
 /// and read back on a new start.
 std::string SaveMedalProfile(const RunOptions& options, int medals);
+
+/// The number of levels a whole world has.
+constexpr int kWorldLevels = 8;
+
+/// Saves a profile on the run's saves in which every level of world `world`
+/// but its last (the world's sorted list) is passed on `difficulty` with all
+/// its coin medals, special pickups and objectives, through the game's own
+/// progress records; `levels` gets the world's level count and `finale` the
+/// name of its last level. A world of fewer than kWorldLevels levels is left
+/// as it is (`levels` tells). Empty when saved, else why not.
+std::string SaveWorldProfile(const RunOptions& options, int world, int difficulty, int& levels, std::string& finale);
 
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);
