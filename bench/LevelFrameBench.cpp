@@ -163,6 +163,11 @@ unsigned Uploads()
            OZGLCallCounter::Get(OZGLCall::BufferData) + OZGLCallCounter::Get(OZGLCall::BufferSubData);
 }
 
+unsigned Clears()
+{
+    return OZGLCallCounter::Get(OZGLCall::Clear);
+}
+
 /// Of the uploads, the pixels handed over (a texture in use makes the GL wait).
 unsigned TextureUploads()
 {
@@ -183,6 +188,7 @@ struct LevelTurn {
     std::vector<double> mFramebufferBinds;
     std::vector<double> mUploads;
     std::vector<double> mTextureUploads;
+    std::vector<double> mClears;
 };
 
 LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, long maxFrames)
@@ -209,6 +215,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
     unsigned lastBinds = 0;
     unsigned lastUploads = 0;
     unsigned lastTextureUploads = 0;
+    unsigned lastClears = 0;
     bool lastInPlay = false;
     bool quit = false;
     options.mOnFrame = [&](bool inPlay) {
@@ -217,6 +224,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         const unsigned binds = FramebufferBinds();
         const unsigned uploads = Uploads();
         const unsigned textureUploads = TextureUploads();
+        const unsigned clears = Clears();
         if (inPlay && lastInPlay && !quit) {
             // The frame that has just ended was a frame in play.
             turn.mTimes.push_back(std::chrono::duration<double>(now - last).count());
@@ -225,6 +233,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
             turn.mFramebufferBinds.push_back(static_cast<double>(binds - lastBinds));
             turn.mUploads.push_back(static_cast<double>(uploads - lastUploads));
             turn.mTextureUploads.push_back(static_cast<double>(textureUploads - lastTextureUploads));
+            turn.mClears.push_back(static_cast<double>(clears - lastClears));
             OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
             turn.mActors.push_back(static_cast<double>(scene != nullptr ? CountActors(scene->GetRootActor()) : 0));
             b2World* world = scene != nullptr && scene->GetPhysicsWorld() != nullptr
@@ -244,6 +253,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         lastBinds = binds;
         lastUploads = uploads;
         lastTextureUploads = textureUploads;
+        lastClears = clears;
         lastInPlay = inPlay;
     };
     options.mOnFrameDrawn = [&drawn] { drawn = Clock::now(); };
@@ -273,6 +283,7 @@ struct LevelFigures {
     double mFramebufferBinds = 0.0;
     double mUploads = 0.0;
     double mTextureUploads = 0.0;
+    double mClears = 0.0;
     double mLoad = 0.0;
     double Ratio() const { return mQuad > 0.0 ? mFrame.mMean / mQuad : 0.0; }
 };
@@ -281,12 +292,12 @@ void PrintFigures(const char* what, const LevelFigures& f)
 {
     printf("%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f; to the swap: mean %.2f ms, p95 %.2f "
            "ms), one-quad frame %.2f ms "
-           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f framebuffer binds and %.1f "
-           "uploads (%.1f of them textures) a frame; load %.2f\n",
+           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f clears, %.1f framebuffer "
+           "binds and %.1f uploads (%.1f of them textures) a frame; load %.2f\n",
            what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
            f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
-           f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mFramebufferBinds,
-           f.mUploads, f.mTextureUploads, f.mLoad);
+           f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mClears,
+           f.mFramebufferBinds, f.mUploads, f.mTextureUploads, f.mLoad);
     fflush(stdout);
 }
 
@@ -306,6 +317,7 @@ LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std:
     figures.mFramebufferBinds = Mean(turn.mFramebufferBinds);
     figures.mUploads = Mean(turn.mUploads);
     figures.mTextureUploads = Mean(turn.mTextureUploads);
+    figures.mClears = Mean(turn.mClears);
     figures.mLoad = load;
     return figures;
 }
@@ -406,6 +418,7 @@ int main(int argc, char** argv)
             all.mUploads.insert(all.mUploads.end(), turn.mUploads.begin(), turn.mUploads.end());
             all.mTextureUploads.insert(all.mTextureUploads.end(), turn.mTextureUploads.begin(),
                                        turn.mTextureUploads.end());
+            all.mClears.insert(all.mClears.end(), turn.mClears.begin(), turn.mClears.end());
         }
         if (!failed) {
             const LevelFigures figures = Describe(solution.mName, all, quads, Mean(loads));
