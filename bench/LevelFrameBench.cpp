@@ -12,6 +12,7 @@
 //
 //   bench_LevelFrameBench [play frames timed per level, 0: the whole run (default)]
 //                         [turns of the busiest level, default 3]
+//                         [the levels whose names hold this text, default all]
 
 #include "Code/Core/OZLog.h"
 #include "Code/System/OZGLContext.h"
@@ -162,6 +163,17 @@ unsigned Uploads()
            OZGLCallCounter::Get(OZGLCall::BufferData) + OZGLCallCounter::Get(OZGLCall::BufferSubData);
 }
 
+unsigned Clears()
+{
+    return OZGLCallCounter::Get(OZGLCall::Clear);
+}
+
+/// Of the uploads, the pixels handed over (a texture in use makes the GL wait).
+unsigned TextureUploads()
+{
+    return OZGLCallCounter::Get(OZGLCall::TexImage2D) + OZGLCallCounter::Get(OZGLCall::TexSubImage2D);
+}
+
 /// One level played once: the frames in play and what each had.
 struct LevelTurn {
     bool mPlayed = false;
@@ -175,6 +187,8 @@ struct LevelTurn {
     std::vector<double> mDrawCalls;
     std::vector<double> mFramebufferBinds;
     std::vector<double> mUploads;
+    std::vector<double> mTextureUploads;
+    std::vector<double> mClears;
 };
 
 LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, long maxFrames)
@@ -200,6 +214,8 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
     unsigned lastCalls = 0;
     unsigned lastBinds = 0;
     unsigned lastUploads = 0;
+    unsigned lastTextureUploads = 0;
+    unsigned lastClears = 0;
     bool lastInPlay = false;
     bool quit = false;
     options.mOnFrame = [&](bool inPlay) {
@@ -207,6 +223,8 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         const unsigned calls = DrawCalls();
         const unsigned binds = FramebufferBinds();
         const unsigned uploads = Uploads();
+        const unsigned textureUploads = TextureUploads();
+        const unsigned clears = Clears();
         if (inPlay && lastInPlay && !quit) {
             // The frame that has just ended was a frame in play.
             turn.mTimes.push_back(std::chrono::duration<double>(now - last).count());
@@ -214,6 +232,8 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
             turn.mDrawCalls.push_back(static_cast<double>(calls - lastCalls));
             turn.mFramebufferBinds.push_back(static_cast<double>(binds - lastBinds));
             turn.mUploads.push_back(static_cast<double>(uploads - lastUploads));
+            turn.mTextureUploads.push_back(static_cast<double>(textureUploads - lastTextureUploads));
+            turn.mClears.push_back(static_cast<double>(clears - lastClears));
             OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
             turn.mActors.push_back(static_cast<double>(scene != nullptr ? CountActors(scene->GetRootActor()) : 0));
             b2World* world = scene != nullptr && scene->GetPhysicsWorld() != nullptr
@@ -232,6 +252,8 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         lastCalls = calls;
         lastBinds = binds;
         lastUploads = uploads;
+        lastTextureUploads = textureUploads;
+        lastClears = clears;
         lastInPlay = inPlay;
     };
     options.mOnFrameDrawn = [&drawn] { drawn = Clock::now(); };
@@ -260,6 +282,8 @@ struct LevelFigures {
     double mDrawCalls = 0.0;
     double mFramebufferBinds = 0.0;
     double mUploads = 0.0;
+    double mTextureUploads = 0.0;
+    double mClears = 0.0;
     double mLoad = 0.0;
     double Ratio() const { return mQuad > 0.0 ? mFrame.mMean / mQuad : 0.0; }
 };
@@ -268,12 +292,12 @@ void PrintFigures(const char* what, const LevelFigures& f)
 {
     printf("%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f; to the swap: mean %.2f ms, p95 %.2f "
            "ms), one-quad frame %.2f ms "
-           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f framebuffer binds and %.1f "
-           "uploads a frame; load %.2f\n",
+           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f clears, %.1f framebuffer "
+           "binds and %.1f uploads (%.1f of them textures) a frame; load %.2f\n",
            what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
            f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
-           f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mFramebufferBinds,
-           f.mUploads, f.mLoad);
+           f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mClears,
+           f.mFramebufferBinds, f.mUploads, f.mTextureUploads, f.mLoad);
     fflush(stdout);
 }
 
@@ -292,6 +316,8 @@ LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std:
     figures.mDrawCalls = Mean(turn.mDrawCalls);
     figures.mFramebufferBinds = Mean(turn.mFramebufferBinds);
     figures.mUploads = Mean(turn.mUploads);
+    figures.mTextureUploads = Mean(turn.mTextureUploads);
+    figures.mClears = Mean(turn.mClears);
     figures.mLoad = load;
     return figures;
 }
@@ -302,6 +328,7 @@ int main(int argc, char** argv)
 {
     const long maxFrames = argc > 1 ? std::max(0L, atol(argv[1])) : 0;
     const int busiestTurns = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const std::string only = argc > 3 ? argv[3] : "";
     ozbench::UseHeadlessGL();
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("OZ_QUALITY_TIER", "2", 1);
@@ -328,10 +355,13 @@ int main(int argc, char** argv)
             failed = true;
             continue;
         }
-        solutions.push_back(solution);
+        if (solution.mName.find(only) != std::string::npos) {
+            solutions.push_back(solution);
+        }
     }
     if (solutions.empty()) {
-        fprintf(stderr, "LevelFrameBench: no solutions in %s\n", OZ_BENCH_SOLUTIONS);
+        fprintf(stderr, "LevelFrameBench: no solutions in %s%s%s%s\n", OZ_BENCH_SOLUTIONS,
+                only.empty() ? "" : " whose names hold \"", only.c_str(), only.empty() ? "" : "\"");
         return 1;
     }
 
@@ -386,6 +416,9 @@ int main(int argc, char** argv)
             all.mFramebufferBinds.insert(all.mFramebufferBinds.end(), turn.mFramebufferBinds.begin(),
                                          turn.mFramebufferBinds.end());
             all.mUploads.insert(all.mUploads.end(), turn.mUploads.begin(), turn.mUploads.end());
+            all.mTextureUploads.insert(all.mTextureUploads.end(), turn.mTextureUploads.begin(),
+                                       turn.mTextureUploads.end());
+            all.mClears.insert(all.mClears.end(), turn.mClears.begin(), turn.mClears.end());
         }
         if (!failed) {
             const LevelFigures figures = Describe(solution.mName, all, quads, Mean(loads));
