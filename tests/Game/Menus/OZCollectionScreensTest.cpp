@@ -24,6 +24,8 @@
 #include "Game/Menus/OZStampScreen.h"
 #include "tests/Game/Menus/OZFrontEndTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -68,9 +70,17 @@ protected:
         OZVector2 low;
         OZVector2 high;
         table->GetScrollLimits(low, high);
+        // The table's own window on the screen: a button a tap can reach lies
+        // inside it, clear of the screen's bars above and below it.
+        const float tableMiddle = ScreenMiddle(table).y;
+        const float top = tableMiddle - table->GetFrame().height / 2.0f;
+        const float bottom = tableMiddle + table->GetFrame().height / 2.0f;
+        // Steps of about a tenth of a screen, however long the list grows.
         const float height = gPlatformSettings.mScreenHeight;
-        for (int step = 0; step <= 40; ++step) {
-            table->SetContentPosition(OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / 40.0f));
+        const int steps = std::max(40, static_cast<int>(std::abs(high.y - low.y) * 10.0f / height));
+        for (int step = 0; step <= steps; ++step) {
+            table->SetContentPosition(
+                OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / static_cast<float>(steps)));
             Frames(1);
             std::vector<OZBonesTallyCell*> tallies;
             Collect(bones->GetRootView(), tallies);
@@ -83,7 +93,7 @@ protected:
                 }
                 const OZRect frame = button->GetFrame();
                 const float middle = ScreenMiddle(button).y;
-                if (middle > frame.height && middle < height - frame.height) {
+                if (middle > std::max(top, 0.0f) + frame.height && middle < std::min(bottom, height) - frame.height) {
                     return tally;
                 }
             }
