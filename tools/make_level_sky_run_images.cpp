@@ -1,8 +1,9 @@
 // Writes the pieces of the sky's speed and later levels into Data/Images/SkyRun/
 // (or the folder given as the first argument): the thunderhead that rolls after
 // the zubble (a dark storm cloud with a lightning bolt in its belly), the far
-// clouds that drift by behind the islands, and the weather-vane lever whose
-// touch wakes the storm. Each is drawn from a few shapes and a fixed noise, so
+// clouds that drift by behind the islands, the weather-vane lever whose touch
+// wakes the storm or lifts a gate, and the gate: a pillar of bound storm
+// cloud on an iron frame. Each is drawn from a few shapes and a fixed noise, so
 // the same files come out of every run.
 
 #include "image_tool.h"
@@ -133,6 +134,32 @@ Image Lever(unsigned size)
     return image;
 }
 
+/// A gate pillar: an iron frame round a column of dark, swirling storm cloud
+/// with sparks in it.
+Image Gate(unsigned w, unsigned h)
+{
+    Image image(w, h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const Color iron{0.30f, 0.31f, 0.38f, 1.0f};
+    const Color ironLight{0.55f, 0.57f, 0.66f, 1.0f};
+    const Color storm{0.28f, 0.30f, 0.44f, 1.0f};
+    const Color stormLight{0.58f, 0.62f, 0.80f, 1.0f};
+    const Color spark{1.0f, 0.90f, 0.30f, 1.0f};
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float swirl = 0.5f + 0.5f * std::sin(py / fh * 18.0f + std::sin(px / fw * 6.0f) * 2.0f);
+        Color c = Mix(storm, stormLight, swirl * 0.6f + 0.2f * Noise(x / 3, y / 3, 53));
+        image.Set(x, y, c);
+        const float frame = std::max({px < fw * 0.18f ? 1.0f : 0.0f, px > fw * 0.82f ? 1.0f : 0.0f,
+                                      std::fmod(py, fh / 6.0f) < fh * 0.025f ? 1.0f : 0.0f});
+        Over(image, x, y, Mix(iron, ironLight, 0.3f * Noise(x, y / 4, 59)), frame);
+        if (Noise(x / 3, y / 3, 61) > 0.985f && frame <= 0.0f) {
+            Over(image, x, y, spark, 1.0f);
+        }
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -147,6 +174,7 @@ int main(int argc, char** argv)
         {"SkyRunThunderhead", [] { return Thunderhead(128); }},
         {"SkyRunFarCloud", [] { return FarCloud(128, 64); }},
         {"SkyRunLever", [] { return Lever(64); }},
+        {"SkyRunGate", [] { return Gate(32, 192); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {
