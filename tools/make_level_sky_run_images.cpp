@@ -2,9 +2,9 @@
 // (or the folder given as the first argument): the thunderhead that rolls after
 // the zubble (a dark storm cloud with a lightning bolt in its belly), the far
 // clouds that drift by behind the islands, the weather-vane lever whose touch
-// wakes the storm or lifts a gate, and the gate: a pillar of bound storm
-// cloud on an iron frame. Each is drawn from a few shapes and a fixed noise, so
-// the same files come out of every run.
+// wakes the storm or lifts a gate, the gate (a pillar of bound storm cloud
+// on an iron frame) and the porcelain vase that shatters at a touch. Each is drawn from a few shapes and a fixed noise,
+// so the same files come out of every run.
 
 #include "image_tool.h"
 
@@ -160,6 +160,33 @@ Image Gate(unsigned w, unsigned h)
     return image;
 }
 
+/// A blue-and-white porcelain vase: a round belly, a narrow neck, a lip, a
+/// band of blue waves round its middle.
+Image Vase(unsigned size)
+{
+    Image image(size, size);
+    const float s = static_cast<float>(size);
+    const Color glaze{0.96f, 0.97f, 1.0f, 1.0f};
+    const Color shade{0.74f, 0.80f, 0.92f, 1.0f};
+    const Color blue{0.16f, 0.32f, 0.78f, 1.0f};
+    Each(image, [&](unsigned x, unsigned y, float px, float py) {
+        const float cover =
+            std::max({imagetool::Disc(px, py, s * 0.5f, s * 0.62f, s * 0.34f),
+                      imagetool::RoundRect(px, py, s * 0.38f, s * 0.12f, s * 0.62f, s * 0.40f, s * 0.04f),
+                      imagetool::RoundRect(px, py, s * 0.30f, s * 0.06f, s * 0.70f, s * 0.16f, s * 0.04f)});
+        if (cover <= 0.0f) {
+            return;
+        }
+        const float light = std::clamp((px - s * 0.30f) / (s * 0.5f), 0.0f, 1.0f);
+        Over(image, x, y, Mix(glaze, shade, light * light), cover);
+        const float wave = s * (0.60f + 0.04f * std::sin(px / s * 25.0f));
+        if (std::fabs(py - wave) < s * 0.05f || std::fabs(py - s * 0.11f) < s * 0.02f) {
+            Over(image, x, y, blue, cover);
+        }
+    });
+    return image;
+}
+
 struct Output {
     const char* mName;
     std::function<Image()> mDraw;
@@ -175,6 +202,7 @@ int main(int argc, char** argv)
         {"SkyRunFarCloud", [] { return FarCloud(128, 64); }},
         {"SkyRunLever", [] { return Lever(64); }},
         {"SkyRunGate", [] { return Gate(32, 192); }},
+        {"SkyRunVase", [] { return Vase(64); }},
     };
     for (const Output& output : outputs) {
         if (!imagetool::WriteImage(folder + output.mName + ".png", output.mDraw())) {
