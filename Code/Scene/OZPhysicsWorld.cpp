@@ -918,15 +918,19 @@ void OZPhysicsWorld::DestroyJointNow(b2Joint* joint)
 
 void OZPhysicsWorld::AddBuoyancyPair(b2Fixture* fluid, b2Fixture* body)
 {
-    if (fluid != nullptr && body != nullptr) {
-        mBuoyancyPairs.insert(std::make_pair(fluid, body));
+    const auto pair = std::make_pair(fluid, body);
+    if (fluid != nullptr && body != nullptr &&
+        std::find(mBuoyancyPairs.begin(), mBuoyancyPairs.end(), pair) == mBuoyancyPairs.end()) {
+        mBuoyancyPairs.push_back(pair);
     }
 }
 
 void OZPhysicsWorld::RemoveBuoyancyPair(b2Fixture* fluid, b2Fixture* body)
 {
     const auto pair = std::make_pair(fluid, body);
-    if (mBuoyancyPairs.erase(pair) > 0) {
+    const auto it = std::find(mBuoyancyPairs.begin(), mBuoyancyPairs.end(), pair);
+    if (it != mBuoyancyPairs.end()) {
+        mBuoyancyPairs.erase(it);
         TakeBackBuoyancy(pair);
     }
 }

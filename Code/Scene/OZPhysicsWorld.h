@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -144,7 +143,9 @@ public:
     /// body moved out of the fluid between frames) takes them back.
     void AddBuoyancyPair(b2Fixture* fluid, b2Fixture* body);
     void RemoveBuoyancyPair(b2Fixture* fluid, b2Fixture* body);
-    const std::set<std::pair<b2Fixture*, b2Fixture*>>& GetBuoyancyPairs() const { return mBuoyancyPairs; }
+    /// In the order they were added: their forces are summed on a body in that
+    /// order, never in the order of the fixtures' addresses.
+    const std::vector<std::pair<b2Fixture*, b2Fixture*>>& GetBuoyancyPairs() const { return mBuoyancyPairs; }
 
     /// Draws the world's shapes and joints through the shared physics debug
     /// drawer (inside a frame, in the current projection).
@@ -221,7 +222,7 @@ private:
         float mTorque = 0.0f;
     };
 
-    std::set<std::pair<b2Fixture*, b2Fixture*>> mBuoyancyPairs;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> mBuoyancyPairs;
     /// Filled by ApplyBuoyancy, emptied once the next Box2D step has integrated
     /// the forces (Box2D then clears them).
     std::map<std::pair<b2Fixture*, b2Fixture*>, PendingBuoyancy> mPendingBuoyancy;

@@ -54,7 +54,7 @@ void OZCameraNode::OnAddedToScene(OZScene* scene)
     // The scene adds children before their parent, so every node below has its
     // zoom by the time the rail's first node lays out the corridors.
     if (scene != nullptr && GetParent() != nullptr && GetParent() == scene->GetRootActor()) {
-        mpGroups.Clear();
+        mpGroups.clear();
         BuildGroups(this, this);
     }
 }
@@ -81,11 +81,14 @@ void OZCameraNode::ComputeZoom(OZScene* scene)
 
 void OZCameraNode::BuildGroups(OZCameraNode* node, OZCameraNode* owner)
 {
-    std::unique_ptr<Group>& group = owner->mpGroups[node->GetParent()];
-    if (!group) {
-        group = std::make_unique<Group>();
+    OZActor* parentActor = node->GetParent();
+    auto entry = std::find_if(owner->mpGroups.begin(), owner->mpGroups.end(),
+                              [parentActor](const auto& candidate) { return candidate.first == parentActor; });
+    if (entry == owner->mpGroups.end()) {
+        owner->mpGroups.emplace_back(parentActor, std::make_unique<Group>());
+        entry = owner->mpGroups.end() - 1;
     }
-    group->Append(node);
+    entry->second->Append(node);
 
     if (OZCameraNode* parent = node->GetParentNode()) {
         const OZVector2 p = parent->GetWorldPosition();
@@ -241,6 +244,7 @@ OZCameraNode::Zoom OZCameraNode::GetZoomAt(float t) const
 
 const OZArray<OZCameraNode*>* OZCameraNode::GetGroup(OZActor* parent) const
 {
-    const auto it = mpGroups.Find(parent);
-    return it != mpGroups.End() ? it->second.get() : nullptr;
+    const auto it =
+        std::find_if(mpGroups.begin(), mpGroups.end(), [parent](const auto& entry) { return entry.first == parent; });
+    return it != mpGroups.end() ? it->second.get() : nullptr;
 }

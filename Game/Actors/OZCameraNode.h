@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Code/Core/OZArray.h"
-#include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZPolygon.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Game/Actors/OZLevelActor.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 /// A point of the rail that the rail camera follows. A node placed directly
 /// under the level's root starts a rail; nodes chained below it as children,
@@ -80,7 +81,7 @@ public:
     const OZVector2& GetFixedCamOffset() const { return mFixedCamOffset; }
     /// The nodes filed under a parent actor in this node's registry, or null.
     const OZArray<OZCameraNode*>* GetGroup(OZActor* parent) const;
-    size_t GetGroupCount() const { return mpGroups.Size(); }
+    size_t GetGroupCount() const { return mpGroups.size(); }
 
 private:
     using Group = OZArray<OZCameraNode*>;
@@ -105,9 +106,11 @@ private:
     static bool IsRelated(OZCameraNode* node, OZCameraNode* filter);
     void ComputeZoom(OZScene* scene);
 
-    /// For each parent actor, its camera-node children in tree order. Filled
-    /// only on the first node of a rail.
-    OZDictionary<OZActor*, std::unique_ptr<Group>> mpGroups;
+    /// For each parent actor, its camera-node children in tree order; the
+    /// parents in the order their first node was met (never by address: ties
+    /// in FindClosestNode go to the first). Filled only on the first node of a
+    /// rail.
+    std::vector<std::pair<OZActor*, std::unique_ptr<Group>>> mpGroups;
     /// P - hp, P + hp, Q + hq, Q - hq from the parent node P to this node Q;
     /// empty without a camera-node parent.
     OZPolygon mCorridor;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -114,6 +115,19 @@ void OZSpawnerActor::LoadFromInfo(OZActorInfo* info)
             mSpawnInfos.Set(spawnInfo, (*counts)[i]->AsInt());
         }
     }
+}
+
+bool OZSpawnInfoLess::operator()(const OZActorInfo* a, const OZActorInfo* b) const
+{
+    if (a == nullptr || b == nullptr) {
+        return a == nullptr && b != nullptr;
+    }
+    if (a->GetName() != b->GetName()) {
+        return a->GetName() < b->GetName();
+    }
+    // The actor manager keeps one info a name; two of one name are told apart
+    // by address only so that the order stays strict.
+    return std::less<const OZActorInfo*>()(a, b);
 }
 
 OZActorInfo* OZSpawnerActor::FindSpawnInfo(const OZString& key) const
@@ -257,7 +271,7 @@ void OZSpawnerActor::SpawnAll(const OZCallbackData* /*data*/)
         return;
     }
     // Only the counted entries are released: unlimited ones would never end.
-    OZDictionary<OZActorInfo*, int> unlimited;
+    OZSpawnInfoCounts unlimited;
     for (auto it = mSpawnInfos.begin(); it != mSpawnInfos.end();) {
         if (it->second <= 0) {
             unlimited.Set(it->first, it->second);

@@ -13,6 +13,13 @@
 class OZActorInfo;
 class OZParticleEffectActor;
 
+/// Orders a spawner's infos by name, so that a pick among them (by index of a
+/// random draw) follows the data and not where the infos were allocated.
+struct OZSpawnInfoLess {
+    bool operator()(const OZActorInfo* a, const OZActorInfo* b) const;
+};
+using OZSpawnInfoCounts = OZDictionary<OZActorInfo*, int, OZSpawnInfoLess>;
+
 /// Holds a list of actor infos with counts and releases actors made from them
 /// into the scene at its own position, turned and thrown along its direction
 /// with some randomness, with optional particle effects at its mouth. Broken
@@ -85,7 +92,7 @@ public:
     const OZString& GetSpawnEffect() const { return mSpawnEffect; }
     /// Null also once the target was deleted.
     OZActor* GetTarget() const;
-    const OZDictionary<OZActorInfo*, int>& GetSpawnInfos() const { return mSpawnInfos; }
+    const OZSpawnInfoCounts& GetSpawnInfos() const { return mSpawnInfos; }
     /// The spawned actors still alive, in spawning order.
     std::vector<OZActor*> GetSpawnedActors() const;
     /// The running spawn effects.
@@ -112,7 +119,7 @@ private:
     std::vector<std::unique_ptr<OZActorRef<OZParticleEffectActor>>> mEffects;
     /// Info -> count (kUnlimited: never runs out). The infos are the actor
     /// manager's.
-    OZDictionary<OZActorInfo*, int> mSpawnInfos;
+    OZSpawnInfoCounts mSpawnInfos;
 };
 
 template <> struct OZParentClassOf<OZSpawnerActor> {

@@ -6,7 +6,10 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,39 @@ TEST_F(OZPhysicsBuoyancyTest, RemovingEitherBodyErasesItsPairs)
     EXPECT_TRUE(mWorld.GetBuoyancyPairs().empty());
     RunSteps(2);
     EXPECT_LT(third->GetLinearVelocity().y, 0.0f);
+}
+
+TEST_F(OZPhysicsBuoyancyTest, PairsActInTheOrderTheyWereAddedWhereverTheirFixturesLie)
+{
+    // One box in three overlapping pools: the forces are summed on its body
+    // pair by pair, and a float sum depends on its order. The pairs are added
+    // against the order of the pools' fixture addresses.
+    OZPhysicsObject* box = AddFloater(0.5f, OZVector2(0, 0));
+    std::vector<b2Fixture*> pools = {Fixture(mpWater)};
+    for (int i = 0; i < 2; ++i) {
+        OZFixtureDef water = BoxFixture(OZVector2(40, 20), 1.0f);
+        water.mSensor = true;
+        pools.push_back(Fixture(Add(BodyDef(OZPhysicsObjectDef::Static, water, "Water"), OZVector2(0, -10))));
+    }
+    mWorld.RemoveBuoyancyPair(Fixture(mpWater), Fixture(box));
+    std::sort(pools.begin(), pools.end(), std::greater<b2Fixture*>());
+    for (b2Fixture* pool : pools) {
+        mWorld.AddBuoyancyPair(pool, Fixture(box));
+    }
+    mWorld.AddBuoyancyPair(pools.front(), Fixture(box));
+    std::vector<b2Fixture*> order;
+    for (const auto& pair : mWorld.GetBuoyancyPairs()) {
+        EXPECT_EQ(pair.second, Fixture(box));
+        order.push_back(pair.first);
+    }
+    EXPECT_EQ(order, pools) << "each pair once, in the order added";
+
+    mWorld.RemoveBuoyancyPair(pools[1], Fixture(box));
+    order.clear();
+    for (const auto& pair : mWorld.GetBuoyancyPairs()) {
+        order.push_back(pair.first);
+    }
+    EXPECT_EQ(order, (std::vector<b2Fixture*>{pools[0], pools[2]}));
 }
 
 } // namespace

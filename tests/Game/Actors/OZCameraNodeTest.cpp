@@ -194,18 +194,49 @@ TEST_F(OZCameraNodeTest, AFilterLimitsTheSearchToTheCurrentNodesNeighboursAndEve
     }
 
     // A filter of another rail relates to nothing here: the registry's first
-    // entry (in key order) keeps the answer, aimed at its own position.
+    // entry (the group met first, the rail's own node under the scene root)
+    // keeps the answer, aimed at its own position, wherever the nodes lie.
     OZCameraNode* other = CameraSceneEnv::Node(nullptr, OZVector2(20, 20));
     CameraSceneEnv::Node(other, OZVector2(24, 20));
     mEnv.mScene.AddActor(other);
-    OZActor* firstKey = std::min({static_cast<OZActor*>(mEnv.mScene.GetRootActor()), static_cast<OZActor*>(n1),
-                                  static_cast<OZActor*>(a), static_cast<OZActor*>(c)},
-                                 std::less<OZActor*>());
+    OZActor* firstKey = n1->GetParent();
     ASSERT_NE(n1->GetGroup(firstKey), nullptr);
     OZCameraNode* first = (*n1->GetGroup(firstKey))[0];
+    EXPECT_EQ(first, n1);
     const Answer answer = Find(n1, OZVector2(2, 0), other);
     EXPECT_EQ(answer.mpNode, first);
     EXPECT_EQ(answer.mPoint, first->GetWorldPosition());
+}
+
+TEST_F(OZCameraNodeTest, ATieGoesToTheBranchMetFirstWhereverItsNodesLie)
+{
+    // Two branches side by side whose last corridors overlap: a point in both
+    // lies at distance 0 from each, and the branch met first in the tree
+    // answers. That branch's middle node is the one at the higher address, so
+    // an order by address would answer the other.
+    OZCameraNode* n1 = CameraSceneEnv::Node(nullptr, OZVector2(0, 0));
+    OZCameraNode* x = new OZCameraNode();
+    OZCameraNode* y = new OZCameraNode();
+    OZCameraNode* firstMiddle = std::max(x, y, std::less<OZCameraNode*>());
+    OZCameraNode* secondMiddle = std::min(x, y, std::less<OZCameraNode*>());
+    const struct {
+        OZCameraNode* mpMiddle;
+        float mY;
+    } branches[] = {{firstMiddle, 0.0f}, {secondMiddle, 0.5f}};
+    OZCameraNode* ends[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        branches[i].mpMiddle->SetSize(OZVector2(1.0f, 2.0f));
+        n1->AddChild(branches[i].mpMiddle);
+        branches[i].mpMiddle->SetWorldPosition(OZVector2(4, branches[i].mY));
+    }
+    for (int i = 0; i < 2; ++i) {
+        ends[i] = CameraSceneEnv::Node(branches[i].mpMiddle, OZVector2(8, branches[i].mY));
+    }
+    mEnv.mScene.AddActor(n1);
+
+    const Answer answer = Find(n1, OZVector2(6, 0.25f));
+    EXPECT_EQ(answer.mpNode, ends[0]) << "the first branch";
+    EXPECT_EQ(answer.mPoint, OZVector2(6, 0.25f));
 }
 
 TEST_F(OZCameraNodeTest, ANodeOnItsParentsPositionHasNoCorridorAndNeverCapturesTheCamera)

@@ -10,9 +10,14 @@
 #include "tests/Game/Actors/OZGadgetTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // Spawners in a level scene played on the real engine with a real Box2D
 // world. The test adds a few prototypes of its own to the bundle's copy.
@@ -67,7 +72,7 @@ protected:
         return scene;
     }
     OZSpawnerActor* Spawner(const char* path) const { return Find<OZSpawnerActor>(path); }
-    static std::map<std::string, int> Names(const OZDictionary<OZActorInfo*, int>& infos)
+    static std::map<std::string, int> Names(const OZSpawnInfoCounts& infos)
     {
         std::map<std::string, int> names;
         for (auto it = infos.begin(); it != infos.end(); ++it) {
@@ -92,6 +97,43 @@ TEST_F(OZSpawnerActorTest, PickupKeysNameTheLevelsOwnInfosAndUnknownKeysAreLeftO
     keys->ReplaceSpawnInfo("Loot", "Gem");
     const std::map<std::string, int> changed = {{"Ball", 2}, {"Box", 4}, {"W1L1PickupA", 1}, {"Gem", 0}};
     EXPECT_EQ(Names(keys->GetSpawnInfos()), changed) << "an unlisted info passes a count of 0";
+}
+
+TEST_F(OZSpawnerActorTest, InfosArePickedInNameOrderWhereverTheyWereAllocated)
+{
+    ASSERT_NE(Play(), nullptr);
+    OZSpawnerActor* keys = Spawner("Keys");
+    ASSERT_NE(keys, nullptr);
+    // Infos filed in reverse name order (the bundle's are filed in name
+    // order): two live ones whose addresses run against their names, as any
+    // allocator may place them. A pick by index must follow the names.
+    Json::Value entry(Json::objectValue);
+    entry["Class"] = "OZLevelActor";
+    std::vector<OZActorInfo*> infos;
+    for (const char* name : {"SpareZ", "SpareY", "SpareX", "SpareW", "SpareV", "SpareU", "SpareT", "SpareS"}) {
+        infos.push_back(dynamic_cast<OZActorInfo*>(gpActorMgr->AddEntryFromJson(entry, name)));
+        ASSERT_NE(infos.back(), nullptr) << name;
+    }
+    OZActorInfo* low = nullptr;
+    OZActorInfo* high = nullptr;
+    for (OZActorInfo* a : infos) {
+        for (OZActorInfo* b : infos) {
+            if (low == nullptr && a->GetName() < b->GetName() && std::less<OZActorInfo*>()(b, a)) {
+                low = a;
+                high = b;
+            }
+        }
+    }
+    ASSERT_NE(low, nullptr) << "no two infos lie against their name order";
+    keys->SetSpawnCount(high->GetName(), 1);
+    keys->SetSpawnCount(low->GetName(), 1);
+    std::vector<std::string> order;
+    for (auto it = keys->GetSpawnInfos().begin(); it != keys->GetSpawnInfos().end(); ++it) {
+        order.push_back(it->first->GetName());
+    }
+    std::vector<std::string> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(order, sorted);
 }
 
 TEST_F(OZSpawnerActorTest, ARequestReleasesEveryCountedActorOnceAlongTheDirection)
