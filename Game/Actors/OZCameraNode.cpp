@@ -213,6 +213,11 @@ OZCameraNode* OZCameraNode::FindClosestNode(OZVector2& point, OZCameraNode* filt
     return answer;
 }
 
+OZICameraRailNode* OZCameraNode::FindClosestRailNode(OZVector2& point, OZICameraRailNode* filter)
+{
+    return FindClosestNode(point, dynamic_cast<OZCameraNode*>(filter));
+}
+
 float OZCameraNode::GetProgress(const OZVector2& point) const
 {
     if (mCorridor.Size() < 3) {

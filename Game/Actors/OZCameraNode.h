@@ -5,6 +5,7 @@
 #include "Code/Core/OZVector2.h"
 #include "Code/Data/OZClassInfo.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Level/OZICameraRailNode.h"
 
 #include <memory>
 #include <utility>
@@ -19,14 +20,10 @@
 /// zoom from the parent node's values to the node's own by how far along the
 /// corridor the point is. Corridors are laid out once, when the rail's first
 /// node enters the scene. Main thread.
-class OZCameraNode : public OZLevelActor {
+class OZCameraNode : public OZLevelActor, public OZICameraRailNode {
 public:
     /// The zoom of a corridor at a progress, with the values it blends.
-    struct Zoom {
-        float mValue = 0.0f;
-        float mStart = 0.0f;
-        float mDelta = 0.0f;
-    };
+    using Zoom = OZICameraRailNode::Zoom;
 
     OZCameraNode();
     /// A copy for the class creator's Clone: the values read from the info; no
@@ -50,14 +47,18 @@ public:
     /// candidate the answer is the registry's first node, aimed at its own
     /// position. Null (and `point` untouched) when the node has no registry.
     OZCameraNode* FindClosestNode(OZVector2& point, OZCameraNode* filter);
+    /// The rail camera's view of the node (OZICameraRailNode): the node itself
+    /// and FindClosestNode, whose filter is a node of this rail.
+    OZActor* GetRailActor() override { return this; }
+    OZICameraRailNode* FindClosestRailNode(OZVector2& point, OZICameraRailNode* filter) override;
     /// How far along the corridor the point is, in [0, 1]: its projection on
     /// the corridor's side from the parent's end to this node's. 1 without a
     /// corridor, 0 for a corridor of no length.
-    float GetProgress(const OZVector2& point) const;
+    float GetProgress(const OZVector2& point) const override;
     /// The parent's target offset blended to this node's by the progress.
-    OZVector2 GetTargetOffsetAt(float t) const;
+    OZVector2 GetTargetOffsetAt(float t) const override;
     /// The parent's camera zoom blended to this node's by the progress.
-    Zoom GetZoomAt(float t) const;
+    Zoom GetZoomAt(float t) const override;
 
     /// Values of the info keys; they count for corridors laid out (and, for
     /// the zoom factor, zooms computed) after the change.
@@ -76,8 +77,8 @@ public:
     float GetStartZoom() const { return mStartZoom; }
     /// The camera zoom in [-1, 1] that shows the base view width divided by
     /// the zoom factor (0 for a factor of 1), clamped to the camera's range.
-    float GetZoom() const { return mZoom; }
-    bool IsFixedCamera() const { return mFixedCamera; }
+    float GetZoom() const override { return mZoom; }
+    bool IsFixedCamera() const override { return mFixedCamera; }
     const OZVector2& GetFixedCamOffset() const { return mFixedCamOffset; }
     /// The nodes filed under a parent actor in this node's registry, or null.
     const OZArray<OZCameraNode*>* GetGroup(OZActor* parent) const;

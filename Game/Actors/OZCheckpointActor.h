@@ -4,6 +4,7 @@
 #include "Code/Data/OZClassInfo.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Level/OZILevelCheckpoint.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@
 /// holds, sets off the bombs it holds and lets the pipe it sits in show its
 /// exit effect. Its "CheckpointLevelSetting" is the setting a zubble respawning
 /// here gets. Main thread.
-class OZCheckpointActor : public OZLevelActor {
+class OZCheckpointActor : public OZLevelActor, public OZILevelCheckpoint {
 public:
     /// What the checkpoint asks of the kinds it acts on. Lids, bombs and pipes
     /// install their answers; without one that step is left out.
@@ -58,7 +59,7 @@ public:
     /// What the level scene's current checkpoint is compared with.
     OZActor* GetOwner() const { return mpOwner; }
     /// The LevelSetting of a zubble respawning here.
-    int GetLevelSetting() const { return mLevelSetting; }
+    int GetLevelSetting() const override { return mLevelSetting; }
     bool IsDummy() const { return mDummy; }
     const OZString& GetActivationEffect() const { return mActivationEffect; }
     /// The display key of "Activated".

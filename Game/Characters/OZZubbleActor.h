@@ -10,6 +10,7 @@
 #include "Game/Actors/OZIZubble.h"
 #include "Game/Actors/OZLevelActor.h"
 #include "Game/Core/OZGameEnums.h"
+#include "Game/Level/OZILevelZubble.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,7 @@ class OZZubbleInfo;
 /// One per player in the level scene, which makes it with the player
 /// constructor (through the installed creator) at the level's start and on
 /// every respawn. Main thread.
-class OZZubbleActor : public OZIZubble {
+class OZZubbleActor : public OZIZubble, public OZILevelZubble {
 public:
     /// The power-up timers, by power-up: OZIZubble::PowerUp.
     /// Makes the zubble of a player index (0 or 1); owned by the caller.
@@ -312,6 +313,13 @@ public:
     /// the table.
     float GetPowerUpTime(int powerUp) const override;
     bool IsGiant() const override { return mPowerUpTimers[Giant] > 0.0f; }
+    /// Level play's view of the zubble (OZILevelZubble): this zubble as the
+    /// scene's actor, as itself and as the placed actors see it; whether the
+    /// giant power-up runs.
+    OZActor* GetSceneActor() override { return this; }
+    OZZubbleActor* GetZubbleActor() override { return this; }
+    OZIZubble* GetActorsZubble() override { return this; }
+    bool HasGiantPowerUp() const override { return GetPowerUpTime(Giant) > 0.0f; }
     /// Set in a hiding place or a pipe.
     bool IsHidden() const override { return mHidden; }
     bool IsInWater() const { return mInWater; }

@@ -2,7 +2,7 @@
 
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZCamera2D.h"
-#include "Game/Actors/OZCameraNode.h"
+#include "Game/Level/OZICameraRailNode.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ OZCameraBhvRail::OZCameraBhvRail(OZCamera* camera) : OZLevelCameraBehavior(camer
 
 void OZCameraBhvRail::AddNode(OZActor* node)
 {
-    if (OZCameraNode* cameraNode = dynamic_cast<OZCameraNode*>(node)) {
+    if (OZICameraRailNode* cameraNode = dynamic_cast<OZICameraRailNode*>(node)) {
         mNodes.Append(cameraNode);
     }
 }
@@ -53,9 +53,9 @@ bool OZCameraBhvRail::ChooseRail()
     float best = 0.0f;
     bool found = false;
     for (size_t i = 0; i < mNodes.Size(); ++i) {
-        OZCameraNode* group = mNodes[i];
+        OZICameraRailNode* group = mNodes[i];
         OZVector2 point = position;
-        OZCameraNode* node = group->FindClosestNode(point, nullptr);
+        OZICameraRailNode* node = group->FindClosestRailNode(point, nullptr);
         if (node == nullptr) {
             continue;
         }
@@ -120,8 +120,8 @@ void OZCameraBhvRail::Update()
     } else if (mpFollowed != nullptr && mpNodeGroup != nullptr) {
         const OZVector2 previous = mTargetPoint;
         mTargetPoint = mpFollowed->GetWorldPosition();
-        OZCameraNode* oldNode = mpNode;
-        OZCameraNode* node = mpNodeGroup->FindClosestNode(mTargetPoint, mpNode);
+        OZICameraRailNode* oldNode = mpNode;
+        OZICameraRailNode* node = mpNodeGroup->FindClosestRailNode(mTargetPoint, mpNode);
         if (node != nullptr) {
             mpNode = node;
         }

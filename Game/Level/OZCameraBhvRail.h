@@ -4,9 +4,8 @@
 #include "Code/Core/OZEase.h"
 #include "Code/Core/OZVector2.h"
 #include "Code/Core/OZVector3.h"
+#include "Game/Level/OZICameraRailNode.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
-
-class OZCameraNode;
 
 /// The level camera that follows the followed actor along the level's
 /// camera-node rails: each frame it asks the rail it chose at Begin for the
@@ -46,9 +45,10 @@ public:
     void SetZoom(float zoom) override { mAppliedZoom = zoom; }
 
     OZActor* GetFollowedActor() const { return mpFollowed; }
-    OZCameraNode* GetNode() const { return mpNode; }
-    OZCameraNode* GetNodeGroup() const { return mpNodeGroup; }
-    const OZArray<OZCameraNode*>& GetNodes() const { return mNodes; }
+    /// The current node and the first node of the rail followed, or null.
+    OZActor* GetNode() const { return mpNode != nullptr ? mpNode->GetRailActor() : nullptr; }
+    OZActor* GetNodeGroup() const { return mpNodeGroup != nullptr ? mpNodeGroup->GetRailActor() : nullptr; }
+    const OZArray<OZICameraRailNode*>& GetNodes() const { return mNodes; }
     const OZVector2& GetTargetPoint() const { return mTargetPoint; }
     float GetFollowSpeed() const { return mFollowSpeed; }
     float GetZoom() const { return mZoom; }
@@ -64,7 +64,7 @@ private:
     void EaseZoomFromCamera(float zoom);
 
     /// The current node, or null.
-    OZCameraNode* mpNode = nullptr;
+    OZICameraRailNode* mpNode = nullptr;
     OZEase<float> mFollowSpeedEase;
     OZEase<float> mZoomEase;
     /// Not owned; null when none.
@@ -78,8 +78,8 @@ private:
     OZVector2 mTargetPoint;
     OZVector3 mPosition;
     /// The first node of the rail followed, whose registry the search walks.
-    OZCameraNode* mpNodeGroup = nullptr;
+    OZICameraRailNode* mpNodeGroup = nullptr;
     float mFollowSpeed = kFollowSpeed;
     /// The first nodes of the level's rails. Not owned.
-    OZArray<OZCameraNode*> mNodes;
+    OZArray<OZICameraRailNode*> mNodes;
 };

@@ -12,13 +12,14 @@
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZPlayerInfo.h"
 #include "Code/Data/OZTypedInfoMgr.h"
+#include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZSceneMgr.h"
 #include "Code/Scene/OZSoundMgr.h"
-#include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZILevelZubble.h"
 #include "Game/Level/OZIZubbleGame.h"
 #include "Game/Level/OZZubblePlayer.h"
 #include "Game/Level/OZZubbleInfo.h"
@@ -232,6 +233,12 @@ OZLevelPlayerData* OZLevelMode::GetCheckpointPlayerData(unsigned player) const
 OZZubbleActor* OZLevelMode::GetZubble(size_t player) const
 {
     return mpScene != nullptr ? mpScene->GetZubble(player) : nullptr;
+}
+
+OZActor* OZLevelMode::GetZubbleActor(size_t player) const
+{
+    OZILevelZubble* zubble = mpScene != nullptr ? mpScene->GetLevelZubble(player) : nullptr;
+    return zubble != nullptr ? zubble->GetSceneActor() : nullptr;
 }
 
 void OZLevelMode::PrintPlayerReport(unsigned player) const
@@ -538,20 +545,20 @@ void OZLevelMode::OnZubbleDied(const OZCallbackData* /*data*/)
 
 bool OZLevelMode::OnTouchBegan(OZInputEvent* event)
 {
-    OZZubbleActor* first = GetZubble(0);
+    OZActor* first = GetZubbleActor(0);
     if (first == nullptr || IsPaused() || event == nullptr) {
         return false;
     }
-    OZZubbleActor* target = first;
+    OZActor* target = first;
     if (IsMultiplayerLevel() && static_cast<float>(event->mX) >= ScreenWidth() * 0.5f) {
-        target = GetZubble(1);
+        target = GetZubbleActor(1);
     }
     return target != nullptr && target->OnTouchBegan(event);
 }
 
 bool OZLevelMode::OnTouchMoved(OZInputEvent* event)
 {
-    OZZubbleActor* first = GetZubble(0);
+    OZActor* first = GetZubbleActor(0);
     if (first == nullptr) {
         return IsMultiplayerLevel();
     }
@@ -559,13 +566,13 @@ bool OZLevelMode::OnTouchMoved(OZInputEvent* event)
     if (handled || !IsMultiplayerLevel()) {
         return handled;
     }
-    OZZubbleActor* second = GetZubble(1);
+    OZActor* second = GetZubbleActor(1);
     return second != nullptr && second->OnTouchMoved(event);
 }
 
 bool OZLevelMode::OnTouchEnded(OZInputEvent* event)
 {
-    OZZubbleActor* first = GetZubble(0);
+    OZActor* first = GetZubbleActor(0);
     if (first == nullptr) {
         return IsMultiplayerLevel();
     }
@@ -573,7 +580,7 @@ bool OZLevelMode::OnTouchEnded(OZInputEvent* event)
     if (handled || !IsMultiplayerLevel()) {
         return handled;
     }
-    OZZubbleActor* second = GetZubble(1);
+    OZActor* second = GetZubbleActor(1);
     return second != nullptr && second->OnTouchEnded(event);
 }
 
@@ -591,7 +598,7 @@ bool OZLevelMode::OnKeyUp(OZInputEvent* event)
 {
     switch (KeyCode(event)) {
     case KeyHit:
-        if (OZZubbleActor* zubble = GetZubble(0)) {
+        if (OZILevelZubble* zubble = mpScene != nullptr ? mpScene->GetLevelZubble(0) : nullptr) {
             zubble->TakeHit(OZVector2(0.0f, kDebugHitImpulseY), kDebugHitDamage);
         }
         break;

@@ -178,6 +178,9 @@ protected:
     OZLevelScene* mpScene = nullptr;
 
 private:
+    /// The zubble of a player as an actor of the scene, or null.
+    OZActor* GetZubbleActor(size_t player) const;
+
     bool mShowPreview = true;
     OZString mSceneFileName;
     /// The name of the selected level record; empty when chosen by scene name.

@@ -6,8 +6,9 @@
 #include "Code/Core/OZLog.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Data/OZPlayerInfo.h"
-#include "Game/Characters/OZZubbleActor.h"
+#include "Code/Scene/OZActor.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZILevelZubble.h"
 #include "Game/Level/OZZubbleInfo.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -165,16 +166,16 @@ bool OZLevelPlayerData::IsSinglePlayerLevel()
     return level == nullptr || !level->IsMultiplayer();
 }
 
-OZZubbleActor* OZLevelPlayerData::OwnZubble(const OZCallbackData* data) const
+OZILevelZubble* OZLevelPlayerData::OwnZubble(const OZCallbackData* data) const
 {
-    OZZubbleActor* zubble = dynamic_cast<OZZubbleActor*>(SubjectOf(data));
+    auto* zubble = dynamic_cast<OZILevelZubble*>(SubjectOf(data));
     return zubble != nullptr && zubble->GetPlayerIndex() == mPlayerIndex ? zubble : nullptr;
 }
 
-OZZubbleActor* OZLevelPlayerData::FirstZubble()
+OZILevelZubble* OZLevelPlayerData::FirstZubble()
 {
     OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
-    return scene != nullptr ? scene->GetZubble(0) : nullptr;
+    return scene != nullptr ? scene->GetLevelZubble(0) : nullptr;
 }
 
 void OZLevelPlayerData::OnZubbleHit(const OZCallbackData* data)
@@ -194,7 +195,7 @@ void OZLevelPlayerData::OnZubbleDetected(const OZCallbackData* data)
 void OZLevelPlayerData::OnEnemyDestroyed(const OZCallbackData* /*data*/)
 {
     // Kills are credited to the first zubble's player, whoever made them.
-    const OZZubbleActor* first = FirstZubble();
+    const OZILevelZubble* first = FirstZubble();
     if (first != nullptr && first->GetPlayerIndex() == mPlayerIndex) {
         ++mEnemiesDestroyed;
     }
@@ -202,12 +203,12 @@ void OZLevelPlayerData::OnEnemyDestroyed(const OZCallbackData* /*data*/)
 
 void OZLevelPlayerData::OnHeadShotKill(const OZCallbackData* data)
 {
-    OZZubbleActor* first = FirstZubble();
+    OZILevelZubble* first = FirstZubble();
     if (first == nullptr) {
         return;
     }
     OZActor* subject = SubjectOf(data);
-    const OZZubbleActor* zubble = subject != nullptr ? dynamic_cast<OZZubbleActor*>(subject) : first;
+    const OZILevelZubble* zubble = subject != nullptr ? dynamic_cast<OZILevelZubble*>(subject) : first;
     if (zubble == nullptr || zubble->GetPlayerIndex() != mPlayerIndex) {
         return;
     }

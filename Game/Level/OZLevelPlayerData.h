@@ -10,7 +10,7 @@
 
 class OZActor;
 class OZCallbackData;
-class OZZubbleActor;
+class OZILevelZubble;
 class OZZubbleInfo;
 
 /// The distinct actors of a kind that a player used. Each is held by a tracked
@@ -105,7 +105,7 @@ public:
 
 private:
     /// The message's subject as a zubble of this record's player, else null.
-    OZZubbleActor* OwnZubble(const OZCallbackData* data) const;
+    OZILevelZubble* OwnZubble(const OZCallbackData* data) const;
     /// The level scene's first zubble, or null.
-    static OZZubbleActor* FirstZubble();
+    static OZILevelZubble* FirstZubble();
 };

@@ -31,10 +31,7 @@
 #include "Code/Scene/OZPhysicsObjectDef.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Code/Scene/OZSpriteActor.h"
-#include "Game/Actors/OZCameraNode.h"
-#include "Game/Actors/OZCheckpointActor.h"
 #include "Game/Core/OZCoinTexture.h"
-#include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZCollectRecord.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
@@ -43,6 +40,9 @@
 #include "Game/Level/OZCameraBhvMultiAxis.h"
 #include "Game/Level/OZCameraBhvRail.h"
 #include "Game/Level/OZDistance2DFilter.h"
+#include "Game/Level/OZICameraRailNode.h"
+#include "Game/Level/OZILevelCheckpoint.h"
+#include "Game/Level/OZILevelZubble.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
@@ -56,6 +56,13 @@
 namespace {
 
 OZLevelScene::CameraBehaviorMaker gCameraBehaviorMaker = nullptr;
+OZLevelScene::ZubbleMaker gZubbleMaker = nullptr;
+
+/// The zubble's actor, or null without a zubble.
+OZActor* SceneActorOf(OZILevelZubble* zubble)
+{
+    return zubble != nullptr ? zubble->GetSceneActor() : nullptr;
+}
 
 } // namespace
 
@@ -67,6 +74,26 @@ void OZLevelScene::SetCameraBehaviorMaker(CameraBehaviorMaker maker)
 OZLevelScene::CameraBehaviorMaker OZLevelScene::GetCameraBehaviorMaker()
 {
     return gCameraBehaviorMaker;
+}
+
+void OZLevelScene::SetZubbleMaker(ZubbleMaker maker)
+{
+    gZubbleMaker = maker;
+}
+
+OZLevelScene::ZubbleMaker OZLevelScene::GetZubbleMaker()
+{
+    return gZubbleMaker;
+}
+
+OZILevelZubble* OZLevelScene::MakeZubble(int playerIndex)
+{
+    if (gZubbleMaker == nullptr) {
+        OZLogOnce(OZLogLevel::Warning, "LevelScene:no zubble maker",
+                  "LevelScene: no zubble maker is installed; the level plays without a zubble");
+        return nullptr;
+    }
+    return gZubbleMaker(playerIndex);
 }
 
 namespace {
@@ -366,7 +393,7 @@ void OZLevelScene::PlaceCameraAtStart()
         if (restart != nullptr && gpLevelPlayMode != nullptr && gpLevelPlayMode->IsRestart()) {
             start = restart;
         }
-    } else if (const OZCameraNode* node = dynamic_cast<const OZCameraNode*>(start)) {
+    } else if (const auto* node = dynamic_cast<const OZICameraRailNode*>(start)) {
         // A camera node as the start gives the camera its zoom too.
         mpCamera->SetZoom(node->GetZoom());
     }
@@ -589,28 +616,35 @@ bool OZLevelScene::IsInsideAt(const OZVector2& point) const
 
 OZZubbleActor* OZLevelScene::AddPlayerZubble()
 {
-    OZZubbleActor* zubble = OZZubbleActor::Create(static_cast<int>(mZubbles.Size()));
+    OZILevelZubble* zubble = MakeZubble(static_cast<int>(mZubbles.Size()));
     if (zubble == nullptr) {
         return nullptr;
     }
-    AddActor(zubble);
+    AddActor(zubble->GetSceneActor());
     mZubbles.Append(zubble);
-    return zubble;
+    return zubble->GetZubbleActor();
 }
 
 OZZubbleActor* OZLevelScene::GetZubble(size_t playerIndex) const
+{
+    OZILevelZubble* zubble = GetLevelZubble(playerIndex);
+    return zubble != nullptr ? zubble->GetZubbleActor() : nullptr;
+}
+
+OZILevelZubble* OZLevelScene::GetLevelZubble(size_t playerIndex) const
 {
     return playerIndex < mZubbles.Size() ? mZubbles[playerIndex] : nullptr;
 }
 
 OZIZubble* OZLevelScene::GetIZubble(size_t playerIndex) const
 {
-    return GetZubble(playerIndex);
+    OZILevelZubble* zubble = GetLevelZubble(playerIndex);
+    return zubble != nullptr ? zubble->GetActorsZubble() : nullptr;
 }
 
 bool OZLevelScene::CanSeeZubble(int player, const OZVector2& from)
 {
-    OZZubbleActor* zubble = player >= 0 ? GetZubble(static_cast<size_t>(player)) : nullptr;
+    OZILevelZubble* zubble = player >= 0 ? GetLevelZubble(static_cast<size_t>(player)) : nullptr;
     if (zubble == nullptr || GetPhysicsWorld() == nullptr) {
         return false;
     }
@@ -639,7 +673,7 @@ void OZLevelScene::PrepareForPlay()
     }
     if (!IsTwoPlayerLevel() && !mZubbles.IsEmpty()) {
         // Zubble 0 moves after everything it may touch has moved.
-        OZActor* first = mZubbles[0];
+        OZActor* first = SceneActorOf(mZubbles[0]);
         if (mUpdateActors.Contains(first)) {
             mUpdateActors.Remove(first);
             mUpdateActors.Append(first);
@@ -666,16 +700,16 @@ void OZLevelScene::SetCamBhv(int camBhv)
         return;
     }
     if (camBhv == OZCamBhv::Rail || camBhv == OZCamBhv::Chase) {
-        SetCameraTarget(GetZubble(0));
+        SetCameraTarget(SceneActorOf(GetLevelZubble(0)));
     } else if (camBhv == OZCamBhv::Multi || camBhv == OZCamBhv::MultiAxis) {
         OZLevelCameraBehavior* multi = GetLevelCameraBehavior(OZCamBhv::Multi);
         OZLevelCameraBehavior* multiAxis = GetLevelCameraBehavior(OZCamBhv::MultiAxis);
-        for (OZZubbleActor* zubble : mZubbles) {
+        for (OZILevelZubble* zubble : mZubbles) {
             if (multi != nullptr) {
-                multi->AddTarget(zubble);
+                multi->AddTarget(SceneActorOf(zubble));
             }
             if (multiAxis != nullptr) {
-                multiAxis->AddTarget(zubble);
+                multiAxis->AddTarget(SceneActorOf(zubble));
             }
         }
     }
@@ -797,7 +831,7 @@ void OZLevelScene::RespawnZubble(size_t playerIndex)
         return;
     }
     if (playerIndex < mZubbles.Size() && mZubbles[playerIndex] != nullptr) {
-        OZZubbleActor* old = mZubbles[playerIndex];
+        OZActor* old = mZubbles[playerIndex]->GetSceneActor();
         // The camera behaviours keep plain pointers to the zubbles they follow.
         for (int camBhv : {OZCamBhv::Rail, OZCamBhv::Chase}) {
             if (OZLevelCameraBehavior* behavior = GetLevelCameraBehavior(camBhv)) {
@@ -815,7 +849,7 @@ void OZLevelScene::RespawnZubble(size_t playerIndex)
     }
 
     const OZZubbleSceneActor* root = GetLevelRoot();
-    const auto* checkpoint = dynamic_cast<const OZCheckpointActor*>(mCheckpoint.Get());
+    const auto* checkpoint = dynamic_cast<const OZILevelCheckpoint*>(mCheckpoint.Get());
     if (checkpoint != nullptr) {
         SetSetting(checkpoint->GetLevelSetting());
     } else if (root != nullptr) {
@@ -825,12 +859,12 @@ void OZLevelScene::RespawnZubble(size_t playerIndex)
         gpMessageMgr->PostMessage(OZGameMsg::ZubbleRespawn(), nullptr, OZMessageMgr::Immediate);
     }
 
-    OZZubbleActor* zubble = OZZubbleActor::Create(static_cast<int>(playerIndex));
+    OZILevelZubble* zubble = MakeZubble(static_cast<int>(playerIndex));
     if (zubble == nullptr) {
         OZLog(OZLogLevel::Warning, "LevelScene: no zubble could be made for player %zu", playerIndex);
         return;
     }
-    AddActor(zubble);
+    AddActor(zubble->GetSceneActor());
     if (playerIndex == mZubbles.Size()) {
         mZubbles.Append(zubble);
     } else {
@@ -840,16 +874,16 @@ void OZLevelScene::RespawnZubble(size_t playerIndex)
     const int camBhv = root != nullptr ? root->GetDefaultCamBhv() : OZCamBhv::None;
     if (camBhv == mCamBhv) {
         // The behaviour stays selected: point it at the new zubble.
-        SetCameraTarget(GetZubble(0));
+        SetCameraTarget(SceneActorOf(GetLevelZubble(0)));
         if (camBhv == OZCamBhv::Multi || camBhv == OZCamBhv::MultiAxis) {
             if (OZLevelCameraBehavior* behavior = GetLevelCameraBehavior(camBhv)) {
-                behavior->AddTarget(zubble);
+                behavior->AddTarget(zubble->GetSceneActor());
             }
         }
     }
     SetCamBhv(camBhv);
     if (OZCamera* camera = GetCamera()) {
-        camera->SetPosition(zubble->GetWorldPosition());
+        camera->SetPosition(zubble->GetSceneActor()->GetWorldPosition());
     }
 }
 
@@ -947,10 +981,9 @@ void OZLevelScene::SetMagnetActive(bool active)
 void OZLevelScene::UpdateCoins(float dt)
 {
     for (size_t player = 0; player < mZubbles.Size(); ++player) {
-        OZZubbleActor* zubble = mZubbles[player];
-        const OZVector2 target = zubble->GetWorldPosition();
-        const float collect2 =
-            zubble->GetPowerUpTime(OZZubbleActor::Giant) > 0.0f ? kGiantCollectRadius2 : kCollectRadius2;
+        OZILevelZubble* zubble = mZubbles[player];
+        const OZVector2 target = zubble->GetSceneActor()->GetWorldPosition();
+        const float collect2 = zubble->HasGiantPowerUp() ? kGiantCollectRadius2 : kCollectRadius2;
         const int index = static_cast<int>(player);
         for (size_t i = 0; i < mCoins.Size(); ++i) {
             CoinInfo& coin = *mCoins[i];

@@ -23,6 +23,7 @@ class OZSprite;
 class OZSpriteActor;
 class OZTexture;
 class OZTransform;
+class OZILevelZubble;
 class OZIZubble;
 class OZZubbleActor;
 class OZZubbleSceneActor;
@@ -89,6 +90,12 @@ public:
     using CameraBehaviorMaker = void (*)(OZLevelScene& scene, OZCamera* camera);
     static void SetCameraBehaviorMaker(CameraBehaviorMaker maker);
     static CameraBehaviorMaker GetCameraBehaviorMaker();
+    /// Makes the zubble of a player index for the scene (owned by the caller),
+    /// or null; the game installs the maker of its zubble. Without a maker no
+    /// zubble is made (logged once).
+    using ZubbleMaker = OZILevelZubble* (*)(int playerIndex);
+    static void SetZubbleMaker(ZubbleMaker maker);
+    static ZubbleMaker GetZubbleMaker();
 
     /// The limits of the quality tier, light tracking, the physics world, the
     /// camera over the screen's shape, the line-of-sight groups and the shadow
@@ -167,6 +174,8 @@ public:
     OZZubbleActor* GetZubble(size_t playerIndex) const;
     /// The same zubble as the placed actors see it (Game/Actors' OZIZubble), or null.
     OZIZubble* GetIZubble(size_t playerIndex) const;
+    /// The same zubble as level play sees it, or null.
+    OZILevelZubble* GetLevelZubble(size_t playerIndex) const;
     size_t GetZubbleCount() const { return mZubbles.Size(); }
     /// Whether the ray from the point to the player's target point first meets a
     /// fixture of the Player group (only the Ground, Player and None groups
@@ -272,6 +281,8 @@ public:
     void OnCameraTransformModified(const OZCallbackData* data);
 
 private:
+    /// The installed maker's zubble, or null.
+    static OZILevelZubble* MakeZubble(int playerIndex);
     /// The constructor's steps after the scene base.
     void Build();
     void PlaceCameraAtStart();
@@ -299,7 +310,7 @@ private:
     /// From the clock's scale to the requested one; EaseIn, Sine.
     OZEase<float> mTimeScaleEase;
     /// The player zubbles (owned through the tree), index = player index.
-    OZArray<OZZubbleActor*> mZubbles;
+    OZArray<OZILevelZubble*> mZubbles;
     /// The last activated checkpoint; forgets it when that actor is deleted.
     OZActorRef<OZActor> mCheckpoint;
     bool mUseShadowReceivers = false;

@@ -23,6 +23,7 @@
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
+#include "Game/Level/OZLevelScene.h"
 #include "Game/Play/OZMultiHUD.h"
 
 namespace {
@@ -180,8 +181,17 @@ template <typename Hook> void SetIfUnset(Hook& hook, Hook answer)
     }
 }
 
+/// The level scene's zubble: the characters' zubble of the player.
+OZILevelZubble* MakeZubble(int playerIndex)
+{
+    return OZZubbleActor::Create(playerIndex);
+}
+
 void InstallActorHooks()
 {
+    // The level scene makes each player's zubble through the characters.
+    OZLevelScene::SetZubbleMaker(&MakeZubble);
+
     // Broken blocks release their pieces through their spawner children and
     // read the bombs' blasts; chain reactions burn ropes.
     if (OZBreakableActor::GetPieceRelease() == nullptr) {
@@ -294,4 +304,5 @@ void OZRemoveGameHooks()
     OZBreakableActor::SetRopeBurn(nullptr);
     OZBreakableActor::SetBlastReader(nullptr);
     OZBreakableActor::SetPieceRelease(nullptr);
+    OZLevelScene::SetZubbleMaker(nullptr);
 }

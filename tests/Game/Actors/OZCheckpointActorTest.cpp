@@ -292,4 +292,21 @@ TEST_F(OZCheckpointActorTest, RailOwnersBombsAndPipesAreHandledThroughTheirKinds
     }
 }
 
+TEST_F(OZCheckpointActorTest, TheRespawnAtAReachedCheckpointTakesItsLevelSetting)
+{
+    Start();
+    gpZubblePlayer->SetDifficulty(OZDifficulty::Normal);
+    OZLevelScene* scene = Play(CheckpointJson("In", 8.0f, "\"CheckpointLevelSetting\": \"Inside\""));
+    ASSERT_NE(scene, nullptr);
+    const int start = scene->GetSetting();
+    ASSERT_NE(start, OZLevelSetting::Inside) << "the level starts elsewhere";
+    Zubble()->SetWorldPosition(OZVector2(8.0f, 3.0f));
+    Frames(1);
+    ASSERT_EQ(scene->GetCheckpoint(), Checkpoint("In"));
+
+    scene->SetSetting(start);
+    scene->RespawnZubble(0);
+    EXPECT_EQ(scene->GetSetting(), OZLevelSetting::Inside) << "the zubble respawns in the checkpoint's setting";
+}
+
 } // namespace

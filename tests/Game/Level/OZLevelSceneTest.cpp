@@ -5,8 +5,10 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Game/Actors/OZLevelActor.h"
+#include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameEnums.h"
 #include "Game/Core/OZGameNames.h"
+#include "Game/Level/OZILevelZubble.h"
 #include "Game/Level/OZLevelCameraBehavior.h"
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelPlayerData.h"
@@ -45,6 +47,15 @@ public:
 };
 
 std::vector<std::string>* gpMadeLog = nullptr;
+
+std::vector<int>* gpMadeZubbles = nullptr;
+
+/// Notes the player of each zubble the scene asks for, then makes the game's.
+OZILevelZubble* NoteAndMakeZubble(int playerIndex)
+{
+    gpMadeZubbles->push_back(playerIndex);
+    return OZZubbleActor::Create(playerIndex);
+}
 
 /// Files recording behaviours under the four names, as the camera behaviours do.
 void MakeRecordingBehaviors(OZLevelScene& scene, OZCamera* camera)
@@ -434,6 +445,41 @@ TEST_F(OZLevelSceneTest, WhatBrokeBeforeTheCheckpointStaysBrokenAtTheRespawnAndW
     Frames(1);
     EXPECT_EQ(scene->FindActorByPath("Holder/Before"), nullptr) << "broken before the checkpoint: gone for good";
     EXPECT_NE(scene->FindActorByPath("Holder/After"), nullptr) << "broken after it: back at the respawn";
+}
+
+TEST_F(OZLevelSceneTest, EachZubbleIsMadeByTheInstalledMaker)
+{
+    Start();
+    std::vector<int> made;
+    gpMadeZubbles = &made;
+    OZLevelScene::SetZubbleMaker(&NoteAndMakeZubble);
+    OZLevelScene* scene = Play(OZVector2(1, 1));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(made, std::vector<int>{0});
+    ASSERT_NE(scene->GetLevelZubble(0), nullptr);
+    EXPECT_EQ(scene->GetLevelZubble(0)->GetZubbleActor(), scene->GetZubble(0));
+    EXPECT_EQ(scene->GetLevelZubble(0)->GetSceneActor()->GetScene(), scene);
+
+    scene->RespawnZubble(0);
+    EXPECT_EQ(made, (std::vector<int>{0, 0})) << "the respawn makes the zubble again";
+    ASSERT_NE(scene->GetZubble(0), nullptr);
+    EXPECT_EQ(scene->GetZubble(0)->GetPlayerIndex(), 0);
+    OZLevelScene::SetZubbleMaker(nullptr);
+    gpMadeZubbles = nullptr;
+}
+
+TEST_F(OZLevelSceneTest, WithoutAZubbleMakerTheLevelPlaysWithoutAZubble)
+{
+    Start();
+    OZLevelScene::SetZubbleMaker(nullptr);
+    OZLevelScene* scene = Play(OZVector2(1, 1));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetZubbleCount(), 0u);
+    EXPECT_EQ(scene->GetZubble(0), nullptr);
+    EXPECT_EQ(scene->GetLevelZubble(0), nullptr);
+    EXPECT_EQ(scene->AddPlayerZubble(), nullptr);
+    Frames(2);
+    EXPECT_EQ(scene->GetZubbleCount(), 0u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Game/Level/OZLevelPlayMode.h"
 #include "Game/Play/OZLevelPreview.h"
 #include "Game/Level/OZLevelPreviewMode.h"
+#include "Game/Level/OZLevelScene.h"
 #include "Game/Registration/OZGameHooks.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,16 @@ TEST(OZGameHooksTest, HooksInstalledBeforeStayThroughTheInstall)
     EXPECT_EQ(OZBreakableActor::GetBlastReader(), nullptr);
     EXPECT_EQ(OZZubbleHooks::sSetHidden, nullptr);
     OZLevelPlayMode::SetHUDCreator(nullptr);
+}
+
+TEST(OZGameHooksTest, TheLevelSceneMakesItsZubblesThroughTheInstalledMaker)
+{
+    OZRemoveGameHooks();
+    EXPECT_EQ(OZLevelScene::GetZubbleMaker(), nullptr);
+    OZInstallGameHooks(OZGameHookSet::Actors);
+    EXPECT_NE(OZLevelScene::GetZubbleMaker(), nullptr);
+    OZRemoveGameHooks();
+    EXPECT_EQ(OZLevelScene::GetZubbleMaker(), nullptr);
 }
 
 } // namespace
