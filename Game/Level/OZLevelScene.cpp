@@ -982,6 +982,10 @@ void OZLevelScene::UpdateCoins(float dt)
 {
     for (size_t player = 0; player < mZubbles.Size(); ++player) {
         OZILevelZubble* zubble = mZubbles[player];
+        // A respawn that could make no zubble leaves its slot empty.
+        if (zubble == nullptr) {
+            continue;
+        }
         const OZVector2 target = zubble->GetSceneActor()->GetWorldPosition();
         const float collect2 = zubble->HasGiantPowerUp() ? kGiantCollectRadius2 : kCollectRadius2;
         const int index = static_cast<int>(player);

@@ -468,6 +468,31 @@ TEST_F(OZLevelSceneTest, EachZubbleIsMadeByTheInstalledMaker)
     gpMadeZubbles = nullptr;
 }
 
+int gZubblesLeftToMake = 0;
+
+/// Makes the game's zubble while any are left to make, then none.
+OZILevelZubble* MakeZubbleWhileAnyLeft(int playerIndex)
+{
+    return gZubblesLeftToMake-- > 0 ? OZZubbleActor::Create(playerIndex) : nullptr;
+}
+
+TEST_F(OZLevelSceneTest, ARespawnThatCanMakeNoZubbleLeavesAnEmptySlotThatPlayStepsOver)
+{
+    Start();
+    gZubblesLeftToMake = 1;
+    OZLevelScene::SetZubbleMaker(&MakeZubbleWhileAnyLeft);
+    OZLevelScene* scene = Play(OZVector2(1, 1));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetZubble(0), nullptr);
+    scene->RespawnZubble(0);
+    EXPECT_EQ(scene->GetZubble(0), nullptr);
+    EXPECT_EQ(scene->GetLevelZubble(0), nullptr);
+    // The coins, camera and actors update with the slot empty.
+    Frames(3);
+    EXPECT_EQ(scene->GetZubble(0), nullptr);
+    OZLevelScene::SetZubbleMaker(nullptr);
+}
+
 TEST_F(OZLevelSceneTest, WithoutAZubbleMakerTheLevelPlaysWithoutAZubble)
 {
     Start();
