@@ -290,6 +290,45 @@ bool ReportedToService(const OZAchievementInfo& achievement)
     return entry.isObject() && entry["Percent"].isNumeric() && entry["Percent"].asDouble() >= 100.0;
 }
 
+/// Each of world `worldId`'s achievements is set and reported exactly when
+/// the world's progress meets its condition: empty when so, else what is
+/// wrong. `achievements` gets the ids set and reported, `worldPassed` whether
+/// the world's last level is passed.
+std::string CheckWorldAchievements(int worldId, std::vector<int>& achievements, bool& worldPassed)
+{
+    OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(worldId) : nullptr;
+    const std::vector<int> ids = WorldAchievementIds(worldId);
+    if (world == nullptr || ids.size() != kWorldAchievementCount || world->GetLevels().Size() == 0) {
+        return "no world " + std::to_string(worldId) + " with achievements; ";
+    }
+    const OZArray<OZLevelInfo*> levels = world->GetLevels();
+    bool hardcore = true;
+    for (const OZLevelInfo* level : levels) {
+        hardcore = hardcore && level->GetPassedDifficulty() == 3;
+    }
+    worldPassed = levels[levels.Size() - 1]->IsLevelPassed();
+    const bool met[4] = {world->CountBoneMedals() == kWorldCountTarget,
+                         world->CountCollectedPickups() == kWorldCountTarget,
+                         world->CountCompletedObjectives() == kWorldCountTarget, worldPassed};
+    const bool expected[kWorldAchievementCount] = {
+        met[0], met[1], met[2], met[3], met[0] && met[1] && met[2] && met[3], hardcore};
+    std::string failure;
+    for (int i = 0; i < kWorldAchievementCount; ++i) {
+        OZAchievementInfo* achievement = Achievement(ids[i]);
+        const bool set = achievement != nullptr && achievement->IsUnlocked();
+        const bool reported = achievement != nullptr && ReportedToService(*achievement);
+        if (set && reported) {
+            achievements.push_back(ids[i]);
+        }
+        if (set != expected[i] || reported != expected[i]) {
+            failure += "achievement " + std::to_string(ids[i]) + (expected[i] ? " is due" : " is not due") +
+                       " but is " + (set ? "set" : "not set") + " and " + (reported ? "reported" : "not reported") +
+                       "; ";
+        }
+    }
+    return failure;
+}
+
 /// The middle of a view in screen pixels.
 bool Middle(OZView* view, int& x, int& y)
 {
@@ -1487,39 +1526,9 @@ private:
         if (mOptions.mAchievementWorld <= 0) {
             return std::string();
         }
-        OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(mOptions.mAchievementWorld) : nullptr;
-        const std::vector<int> ids = WorldAchievementIds(mOptions.mAchievementWorld);
-        if (world == nullptr || ids.size() != kWorldAchievementCount || world->GetLevels().Size() == 0) {
-            return "no world " + std::to_string(mOptions.mAchievementWorld) + " with achievements; ";
-        }
-        const OZArray<OZLevelInfo*> levels = world->GetLevels();
-        bool hardcore = true;
-        for (const OZLevelInfo* level : levels) {
-            hardcore = hardcore && level->GetPassedDifficulty() == 3;
-        }
-        mResult.mWorldPassed = levels[levels.Size() - 1]->IsLevelPassed();
-        const bool met[4] = {world->CountBoneMedals() == kWorldCountTarget,
-                             world->CountCollectedPickups() == kWorldCountTarget,
-                             world->CountCompletedObjectives() == kWorldCountTarget, mResult.mWorldPassed};
-        const bool expected[kWorldAchievementCount] = {
-            met[0], met[1], met[2], met[3], met[0] && met[1] && met[2] && met[3], hardcore};
-        std::string failure;
-        for (int i = 0; i < kWorldAchievementCount; ++i) {
-            OZAchievementInfo* achievement = Achievement(ids[i]);
-            const bool set = achievement != nullptr && achievement->IsUnlocked();
-            const bool reported = achievement != nullptr && ReportedToService(*achievement);
-            if (set && reported) {
-                mResult.mAchievements.push_back(ids[i]);
-            }
-            if (set != expected[i] || reported != expected[i]) {
-                failure += "achievement " + std::to_string(ids[i]) + (expected[i] ? " is due" : " is not due") +
-                           " but is " + (set ? "set" : "not set") + " and " + (reported ? "reported" : "not reported") +
-                           "; ";
-            }
-        }
-        Log("world " + std::to_string(mOptions.mAchievementWorld) + ": " + std::to_string(world->CountBoneMedals()) +
-            " bone medals, " + std::to_string(world->CountCollectedPickups()) + " pickups, " +
-            std::to_string(world->CountCompletedObjectives()) + " objectives, " +
+        const std::string failure =
+            CheckWorldAchievements(mOptions.mAchievementWorld, mResult.mAchievements, mResult.mWorldPassed);
+        Log("world " + std::to_string(mOptions.mAchievementWorld) + ": " +
             std::to_string(mResult.mAchievements.size()) + " achievements");
         return failure;
     }
@@ -2103,6 +2112,56 @@ std::string CheckProgress(const RunOptions& options, const std::string& level, c
             }
         }
         PushQuit();
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
+}
+
+std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgress& progress)
+{
+    std::string failure = "the progress was never read back";
+    progress = WorldProgress();
+    long frames = 0;
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            failure = "the game did not load in 600 frames";
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr || failure.empty()) {
+            return;
+        }
+        failure.clear();
+        PushQuit();
+        OZWorldInfo* world = gpWorldMgr->FindWorld(worldId);
+        if (world == nullptr) {
+            failure = "no world " + std::to_string(worldId);
+            return;
+        }
+        progress.mLocked = world->IsLocked();
+        for (OZLevelInfo* level : world->GetLevels()) {
+            progress.mLevels.push_back(level->GetName().c_str());
+            progress.mPassed.push_back(level->IsLevelPassed() ? 1 : 0);
+            progress.mOpen.push_back(level->IsLocked() ? 0 : 1);
+        }
+        progress.mBoneMedals = world->CountBoneMedals();
+        progress.mMaxBoneMedals = world->GetMaxBoneMedalCount();
+        progress.mPickups = world->CountCollectedPickups();
+        progress.mMaxPickups = world->GetMaxPickupCount();
+        progress.mObjectives = world->CountCompletedObjectives();
+        progress.mMaxObjectives = world->GetObjectiveCount();
+        progress.mTotalBoneMedals = OZCountBoneMedals();
+        OZWorldInfo* next = world->GetNextWorld();
+        progress.mNextWorld = next != nullptr ? next->GetId() : -1;
+        progress.mNextWorldOpen = next != nullptr && !next->IsLocked();
+        if (!WorldAchievementIds(worldId).empty()) {
+            progress.mHasAchievements = true;
+            progress.mAchievementFailure =
+                CheckWorldAchievements(worldId, progress.mAchievements, progress.mWorldPassed);
+        }
     };
     OZLinuxHost runner(host);
     runner.Run();
