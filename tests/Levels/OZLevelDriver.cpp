@@ -53,6 +53,7 @@
 #include "Game/Menus/OZTitleScreen.h"
 #include "Game/Menus/OZWorldPage.h"
 #include "Game/Menus/OZWorldScreen.h"
+#include "Game/Menus/OZZubbleReviewDialog.h"
 
 #include <SDL2/SDL.h>
 #include <json/json.h>
@@ -591,6 +592,8 @@ private:
         int mRestFrames = 0;
         OZVector2 mRestPosition;
     };
+    /// The most taps on side pages of the world select a run makes.
+    static constexpr int kMaxSwipes = 8;
     /// Frames the menus and the preview may take before play starts.
     static constexpr long kMenuFrames = 3600;
 
@@ -699,8 +702,26 @@ private:
         }
     }
 
+    /// The review dialog a profile meets once on the world select: "No
+    /// thanks". True while it is up.
+    bool AnswerReview()
+    {
+        OZZubbleReviewDialog* review = Shown<OZZubbleReviewDialog>();
+        if (review == nullptr) {
+            return false;
+        }
+        if (review->IsPresented() && !OZScreenWipe::IsActive() && review->GetRootView() != nullptr &&
+            TapView(review->GetRootView()->FindChildByName("CancelButton"), "No thanks")) {
+            Wait(30);
+        }
+        return true;
+    }
+
     void StepWorldSelect()
     {
+        if (AnswerReview()) {
+            return;
+        }
         OZWorldScreen* worlds = WorldScreen();
         if (worlds == nullptr || !worlds->IsPresented() || OZScreenWipe::IsActive() ||
             !worlds->GetPageView()->IsSettled() || Shown<OZDifficultyScreen>() != nullptr) {
@@ -709,11 +730,28 @@ private:
         int world = 1;
         int index = 1;
         LevelPlace(mSolution.mLevel, world, index);
+        // A tap on a page beside the middle one brings that page to the
+        // middle; a tap on the middle one opens its world.
+        const int current = worlds->GetPageView()->GetCurrentPage();
+        const int wanted = current == world - 1 ? world - 1 : current < world - 1 ? current + 1 : current - 1;
+        if (mSwipes > kMaxSwipes) {
+            Fail("the world select did not come to world " + std::to_string(world) + "'s page");
+            return;
+        }
         std::vector<OZWorldPage*> pages;
         Collect(worlds->GetRootView(), pages);
         for (OZWorldPage* page : pages) {
-            if (page->GetIndex() == world - 1 && page->GetParent() != nullptr) {
-                if (TapView(page, "the world's page")) {
+            if (page->GetIndex() == wanted && page->GetParent() != nullptr) {
+                if (wanted != world - 1) {
+                    if (TapView(page, "the page beside")) {
+                        ++mSwipes;
+                        Wait(20);
+                    }
+                    return;
+                }
+                // The world's page stands in the middle of the page view (a
+                // page's own frame is where it lies in the scrolled content).
+                if (TapView(worlds->GetPageView(), "the world's page")) {
                     mStage = Stage::LevelSelect;
                     Wait(40);
                 }
@@ -724,6 +762,9 @@ private:
 
     void StepLevelSelect()
     {
+        if (AnswerReview()) {
+            return;
+        }
         OZLevelScreen* levels = WorldScreen() != nullptr ? WorldScreen()->GetLevelScreen() : nullptr;
         if (levels == nullptr || levels->GetRootView() == nullptr) {
             return;
@@ -1678,6 +1719,7 @@ private:
     long mTitleSeen = 0;
     long mLevelScreenSeen = 0;
     long mPreviewSeen = 0;
+    int mSwipes = 0;
     long mPlayStart = 0;
     long mLastLaunch = 0;
     bool mChoseDifficulty = false;
