@@ -53,6 +53,7 @@
 #include "Game/Menus/OZTitleScreen.h"
 #include "Game/Menus/OZWorldPage.h"
 #include "Game/Menus/OZWorldScreen.h"
+#include "Game/Menus/OZZubbleReviewDialog.h"
 
 #include <SDL2/SDL.h>
 #include <json/json.h>
@@ -288,6 +289,45 @@ bool ReportedToService(const OZAchievementInfo& achievement)
     }
     const Json::Value& entry = service->GetData()["Achievements"][achievement.GetIdentifier().c_str()];
     return entry.isObject() && entry["Percent"].isNumeric() && entry["Percent"].asDouble() >= 100.0;
+}
+
+/// Each of world `worldId`'s achievements is set and reported exactly when
+/// the world's progress meets its condition: empty when so, else what is
+/// wrong. `achievements` gets the ids set and reported, `worldPassed` whether
+/// the world's last level is passed.
+std::string CheckWorldAchievements(int worldId, std::vector<int>& achievements, bool& worldPassed)
+{
+    OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(worldId) : nullptr;
+    const std::vector<int> ids = WorldAchievementIds(worldId);
+    if (world == nullptr || ids.size() != kWorldAchievementCount || world->GetLevels().Size() == 0) {
+        return "no world " + std::to_string(worldId) + " with achievements; ";
+    }
+    const OZArray<OZLevelInfo*> levels = world->GetLevels();
+    bool hardcore = true;
+    for (const OZLevelInfo* level : levels) {
+        hardcore = hardcore && level->GetPassedDifficulty() == 3;
+    }
+    worldPassed = levels[levels.Size() - 1]->IsLevelPassed();
+    const bool met[4] = {world->CountBoneMedals() == kWorldCountTarget,
+                         world->CountCollectedPickups() == kWorldCountTarget,
+                         world->CountCompletedObjectives() == kWorldCountTarget, worldPassed};
+    const bool expected[kWorldAchievementCount] = {
+        met[0], met[1], met[2], met[3], met[0] && met[1] && met[2] && met[3], hardcore};
+    std::string failure;
+    for (int i = 0; i < kWorldAchievementCount; ++i) {
+        OZAchievementInfo* achievement = Achievement(ids[i]);
+        const bool set = achievement != nullptr && achievement->IsUnlocked();
+        const bool reported = achievement != nullptr && ReportedToService(*achievement);
+        if (set && reported) {
+            achievements.push_back(ids[i]);
+        }
+        if (set != expected[i] || reported != expected[i]) {
+            failure += "achievement " + std::to_string(ids[i]) + (expected[i] ? " is due" : " is not due") +
+                       " but is " + (set ? "set" : "not set") + " and " + (reported ? "reported" : "not reported") +
+                       "; ";
+        }
+    }
+    return failure;
 }
 
 /// The middle of a view in screen pixels.
@@ -552,6 +592,8 @@ private:
         int mRestFrames = 0;
         OZVector2 mRestPosition;
     };
+    /// The most taps on side pages of the world select a run makes.
+    static constexpr int kMaxSwipes = 8;
     /// Frames the menus and the preview may take before play starts.
     static constexpr long kMenuFrames = 3600;
 
@@ -660,8 +702,26 @@ private:
         }
     }
 
+    /// The review dialog a profile meets once on the world select: "No
+    /// thanks". True while it is up.
+    bool AnswerReview()
+    {
+        OZZubbleReviewDialog* review = Shown<OZZubbleReviewDialog>();
+        if (review == nullptr) {
+            return false;
+        }
+        if (review->IsPresented() && !OZScreenWipe::IsActive() && review->GetRootView() != nullptr &&
+            TapView(review->GetRootView()->FindChildByName("CancelButton"), "No thanks")) {
+            Wait(30);
+        }
+        return true;
+    }
+
     void StepWorldSelect()
     {
+        if (AnswerReview()) {
+            return;
+        }
         OZWorldScreen* worlds = WorldScreen();
         if (worlds == nullptr || !worlds->IsPresented() || OZScreenWipe::IsActive() ||
             !worlds->GetPageView()->IsSettled() || Shown<OZDifficultyScreen>() != nullptr) {
@@ -670,11 +730,28 @@ private:
         int world = 1;
         int index = 1;
         LevelPlace(mSolution.mLevel, world, index);
+        // A tap on a page beside the middle one brings that page to the
+        // middle; a tap on the middle one opens its world.
+        const int current = worlds->GetPageView()->GetCurrentPage();
+        const int wanted = current == world - 1 ? world - 1 : current < world - 1 ? current + 1 : current - 1;
+        if (mSwipes > kMaxSwipes) {
+            Fail("the world select did not come to world " + std::to_string(world) + "'s page");
+            return;
+        }
         std::vector<OZWorldPage*> pages;
         Collect(worlds->GetRootView(), pages);
         for (OZWorldPage* page : pages) {
-            if (page->GetIndex() == world - 1 && page->GetParent() != nullptr) {
-                if (TapView(page, "the world's page")) {
+            if (page->GetIndex() == wanted && page->GetParent() != nullptr) {
+                if (wanted != world - 1) {
+                    if (TapView(page, "the page beside")) {
+                        ++mSwipes;
+                        Wait(20);
+                    }
+                    return;
+                }
+                // The world's page stands in the middle of the page view (a
+                // page's own frame is where it lies in the scrolled content).
+                if (TapView(worlds->GetPageView(), "the world's page")) {
                     mStage = Stage::LevelSelect;
                     Wait(40);
                 }
@@ -685,6 +762,9 @@ private:
 
     void StepLevelSelect()
     {
+        if (AnswerReview()) {
+            return;
+        }
         OZLevelScreen* levels = WorldScreen() != nullptr ? WorldScreen()->GetLevelScreen() : nullptr;
         if (levels == nullptr || levels->GetRootView() == nullptr) {
             return;
@@ -1487,39 +1567,9 @@ private:
         if (mOptions.mAchievementWorld <= 0) {
             return std::string();
         }
-        OZWorldInfo* world = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(mOptions.mAchievementWorld) : nullptr;
-        const std::vector<int> ids = WorldAchievementIds(mOptions.mAchievementWorld);
-        if (world == nullptr || ids.size() != kWorldAchievementCount || world->GetLevels().Size() == 0) {
-            return "no world " + std::to_string(mOptions.mAchievementWorld) + " with achievements; ";
-        }
-        const OZArray<OZLevelInfo*> levels = world->GetLevels();
-        bool hardcore = true;
-        for (const OZLevelInfo* level : levels) {
-            hardcore = hardcore && level->GetPassedDifficulty() == 3;
-        }
-        mResult.mWorldPassed = levels[levels.Size() - 1]->IsLevelPassed();
-        const bool met[4] = {world->CountBoneMedals() == kWorldCountTarget,
-                             world->CountCollectedPickups() == kWorldCountTarget,
-                             world->CountCompletedObjectives() == kWorldCountTarget, mResult.mWorldPassed};
-        const bool expected[kWorldAchievementCount] = {
-            met[0], met[1], met[2], met[3], met[0] && met[1] && met[2] && met[3], hardcore};
-        std::string failure;
-        for (int i = 0; i < kWorldAchievementCount; ++i) {
-            OZAchievementInfo* achievement = Achievement(ids[i]);
-            const bool set = achievement != nullptr && achievement->IsUnlocked();
-            const bool reported = achievement != nullptr && ReportedToService(*achievement);
-            if (set && reported) {
-                mResult.mAchievements.push_back(ids[i]);
-            }
-            if (set != expected[i] || reported != expected[i]) {
-                failure += "achievement " + std::to_string(ids[i]) + (expected[i] ? " is due" : " is not due") +
-                           " but is " + (set ? "set" : "not set") + " and " + (reported ? "reported" : "not reported") +
-                           "; ";
-            }
-        }
-        Log("world " + std::to_string(mOptions.mAchievementWorld) + ": " + std::to_string(world->CountBoneMedals()) +
-            " bone medals, " + std::to_string(world->CountCollectedPickups()) + " pickups, " +
-            std::to_string(world->CountCompletedObjectives()) + " objectives, " +
+        const std::string failure =
+            CheckWorldAchievements(mOptions.mAchievementWorld, mResult.mAchievements, mResult.mWorldPassed);
+        Log("world " + std::to_string(mOptions.mAchievementWorld) + ": " +
             std::to_string(mResult.mAchievements.size()) + " achievements");
         return failure;
     }
@@ -1669,6 +1719,7 @@ private:
     long mTitleSeen = 0;
     long mLevelScreenSeen = 0;
     long mPreviewSeen = 0;
+    int mSwipes = 0;
     long mPlayStart = 0;
     long mLastLaunch = 0;
     bool mChoseDifficulty = false;
@@ -2103,6 +2154,56 @@ std::string CheckProgress(const RunOptions& options, const std::string& level, c
             }
         }
         PushQuit();
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
+}
+
+std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgress& progress)
+{
+    std::string failure = "the progress was never read back";
+    progress = WorldProgress();
+    long frames = 0;
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&] {
+        ++frames;
+        if (frames > 600) {
+            failure = "the game did not load in 600 frames";
+            PushQuit();
+            return;
+        }
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr || failure.empty()) {
+            return;
+        }
+        failure.clear();
+        PushQuit();
+        OZWorldInfo* world = gpWorldMgr->FindWorld(worldId);
+        if (world == nullptr) {
+            failure = "no world " + std::to_string(worldId);
+            return;
+        }
+        progress.mLocked = world->IsLocked();
+        for (OZLevelInfo* level : world->GetLevels()) {
+            progress.mLevels.push_back(level->GetName().c_str());
+            progress.mPassed.push_back(level->IsLevelPassed() ? 1 : 0);
+            progress.mOpen.push_back(level->IsLocked() ? 0 : 1);
+        }
+        progress.mBoneMedals = world->CountBoneMedals();
+        progress.mMaxBoneMedals = world->GetMaxBoneMedalCount();
+        progress.mPickups = world->CountCollectedPickups();
+        progress.mMaxPickups = world->GetMaxPickupCount();
+        progress.mObjectives = world->CountCompletedObjectives();
+        progress.mMaxObjectives = world->GetObjectiveCount();
+        progress.mTotalBoneMedals = OZCountBoneMedals();
+        OZWorldInfo* next = world->GetNextWorld();
+        progress.mNextWorld = next != nullptr ? next->GetId() : -1;
+        progress.mNextWorldOpen = next != nullptr && !next->IsLocked();
+        if (!WorldAchievementIds(worldId).empty()) {
+            progress.mHasAchievements = true;
+            progress.mAchievementFailure =
+                CheckWorldAchievements(worldId, progress.mAchievements, progress.mWorldPassed);
+        }
     };
     OZLinuxHost runner(host);
     runner.Run();

@@ -208,6 +208,39 @@ constexpr int kWorldLevels = 8;
 /// as it is (`levels` tells). Empty when saved, else why not.
 std::string SaveWorldProfile(const RunOptions& options, int world, int difficulty, int& levels, std::string& finale);
 
+/// A world's progress as a new start of the game reads it from the saves.
+struct WorldProgress {
+    /// Not open to the player.
+    bool mLocked = true;
+    /// The world's levels in its sorted order, and for each whether it is
+    /// passed and whether it is open (1) or locked (0).
+    std::vector<std::string> mLevels;
+    std::vector<int> mPassed;
+    std::vector<int> mOpen;
+    int mBoneMedals = 0;
+    int mMaxBoneMedals = 0;
+    int mPickups = 0;
+    int mMaxPickups = 0;
+    int mObjectives = 0;
+    int mMaxObjectives = 0;
+    /// The bone medals of every world together.
+    int mTotalBoneMedals = 0;
+    /// The world after it (-1: none) and whether that one is open.
+    int mNextWorld = -1;
+    bool mNextWorldOpen = false;
+    /// The world has achievements (the manager's first three worlds); the ids
+    /// set and reported, whether its last level is passed, and what is wrong
+    /// (empty: each is set and reported exactly when its condition is met).
+    bool mHasAchievements = false;
+    std::vector<int> mAchievements;
+    bool mWorldPassed = false;
+    std::string mAchievementFailure;
+};
+
+/// Starts the game again on the run's saves and reads world `world`'s
+/// progress: empty when read, else why not.
+std::string ReadWorldProgress(const RunOptions& options, int world, WorldProgress& progress);
+
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);
 
