@@ -6,6 +6,9 @@
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 OZ_NAME_KEY(HandClass, "OZHandActor")
@@ -21,10 +24,7 @@ double Now()
 
 OZZubbleBhvUse::OZZubbleBhvUse(OZZubbleActor* zubble) : OZZubbleBhv(zubble, OZZubbleBhvName::Use()) {}
 
-OZZubbleBhvUse::~OZZubbleBhvUse()
-{
-    mReattachTimes.DeleteAll();
-}
+OZZubbleBhvUse::~OZZubbleBhvUse() = default;
 
 void OZZubbleBhvUse::Begin()
 {
@@ -59,12 +59,12 @@ void OZZubbleBhvUse::End()
         used->OnDetach(mpZubble);
         const float delay = used->GetReattachDelay();
         if (delay > 0.0f) {
-            double* time = mReattachTimes.Get(used, nullptr);
-            if (time == nullptr) {
-                time = new double;
-                mReattachTimes.Set(used, time);
+            ForgetDeletedActors();
+            const size_t index = IndexOfReattachTime(used);
+            if (index == mReattachTimes.size()) {
+                mReattachTimes.push_back(ReattachTime{OZActorRef<OZActor>(used), 0.0});
             }
-            *time = Now() + delay;
+            mReattachTimes[index].mTime = Now() + delay;
         }
     }
     mpUsedActor = nullptr;
@@ -73,14 +73,15 @@ void OZZubbleBhvUse::End()
 
 bool OZZubbleBhvUse::CanReattach(OZActor* actor)
 {
-    double* time = mReattachTimes.Get(actor, nullptr);
-    if (time == nullptr) {
+    ForgetDeletedActors();
+    const size_t index = IndexOfReattachTime(actor);
+    if (index == mReattachTimes.size()) {
         return true;
     }
-    if (*time > Now()) {
+    if (mReattachTimes[index].mTime > Now()) {
         return false;
     }
-    delete mReattachTimes.Remove(actor);
+    mReattachTimes.erase(mReattachTimes.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
 
@@ -99,6 +100,28 @@ bool OZZubbleBhvUse::CanAimFrom() const
 
 double OZZubbleBhvUse::GetReattachTime(OZActor* actor) const
 {
-    const double* time = mReattachTimes.Get(actor, nullptr);
-    return time != nullptr ? *time : 0.0;
+    const size_t index = IndexOfReattachTime(actor);
+    return index < mReattachTimes.size() ? mReattachTimes[index].mTime : 0.0;
+}
+
+size_t OZZubbleBhvUse::GetReattachCount() const
+{
+    return static_cast<size_t>(std::count_if(mReattachTimes.begin(), mReattachTimes.end(),
+                                             [](const ReattachTime& entry) { return entry.mActor.Get() != nullptr; }));
+}
+
+size_t OZZubbleBhvUse::IndexOfReattachTime(const OZActor* actor) const
+{
+    size_t index = 0;
+    while (index < mReattachTimes.size() && (actor == nullptr || mReattachTimes[index].mActor.Get() != actor)) {
+        ++index;
+    }
+    return index;
+}
+
+void OZZubbleBhvUse::ForgetDeletedActors()
+{
+    mReattachTimes.erase(std::remove_if(mReattachTimes.begin(), mReattachTimes.end(),
+                                        [](const ReattachTime& entry) { return entry.mActor.Get() == nullptr; }),
+                         mReattachTimes.end());
 }

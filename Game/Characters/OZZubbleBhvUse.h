@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Code/Core/OZDictionary.h"
 #include "Code/Scene/OZActorRef.h"
 #include "Game/Characters/OZZubbleBhv.h"
 
-#include <memory>
+#include <vector>
 
 class OZActor;
 
@@ -41,11 +40,23 @@ public:
     /// The frame-clock time before which the zubble may not attach to the actor
     /// again; 0 without an entry.
     double GetReattachTime(OZActor* actor) const;
-    size_t GetReattachCount() const { return mReattachTimes.Size(); }
+    /// The entries of actors that still exist (a deleted actor's is forgotten).
+    size_t GetReattachCount() const;
 
 private:
     /// Tracked: a used actor deleted while in use lets the zubble fly.
     OZActorRef<OZActor> mpUsedActor;
-    /// Per actor, the time before which it may not be used again (owned).
-    OZDictionary<OZActor*, double*> mReattachTimes;
+    /// An actor and the time before which it may not be used again. The actor
+    /// is tracked: once it is deleted its entry matches no actor, not even a
+    /// new one made at the same address.
+    struct ReattachTime {
+        OZActorRef<OZActor> mActor;
+        double mTime = 0.0;
+    };
+    /// The index of a live actor's entry; the entry count without one.
+    size_t IndexOfReattachTime(const OZActor* actor) const;
+    /// Drops the entries of deleted actors.
+    void ForgetDeletedActors();
+
+    std::vector<ReattachTime> mReattachTimes;
 };

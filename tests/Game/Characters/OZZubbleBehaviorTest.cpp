@@ -117,6 +117,25 @@ TEST_F(OZZubbleBehaviorTest, AnActorLeftWithAReattachDelayIsNotTakenAgainUntilIt
     delete node;
 }
 
+TEST_F(OZZubbleBehaviorTest, TheReattachDelayOfADeletedActorIsForgotten)
+{
+    NoGravity();
+    oztest::UsableActor* node = AddUsable("OZCircuitNode", mpZubble->GetWorldPosition(), 0.5f);
+    Frame();
+    ASSERT_TRUE(mpZubble->IsOnCircuitNode());
+    mpZubble->SetBehaviorByKey(OZZubbleBhvName::Fly());
+    ASSERT_EQ(mpZubble->GetUseBehavior()->GetReattachCount(), 1u);
+    mScene->RemoveActor(node);
+    delete node;
+    // Its delay must not pass to whatever actor comes next.
+    EXPECT_EQ(mpZubble->GetUseBehavior()->GetReattachCount(), 0u);
+    oztest::UsableActor* next = AddUsable("OZCircuitNode", mpZubble->GetWorldPosition(), 0.5f);
+    EXPECT_TRUE(mpZubble->GetUseBehavior()->CanReattach(next));
+    EXPECT_EQ(mpZubble->GetUseBehavior()->GetReattachTime(next), 0.0);
+    mScene->RemoveActor(next);
+    delete next;
+}
+
 TEST_F(OZZubbleBehaviorTest, NothingAttachesAGiantOrDeadZubbleOrOneBeingPulled)
 {
     oztest::UsableActor* refusing = AddUsable("OZActor", OZVector2(20, 20));
