@@ -7,24 +7,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-/// A JSON number as a float; beyond the float range it becomes an infinity of its
-/// sign rather than an out-of-range conversion.
-float ToFloat(double number)
-{
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (number > kMax) {
-        return std::numeric_limits<float>::infinity();
-    }
-    if (number < -kMax) {
-        return -std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(number);
-}
-
-} // namespace
-
 OZAnimKeyData::~OZAnimKeyData() = default;
 
 OZAnimKeyData* OZAnimKeyData::CreateFromJson(const Json::Value& json, const OZString& member)
@@ -55,7 +37,7 @@ OZArray<float>* OZAnimKeyData::ReadFloatArray(const Json::Value& json, const OZS
     for (const Json::Value& element : *array) {
         double number = 0.0;
         OZJsonUtils::ToDouble(element, number);
-        numbers->Append(ToFloat(number));
+        numbers->Append(OZJsonUtils::NarrowToFloat(number));
     }
     return numbers;
 }

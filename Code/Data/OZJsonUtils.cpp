@@ -176,9 +176,21 @@ unsigned int OZJsonUtils::GetUInt(const Json::Value& value, const OZString& name
     return Converted<unsigned int>(FindMemberOrSelf(value, name), fallback, &ToUInt);
 }
 
+float OZJsonUtils::NarrowToFloat(double number)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (number > kMax) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (number < -kMax) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(number);
+}
+
 float OZJsonUtils::GetFloat(const Json::Value& value, const OZString& name, float fallback)
 {
-    return static_cast<float>(Converted<double>(FindMember(value, name), fallback, &ToDouble));
+    return NarrowToFloat(Converted<double>(FindMember(value, name), fallback, &ToDouble));
 }
 
 double OZJsonUtils::GetDouble(const Json::Value& value, const OZString& name, double fallback)

@@ -27,8 +27,11 @@ public:
     static int GetInt(const Json::Value& value, const OZString& name, int fallback = 0);
     /// As GetInt, unsigned; negative reals give 0. Empty name: the value itself.
     static unsigned int GetUInt(const Json::Value& value, const OZString& name, unsigned int fallback = 0);
-    /// The member as a number rounded to float; null is 0; the default when absent
-    /// or not a number.
+    /// A number rounded to float; beyond the float range it becomes an infinity of
+    /// its sign rather than an out-of-range conversion.
+    static float NarrowToFloat(double number);
+    /// The member as a number rounded to float (as NarrowToFloat); null is 0; the
+    /// default when absent or not a number.
     static float GetFloat(const Json::Value& value, const OZString& name, float fallback = 0.0f);
     /// The member as a double; null is 0; the default when absent or not a number.
     static double GetDouble(const Json::Value& value, const OZString& name, double fallback = 0.0);
@@ -248,7 +251,7 @@ private:
     {
         double number = 0;
         ToDouble(element, number);
-        item = static_cast<float>(number);
+        item = NarrowToFloat(number);
     }
     static void ElementFromJson(const Json::Value& element, double& item) { ToDouble(element, item); }
 };

@@ -37,15 +37,7 @@ const OZColor kWhite(255, 255, 255, 255);
 /// A JSON number as a float; beyond the float range an infinity of its sign.
 float ToFloat(const Json::Value& value)
 {
-    const double number = value.asDouble();
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (number > kMax) {
-        return std::numeric_limits<float>::infinity();
-    }
-    if (number < -kMax) {
-        return -std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(number);
+    return OZJsonUtils::NarrowToFloat(value.asDouble());
 }
 
 /// A colour channel from a JSON number: clamped to 0..255, truncated.

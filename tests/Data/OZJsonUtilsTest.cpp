@@ -56,6 +56,26 @@ TEST(OZJsonUtils, GettersOfWellTypedMembers)
     EXPECT_TRUE(OZJsonUtils::GetBool(json, "X", true));
 }
 
+TEST(OZJsonUtils, NumbersBeyondTheFloatRangeBecomeInfinitiesOfTheirSign)
+{
+    const struct {
+        double mNumber;
+        float mExpected;
+    } cases[] = {
+        {1.5, 1.5f},
+        {-2.25, -2.25f},
+        {1e39, std::numeric_limits<float>::infinity()},
+        {-1e39, -std::numeric_limits<float>::infinity()},
+        {static_cast<double>(std::numeric_limits<float>::max()), std::numeric_limits<float>::max()},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(OZJsonUtils::NarrowToFloat(entry.mNumber), entry.mExpected) << entry.mNumber;
+        Json::Value object(Json::objectValue);
+        object["Number"] = entry.mNumber;
+        EXPECT_EQ(OZJsonUtils::GetFloat(object, OZString("Number")), entry.mExpected) << entry.mNumber;
+    }
+}
+
 TEST(OZJsonUtils, MismatchedTypesNeverThrow)
 {
     // Each of these makes jsoncpp's own as*() throw.

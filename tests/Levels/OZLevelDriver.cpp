@@ -64,6 +64,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -2031,38 +2032,57 @@ std::string SaveMedalProfile(const RunOptions& options, int medals)
     return failure;
 }
 
-std::string SaveWorldProfile(const RunOptions& options, int worldId, int difficulty, int& levels, std::string& finale)
+namespace {
+
+/// Starts the game on the run's saves and, in the first frame after it has
+/// loaded, calls `look` once and quits. The failure is what `look` returns ("":
+/// none), or that the game did not load within 600 frames.
+std::string WithLoadedGame(const RunOptions& options, const std::function<std::string()>& look)
 {
-    std::string failure = "the game did not load";
-    levels = 0;
-    finale.clear();
+    std::string failure = "the game did not load in 600 frames";
+    bool looked = false;
     long frames = 0;
     OZLinuxHost::Options host = HostOptions(options);
     host.mBeforeFrame = [&] {
-        ++frames;
-        if (frames > 600) {
+        if (looked) {
+            return;
+        }
+        if (++frames > 600) {
             PushQuit();
             return;
         }
-        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr || failure.empty()) {
+        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpLevelInfoMgr == nullptr ||
+            gpWorldMgr == nullptr) {
             return;
         }
-        failure.clear();
+        looked = true;
+        failure = look();
         PushQuit();
+    };
+    OZLinuxHost runner(host);
+    runner.Run();
+    return failure;
+}
+
+} // namespace
+
+std::string SaveWorldProfile(const RunOptions& options, int worldId, int difficulty, int& levels, std::string& finale)
+{
+    levels = 0;
+    finale.clear();
+    return WithLoadedGame(options, [&]() -> std::string {
         OZWorldInfo* world = gpWorldMgr->FindWorld(worldId);
         if (world == nullptr) {
-            failure = "no world " + std::to_string(worldId);
-            return;
+            return "no world " + std::to_string(worldId);
         }
         const OZArray<OZLevelInfo*> list = world->GetLevels();
         levels = static_cast<int>(list.Size());
         if (levels == 0) {
-            failure = "world " + std::to_string(worldId) + " has no levels";
-            return;
+            return "world " + std::to_string(worldId) + " has no levels";
         }
         finale = list[list.Size() - 1]->GetName().c_str();
         if (levels < kWorldLevels) {
-            return;
+            return "";
         }
         // Every level but the last: passed on the difficulty with its coins
         // (both coin medals), its three special pickups and its objectives.
@@ -2085,103 +2105,54 @@ std::string SaveWorldProfile(const RunOptions& options, int worldId, int difficu
         const int share = 3 * (levels - 1);
         if (world->CountBoneMedals() != share || world->CountCollectedPickups() != share ||
             world->CountCompletedObjectives() != share) {
-            failure = "the profile holds " + std::to_string(world->CountBoneMedals()) + " bone medals, " +
-                      std::to_string(world->CountCollectedPickups()) + " pickups and " +
-                      std::to_string(world->CountCompletedObjectives()) + " objectives, not " + std::to_string(share) +
-                      " each";
+            return "the profile holds " + std::to_string(world->CountBoneMedals()) + " bone medals, " +
+                   std::to_string(world->CountCollectedPickups()) + " pickups and " +
+                   std::to_string(world->CountCompletedObjectives()) + " objectives, not " + std::to_string(share) +
+                   " each";
         }
-    };
-    OZLinuxHost runner(host);
-    runner.Run();
-    return failure;
+        return "";
+    });
 }
 
 std::string CheckSkipProgress(const RunOptions& options, const std::string& level, const std::string& next)
 {
-    std::string failure = "the progress was never read back";
-    long frames = 0;
-    OZLinuxHost::Options host = HostOptions(options);
-    host.mBeforeFrame = [&] {
-        ++frames;
-        if (frames > 600) {
-            failure = "the game did not load in 600 frames";
-            PushQuit();
-            return;
-        }
-        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpLevelInfoMgr == nullptr ||
-            failure.empty()) {
-            return;
-        }
-        failure.clear();
+    return WithLoadedGame(options, [&]() -> std::string {
         OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(level.c_str());
         OZLevelInfo* opened = gpLevelInfoMgr->FindInfo(next.c_str());
         if (skipped == nullptr || skipped->IsLevelPassed()) {
-            failure = level + " is passed after a new start; it was skipped";
-        } else if (opened == nullptr || opened->IsLocked()) {
-            failure = next + " is still locked after a new start";
+            return level + " is passed after a new start; it was skipped";
         }
-        PushQuit();
-    };
-    OZLinuxHost runner(host);
-    runner.Run();
-    return failure;
+        if (opened == nullptr || opened->IsLocked()) {
+            return next + " is still locked after a new start";
+        }
+        return "";
+    });
 }
 
 std::string CheckProgress(const RunOptions& options, const std::string& level, const std::string& next)
 {
-    std::string failure = "the progress was never read back";
-    long frames = 0;
-    OZLinuxHost::Options host = HostOptions(options);
-    host.mBeforeFrame = [&] {
-        ++frames;
-        if (frames > 600) {
-            failure = "the game did not load in 600 frames";
-            PushQuit();
-            return;
-        }
-        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpLevelInfoMgr == nullptr ||
-            failure.empty()) {
-            return;
-        }
-        failure.clear();
+    return WithLoadedGame(options, [&]() -> std::string {
         OZLevelInfo* passed = gpLevelInfoMgr->FindInfo(level.c_str());
         if (passed == nullptr || !passed->IsLevelPassed()) {
-            failure = level + " is not passed after a new start";
-        } else if (!next.empty()) {
+            return level + " is not passed after a new start";
+        }
+        if (!next.empty()) {
             OZLevelInfo* opened = gpLevelInfoMgr->FindInfo(next.c_str());
             if (opened == nullptr || opened->IsLocked()) {
-                failure = next + " is still locked after a new start";
+                return next + " is still locked after a new start";
             }
         }
-        PushQuit();
-    };
-    OZLinuxHost runner(host);
-    runner.Run();
-    return failure;
+        return "";
+    });
 }
 
 std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgress& progress)
 {
-    std::string failure = "the progress was never read back";
     progress = WorldProgress();
-    long frames = 0;
-    OZLinuxHost::Options host = HostOptions(options);
-    host.mBeforeFrame = [&] {
-        ++frames;
-        if (frames > 600) {
-            failure = "the game did not load in 600 frames";
-            PushQuit();
-            return;
-        }
-        if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded || gpWorldMgr == nullptr || failure.empty()) {
-            return;
-        }
-        failure.clear();
-        PushQuit();
+    return WithLoadedGame(options, [&]() -> std::string {
         OZWorldInfo* world = gpWorldMgr->FindWorld(worldId);
         if (world == nullptr) {
-            failure = "no world " + std::to_string(worldId);
-            return;
+            return "no world " + std::to_string(worldId);
         }
         progress.mLocked = world->IsLocked();
         for (OZLevelInfo* level : world->GetLevels()) {
@@ -2204,10 +2175,8 @@ std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgr
             progress.mAchievementFailure =
                 CheckWorldAchievements(worldId, progress.mAchievements, progress.mWorldPassed);
         }
-    };
-    OZLinuxHost runner(host);
-    runner.Run();
-    return failure;
+        return "";
+    });
 }
 
 } // namespace ozlevels
