@@ -55,6 +55,7 @@
 #include "Code/Render/OZDrawObject.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZFont.h"
+#include "Code/Render/OZParticleRandom.h"
 #include "Code/Render/OZFontMgr.h"
 #include "Code/Render/OZMeshCache.h"
 #include "Code/Render/OZParticleEffectCache.h"
@@ -187,7 +188,7 @@ OZGame::OZGame(int ownerValue)
     if (!mRandomSeedFixed) {
         mRandomSeed = static_cast<int>(time(nullptr));
     }
-    srand(static_cast<unsigned>(mRandomSeed));
+    ReseedRandom();
 }
 
 OZGame::~OZGame()
@@ -219,6 +220,7 @@ OZGame::~OZGame()
 void OZGame::ReseedRandom()
 {
     srand(static_cast<unsigned>(mRandomSeed));
+    OZParticleRandom::Seed(static_cast<unsigned>(mRandomSeed));
 }
 
 bool OZGame::ReseedIfFixed()

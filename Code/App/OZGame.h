@@ -161,10 +161,11 @@ public:
     void LoadingThreadMain(const OZCallbackData* data);
     /// Hands a job (owned from now on) to the worker thread.
     void AddJob(OZJob* job);
-    /// Seeds the standard random generator again with the constructor's seed.
+    /// Seeds the standard random generator and the particles' own generator
+    /// (OZParticleRandom) again with the constructor's seed.
     void ReseedRandom();
-    /// With the seed fixed by kRandomSeedVariable: seeds the standard random
-    /// generator again with it and returns true, so that what follows (a
+    /// With the seed fixed by kRandomSeedVariable: seeds both generators again
+    /// with it (ReseedRandom) and returns true, so that what follows (a
     /// level's play from its start) draws the same whatever was drawn before.
     /// Otherwise nothing changes and false is returned.
     bool ReseedIfFixed();

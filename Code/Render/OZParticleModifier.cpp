@@ -6,12 +6,12 @@
 #include "Code/Data/OZEnumRegistry.h"
 #include "Code/Data/OZJsonUtils.h"
 #include "Code/Render/OZParticle.h"
+#include "Code/Render/OZParticleRandom.h"
 
 #include <json/value.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -140,8 +140,8 @@ void OZParticleNoiseModifier::InitFromJSON(const Json::Value& json)
 
 void OZParticleNoiseModifier::Apply(OZParticle& particle)
 {
-    particle.mOrigin.x += mValue.x * static_cast<float>(std::rand() % 100) / 100.0f - mValue.x * 0.5f;
-    particle.mOrigin.y += mValue.y * static_cast<float>(std::rand() % 100) / 100.0f - mValue.y * 0.5f;
+    particle.mOrigin.x += mValue.x * static_cast<float>(OZParticleRandom::Next() % 100) / 100.0f - mValue.x * 0.5f;
+    particle.mOrigin.y += mValue.y * static_cast<float>(OZParticleRandom::Next() % 100) / 100.0f - mValue.y * 0.5f;
 }
 
 void OZParticleFadeModifier::Apply(OZParticle& particle)

@@ -1,14 +1,14 @@
 #include "Code/Render/OZParticleSpawnInfo.h"
 
-#include <cstdlib>
+#include "Code/Render/OZParticleRandom.h"
 
 namespace {
 
-/// A uniform number in [0, 1] from two calls of the platform's generator.
+/// A uniform number in [0, 1] from two draws of the particles' generator.
 float Uniform()
 {
-    const float a = static_cast<float>(std::rand());
-    const float b = static_cast<float>(std::rand());
+    const float a = static_cast<float>(OZParticleRandom::Next());
+    const float b = static_cast<float>(OZParticleRandom::Next());
     const float scale = 1.0f / 2147483648.0f;
     return a * scale + (b * scale) * scale;
 }
@@ -108,7 +108,7 @@ template <typename T> T OZParticleSpawnArray<T>::Pick() const
     if (mValues.IsEmpty()) {
         return T();
     }
-    return mValues[static_cast<size_t>(std::rand()) % mValues.Size()];
+    return mValues[static_cast<size_t>(OZParticleRandom::Next()) % mValues.Size()];
 }
 
 template class OZParticleSpawnMinMax<float>;

@@ -4,11 +4,14 @@
 #include "Code/Render/OZParticle.h"
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEmitter.h"
+#include "Code/Render/OZParticleRandom.h"
 #include "tests/Render/OZParticleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 // Emitters without drawing: when particles spawn and retire, the budget of each
@@ -221,6 +224,45 @@ TEST_F(OZParticleEmitterTest, SpawnValuesOfEveryFormArePickedWithinTheirRanges)
         EXPECT_LE(p->mAccel.y, 0.0f);
     }
     EXPECT_TRUE(sawFirst && sawSecond);
+}
+
+TEST_F(OZParticleEmitterTest, SpawningAndNoiseDrawFromTheParticlesOwnGeneratorAndLeaveTheProgramsAlone)
+{
+    // What particles spawn follows the look (the character's effects, the
+    // quality tier), so they must not move the sequence that play draws from.
+    std::srand(5);
+    std::vector<int> untouched;
+    for (int i = 0; i < 8; ++i) {
+        untouched.push_back(std::rand());
+    }
+    const std::string keys = R"("SpawnDelay": 0, "OnScreenMax": 20, "SpawnLifetime": [1, 2, 3],
+        "SpawnSize": {"Min": 1, "Max": 4}, "SpawnPosition": {"Min": [0, 0, 0], "Max": [5, 5, 0]},
+        "Modifiers": {"Jitter": {"Type": "Noise", "Value": [2, 2, 0]}})";
+    const auto spawned = [&]() {
+        auto effect = MakeEffect(keys);
+        effect->Start();
+        effect->UpdateEmitters(0.0f);
+        Run(*effect, 0.1f, 0.5f, [](float) {});
+        std::vector<float> values;
+        for (OZParticle* p : Emitter(*effect).GetParticles()) {
+            values.insert(values.end(), {p->mLifetime, p->mStartSize, p->mOrigin.x, p->mOrigin.y});
+        }
+        return values;
+    };
+    std::srand(5);
+    OZParticleRandom::Seed(9);
+    const std::vector<float> first = spawned();
+    ASSERT_EQ(first.size(), 20u * 4u);
+    std::vector<int> after;
+    for (int i = 0; i < 8; ++i) {
+        after.push_back(std::rand());
+    }
+    EXPECT_EQ(after, untouched);
+    // The same seed spawns the same particles; another seed others.
+    OZParticleRandom::Seed(9);
+    EXPECT_EQ(spawned(), first);
+    OZParticleRandom::Seed(10);
+    EXPECT_NE(spawned(), first);
 }
 
 TEST_F(OZParticleEmitterTest, SpawnValuesTooShortOrOfTheWrongFormFallBackToTheDefault)

@@ -12,6 +12,7 @@
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEffectCache.h"
 #include "Code/Render/OZParticleEmitter.h"
+#include "Code/Render/OZParticleRandom.h"
 #include "Code/Anim/OZAnimCache.h"
 #include "tests/support/OZTestUtils.h"
 
@@ -37,7 +38,7 @@ protected:
     ParticleFileTest()
     {
         mFileMgr.AddSearchPath(mDir.Path());
-        std::srand(7);
+        OZParticleRandom::Seed(7);
     }
 
     /// Writes "ParticleEffects/" + name + ".json".

@@ -4,6 +4,7 @@
 #include "Code/Render/OZParticle.h"
 #include "Code/Render/OZParticleEffect.h"
 #include "Code/Render/OZParticleEmitter.h"
+#include "Code/Render/OZParticleRandom.h"
 #include "Code/Scene/OZActorInfo.h"
 #include "Code/Scene/OZCamera2D.h"
 #include "Code/Scene/OZParticleEffectActor.h"
@@ -98,7 +99,7 @@ TEST_F(OZParticleEffectActorTest, StartingOnCreationTwoSecondsAheadMatchesTwoSec
     EXPECT_EQ(seeded->GetDepth(), 3.0f);
     ASSERT_NE(seeded->GetBounds(), nullptr);
     EXPECT_EQ(seeded->GetBounds()->GetSize(), OZVector3(1, 1, 0));
-    std::srand(7);
+    OZParticleRandom::Seed(7);
     mScene.AddActor(seeded);
     ASSERT_NE(seeded->GetEffect(), nullptr);
     EXPECT_TRUE(seeded->GetEffect()->IsRunning());
@@ -112,7 +113,7 @@ TEST_F(OZParticleEffectActorTest, StartingOnCreationTwoSecondsAheadMatchesTwoSec
     OZParticleEffectActor* stepped = new OZParticleEffectActor("Spray");
     stepped->SetRelative(true);
     stepped->StartAtTime(0.0f);
-    std::srand(7);
+    OZParticleRandom::Seed(7);
     other.AddActor(stepped);
     for (int i = 0; i < 20; ++i) {
         mEnv.Frame(other, 0.1);
