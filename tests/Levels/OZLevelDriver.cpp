@@ -595,6 +595,8 @@ private:
     };
     /// The most taps on side pages of the world select a run makes.
     static constexpr int kMaxSwipes = 8;
+    /// How far inside the screen's edge a tap on the page beside lands.
+    static constexpr int kEdgeTapInset = 60;
     /// Frames the menus and the preview may take before play starts.
     static constexpr long kMenuFrames = 3600;
 
@@ -743,8 +745,15 @@ private:
         Collect(worlds->GetRootView(), pages);
         for (OZWorldPage* page : pages) {
             if (page->GetIndex() == wanted && page->GetParent() != nullptr) {
-                if (wanted != world - 1) {
-                    if (TapView(page, "the page beside")) {
+                if (wanted != current) {
+                    // The page beside shows at the edge of the screen on its
+                    // side; the tap goes there, inside the page view's height.
+                    int x = 0;
+                    int y = 0;
+                    if (Middle(worlds->GetPageView(), x, y)) {
+                        x = wanted > current ? 2 * x - kEdgeTapInset : kEdgeTapInset;
+                        Log("tap the page beside at " + std::to_string(x) + ", " + std::to_string(y));
+                        Tap(x, y);
                         ++mSwipes;
                         Wait(20);
                     }
@@ -796,6 +805,14 @@ private:
             mStage = Stage::Play;
             mPlayStart = mFrame;
             Log("play starts");
+            // The menus must have started the level the solution plays: its
+            // launches mean nothing in another one.
+            const OZLevelInfo* started = gpLevelMode->GetLevelInfo();
+            const std::string name = started != nullptr ? started->GetName().c_str() : "no level";
+            if (name != mSolution.mLevel) {
+                Fail("the menus started " + name + ", not " + mSolution.mLevel);
+                return;
+            }
             CheckAchievementsBefore();
             return;
         }

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 const std::string kSolutions = std::string(OZ_LEVEL_SOLUTIONS);
 /// The worlds the run plays through, from the first.
-constexpr int kWorlds = 1;
+constexpr int kWorlds = 4;
 
 /// The one-player Normal solution that plays `level` (the first by file name).
 bool FindSolution(const std::string& level, ozlevels::Solution& solution)
