@@ -672,7 +672,10 @@ TEST_F(OZBundleCheckTest, EveryAssetThatDataOrCodeNamesIsInTheBundle)
         if (file.rfind("ParticleEffects/", 0) != 0) {
             continue;
         }
-        const std::string name = std::filesystem::path(file).stem().string();
+        // The effect's name is its path under the folder ("UI/GemBones").
+        const std::filesystem::path relative =
+            std::filesystem::path(file.substr(std::string("ParticleEffects/").size())).replace_extension();
+        const std::string name = relative.generic_string();
         WarningLog log;
         {
             OZParticleEffect effect(name.c_str(), false, 0.0f);
