@@ -13,6 +13,8 @@
 // screen and back.
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,8 +225,19 @@ struct WorldProgress {
     int mMaxPickups = 0;
     int mObjectives = 0;
     int mMaxObjectives = 0;
+    /// The special pickups collected, each named by its world's number, its
+    /// level's place in the world (from 1) and its number ("W1L4Pickup2").
+    std::set<std::string> mCollectedPickups;
     /// The bone medals of every world together.
     int mTotalBoneMedals = 0;
+    /// Every world's counts together, each summed over the worlds' own
+    /// counts: bone medals earnable, pickups collected and collectable,
+    /// objectives completed and in all.
+    int mTotalMaxBoneMedals = 0;
+    int mTotalPickups = 0;
+    int mTotalMaxPickups = 0;
+    int mTotalObjectives = 0;
+    int mTotalMaxObjectives = 0;
     /// The world after it (-1: none) and whether that one is open.
     int mNextWorld = -1;
     bool mNextWorldOpen = false;
@@ -240,6 +253,65 @@ struct WorldProgress {
 /// Starts the game again on the run's saves and reads world `world`'s
 /// progress: empty when read, else why not.
 std::string ReadWorldProgress(const RunOptions& options, int world, WorldProgress& progress);
+
+/// What the menus show of a world's progress, read off the screens a player
+/// reaches from the world select by taps.
+struct WorldScreens {
+    /// The world select's counters over every world, the "Value" labels of
+    /// "AssetsButton", "StampsButton" and "BonesButton" ("21/96").
+    std::string mAssets;
+    std::string mStamps;
+    std::string mBones;
+    /// The world's page: its "AssetCount", "StampCount" and "BoneCount"
+    /// labels ("21/24").
+    std::string mPageAssets;
+    std::string mPageStamps;
+    std::string mPageBones;
+    /// The stamp screen: the stamps shown in the world's level rows (a stamp
+    /// of each objective of the level, shown when it is complete), and the
+    /// rows read; -1: not read.
+    int mStampScreen = -1;
+    int mStampRows = 0;
+    /// The bone-medal screen: the medals shown in the world's level rows, and
+    /// the rows read; -1: not read.
+    int mBonesScreen = -1;
+    int mBonesRows = 0;
+    /// The asset screen: the collected pickups on the world's shelves and
+    /// the pickups there; -1: not read. Each pickup there by its view's name
+    /// ("W1L4Pickup2") and whether it shows as collected.
+    int mAssetScreen = -1;
+    int mAssetIcons = 0;
+    std::map<std::string, bool> mAssetShelves;
+};
+
+/// A world played in one program (PlayWorld).
+struct WorldRun {
+    /// One result per level given, in order (those not reached are not
+    /// complete).
+    std::vector<RunResult> mLevels;
+    /// Empty when every level was won and every screen read.
+    std::string mFailure;
+    /// The result screen's tallies ran out by themselves before each Next.
+    int mResultScreens = 0;
+    /// After the last level's Next: the menu is back at the world select,
+    /// the world whose page is current there, and whether that world is open.
+    bool mBackAtWorldSelect = false;
+    int mCurrentWorld = -1;
+    bool mCurrentWorldOpen = false;
+    /// The screens read at the world select after the last level.
+    WorldScreens mScreens;
+};
+
+/// Plays `levels` (one-player solutions of one world's levels, in the order
+/// the world's Next leads through them) in one program on the run's saves:
+/// the first from the title through the menus, each won by its launches.
+/// After each win the result screen's tallies run out by themselves and
+/// Next is tapped: it must show the preview of the next level given (the
+/// level mode's current level), whose Begin starts its play; after the last
+/// it must bring the menu back to the world select. There the world's page,
+/// the world select's counters and the stamp, bone-medal and asset screens
+/// are read (the tables scrolled by the mouse wheel) and the program ends.
+WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& options);
 
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);
