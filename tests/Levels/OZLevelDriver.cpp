@@ -31,6 +31,7 @@
 #include "Game/Core/OZGameNames.h"
 #include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Play/OZScoringReport.h"
 #include "Game/Play/OZLevelComplete.h"
 #include "Game/Play/OZLevelCompleteMulti.h"
 #include "Game/Play/OZLevelHUD.h"
@@ -1412,8 +1413,11 @@ private:
         if (mResultSeen == 0) {
             // The buttons fade in.
             mResultSeen = mFrame;
-            Log("the result screen's tallies ended after " + std::to_string(mFrame - mStageStart) + " frames, total " +
-                std::to_string(screen->GetShownTotal()));
+            OZView* sheet = screen->GetScoringReport();
+            mpResult->mResultTotal = LabelText(sheet, "TotalScore");
+            mpResult->mResultBest = LabelText(sheet, "HiScore");
+            Log("the result screen's tallies ended after " + std::to_string(mFrame - mStageStart) + " frames: total " +
+                mpResult->mResultTotal + ", best " + mpResult->mResultBest);
             Wait(30);
             return;
         }
@@ -1588,13 +1592,21 @@ private:
             return;
         case Look::Bones:
             StepCollection<OZBonesScreen>("BonesButton", Look::Assets, [&](OZTableView* table) {
-                return ReadLevelRows<OZBonesLevelCell>(table, world, [](OZBonesLevelCell* cell) {
+                const bool rows = ReadLevelRows<OZBonesLevelCell>(table, world, [](OZBonesLevelCell* cell) {
                     int shown = 0;
                     for (OZView* medal : cell->GetMedals()) {
                         shown += medal != nullptr && !medal->IsHidden() ? 1 : 0;
                     }
                     return shown;
                 });
+                // The world's tally follows its levels.
+                for (OZTableCell* slot : table->GetCells()) {
+                    auto* tally = dynamic_cast<OZBonesTallyCell*>(slot);
+                    if (tally != nullptr && tally->GetWorld() != nullptr && tally->GetWorld()->GetId() == world) {
+                        read.mBonesTally = LabelText(tally, "WorldScore");
+                    }
+                }
+                return rows && !read.mBonesTally.empty();
             });
             if (mLook == Look::Assets) {
                 read.mBonesRows = static_cast<int>(mRowsRead.size());
@@ -2623,6 +2635,8 @@ std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgr
                 }
             }
             progress.mLevels.push_back(level->GetName().c_str());
+            progress.mBestScores.push_back(level->GetBestScore());
+            progress.mTotalBestScore += level->GetBestScore();
             progress.mPassed.push_back(level->IsLevelPassed() ? 1 : 0);
             progress.mOpen.push_back(level->IsLocked() ? 0 : 1);
         }

@@ -174,6 +174,10 @@ struct RunResult {
     /// reported, and whether the world's last level was passed by it.
     std::vector<int> mAchievements;
     bool mWorldPassed = false;
+    /// PlayWorld: the one-player result screen's "TotalScore" and "HiScore"
+    /// once its tallies ran out (empty: not seen).
+    std::string mResultTotal;
+    std::string mResultBest;
 };
 
 /// Plays the solution once; a failed run writes its last frame to the
@@ -219,6 +223,9 @@ struct WorldProgress {
     std::vector<std::string> mLevels;
     std::vector<int> mPassed;
     std::vector<int> mOpen;
+    /// Each level's best score, and the sum over the world.
+    std::vector<unsigned> mBestScores;
+    unsigned mTotalBestScore = 0;
     int mBoneMedals = 0;
     int mMaxBoneMedals = 0;
     int mPickups = 0;
@@ -276,6 +283,8 @@ struct WorldScreens {
     /// the rows read; -1: not read.
     int mBonesScreen = -1;
     int mBonesRows = 0;
+    /// The bone-medal screen's tally of the world: its "WorldScore".
+    std::string mBonesTally;
     /// The asset screen: the collected pickups on the world's shelves and
     /// the pickups there; -1: not read. Each pickup there by its view's name
     /// ("W1L4Pickup2") and whether it shows as collected.

@@ -150,6 +150,11 @@ TEST(WholeGame, FinishesEveryLevelOfItsWorldsInOrderThroughTheMenus)
         // The world is whole: every level passed after a new start; its counts add up.
         for (size_t i = 0; i < progress.mLevels.size(); ++i) {
             EXPECT_EQ(1, progress.mPassed[i]) << progress.mLevels[i] << " is not passed after a new start";
+            // Played once from a fresh profile: the result screen's total is
+            // the level's best, and the best the saves hold.
+            const std::string best = std::to_string(progress.mBestScores[i]);
+            EXPECT_EQ(best, run.mLevels[i].mResultTotal) << "the result screen's total of " << progress.mLevels[i];
+            EXPECT_EQ(best, run.mLevels[i].mResultBest) << "the result screen's best of " << progress.mLevels[i];
         }
         std::printf("[whole game] world %d: %d of %d bone medals, %d of %d pickups, %d of %d objectives, "
                     "%d achievements\n",
@@ -167,10 +172,11 @@ TEST(WholeGame, FinishesEveryLevelOfItsWorldsInOrderThroughTheMenus)
         const ozlevels::WorldScreens& shown = run.mScreens;
         std::printf("[whole game] world %d's page: assets %s, stamps %s, bones %s; the world select: assets %s, "
                     "stamps %s, bones %s; the stamp screen: %d stamps in %d rows, the bone-medal screen: %d medals in "
-                    "%d rows, the asset screen: %d of %d pickups\n",
+                    "%d rows and a score tally of %s, the asset screen: %d of %d pickups\n",
                     world, shown.mPageAssets.c_str(), shown.mPageStamps.c_str(), shown.mPageBones.c_str(),
                     shown.mAssets.c_str(), shown.mStamps.c_str(), shown.mBones.c_str(), shown.mStampScreen,
-                    shown.mStampRows, shown.mBonesScreen, shown.mBonesRows, shown.mAssetScreen, shown.mAssetIcons);
+                    shown.mStampRows, shown.mBonesScreen, shown.mBonesRows, shown.mBonesTally.c_str(),
+                    shown.mAssetScreen, shown.mAssetIcons);
         EXPECT_EQ(Ratio(progress.mPickups, progress.mMaxPickups), shown.mPageAssets) << "world " << world << "'s page";
         EXPECT_EQ(Ratio(progress.mObjectives, progress.mMaxObjectives), shown.mPageStamps)
             << "world " << world << "'s page";
@@ -183,6 +189,8 @@ TEST(WholeGame, FinishesEveryLevelOfItsWorldsInOrderThroughTheMenus)
         EXPECT_EQ(progress.mObjectives, shown.mStampScreen) << "the stamp screen's stamps of world " << world;
         EXPECT_EQ(ozlevels::kWorldLevels, shown.mBonesRows) << "the bone-medal screen's rows of world " << world;
         EXPECT_EQ(progress.mBoneMedals, shown.mBonesScreen) << "the bone-medal screen's medals of world " << world;
+        EXPECT_EQ(std::to_string(progress.mTotalBestScore), shown.mBonesTally)
+            << "the bone-medal screen's score tally of world " << world;
         // The asset screen's shelves hold the pickups its view info places
         // there (the bundle's world 1 shelves hold levels 1-4 only): each
         // shows as collected exactly when the saves hold it.
