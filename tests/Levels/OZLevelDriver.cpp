@@ -467,14 +467,19 @@ public:
     /// the level is locked there.
     void CheckLockOnly() { mLockCheck = true; }
 
-    /// The run plays `levels` one after another in this program (the first
-    /// is the solution the driver was made with), each win through the
-    /// result screen's Next, and reads the collection screens after the
-    /// last (PlayWorld). `run.mLevels` holds a result per level.
-    void PlayInOrder(const std::vector<Solution>& levels, WorldRun& run)
+    /// The run plays each world's levels one after another in this program
+    /// (the first world's first level is the solution the driver was made
+    /// with), each win through the result screen's Next, and reads the
+    /// collection screens after each world's last level; the next world's
+    /// first level starts from the world select (PlayWorlds). `runs` holds a
+    /// run per world, each with a result per level.
+    void PlayInOrder(const std::vector<std::vector<Solution>>& worlds, std::vector<WorldRun>& runs)
     {
-        mpLevels = &levels;
-        mpRun = &run;
+        mpWorlds = &worlds;
+        mpRuns = &runs;
+        mWorldIndex = 0;
+        mpLevels = &worlds[0];
+        mpRun = &runs[0];
         mLevelIndex = 0;
     }
 
@@ -1491,7 +1496,33 @@ private:
     /// The next level given: its preview is up; Begin starts it.
     void NextLevel()
     {
-        ++mLevelIndex;
+        StartLevel(mLevelIndex + 1);
+        mStage = Stage::Preview;
+    }
+
+    /// The next world's first level, from the world select: its page, its
+    /// level select, its preview's Begin.
+    void NextWorld()
+    {
+        ++mWorldIndex;
+        mpLevels = &(*mpWorlds)[mWorldIndex];
+        mpRun = &(*mpRuns)[mWorldIndex];
+        StartLevel(0);
+        Log("on to " + mpSolution->mLevel + " from the world select");
+        mStage = Stage::WorldSelect;
+        mStageStart = mFrame;
+        mSwipes = 0;
+        mLevelScreenSeen = 0;
+        mLook = Look::Page;
+        mLookOpened = false;
+        mLookRead = false;
+    }
+
+    /// The level at `index` of the world's levels: its solution and result,
+    /// and the run's state of a level anew.
+    void StartLevel(size_t index)
+    {
+        mLevelIndex = index;
         mpSolution = &(*mpLevels)[mLevelIndex];
         mpResult = &mpRun->mLevels[mLevelIndex];
         mMessages.Retarget(mpResult->mMessages);
@@ -1513,7 +1544,6 @@ private:
         mHitPointsChecked = 0;
         mSkipAnswered = 0;
         mSkipSeen = 0;
-        mStage = Stage::Preview;
     }
 
     /// The world's number (of the last level played).
@@ -1638,6 +1668,10 @@ private:
             Log("world " + std::to_string(world) + " on the stamp screen: " + std::to_string(read.mStampScreen) +
                 " stamps, the bone-medal screen: " + std::to_string(read.mBonesScreen) +
                 " medals, the asset screen: " + std::to_string(read.mAssetScreen) + " pickups");
+            if (mWorldIndex + 1 < mpWorlds->size()) {
+                NextWorld();
+                return;
+            }
             mStage = Stage::Done;
             PushQuit();
             return;
@@ -2169,6 +2203,10 @@ private:
     long mSkipAnswered = 0;
     long mSkipSeen = 0;
     // A run through several levels in one program (PlayInOrder).
+    const std::vector<std::vector<Solution>>* mpWorlds = nullptr;
+    std::vector<WorldRun>* mpRuns = nullptr;
+    size_t mWorldIndex = 0;
+    /// The current world's levels and run.
     const std::vector<Solution>* mpLevels = nullptr;
     WorldRun* mpRun = nullptr;
     size_t mLevelIndex = 0;
@@ -2377,20 +2415,34 @@ RunResult PlayLevel(const Solution& solution, const RunOptions& options)
 
 WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& options)
 {
-    WorldRun run;
-    if (levels.empty()) {
-        run.mFailure = "no level to play";
-        return run;
-    }
-    for (const Solution& level : levels) {
-        if (level.mPlayers != 1 || !level.mFromTitle || level.mTakeSkip) {
-            run.mFailure = level.mName + " is not a one-player run from the title that wins its level";
-            return run;
+    return PlayWorlds({levels}, options)[0];
+}
+
+std::vector<WorldRun> PlayWorlds(const std::vector<std::vector<Solution>>& worlds, const RunOptions& options)
+{
+    std::vector<WorldRun> runs(worlds.size());
+    std::string refused;
+    for (const std::vector<Solution>& levels : worlds) {
+        if (levels.empty()) {
+            refused = "a world without a level to play";
+        }
+        for (const Solution& level : levels) {
+            if (level.mPlayers != 1 || !level.mFromTitle || level.mTakeSkip) {
+                refused = level.mName + " is not a one-player run from the title that wins its level";
+            }
         }
     }
-    run.mLevels.resize(levels.size());
-    Driver driver(levels[0], options, run.mLevels[0]);
-    driver.PlayInOrder(levels, run);
+    if (worlds.empty() || !refused.empty()) {
+        for (WorldRun& run : runs) {
+            run.mFailure = refused;
+        }
+        return runs;
+    }
+    for (size_t i = 0; i < worlds.size(); ++i) {
+        runs[i].mLevels.resize(worlds[i].size());
+    }
+    Driver driver(worlds[0][0], options, runs[0].mLevels[0]);
+    driver.PlayInOrder(worlds, runs);
     OZLinuxHost::Options host = HostOptions(options);
     host.mBeforeFrame = [&driver] { driver.BeforeFrame(); };
     host.mAfterFrame = [&driver](long drawn) { driver.AfterFrame(drawn); };
@@ -2400,14 +2452,21 @@ WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& option
         driver.mpHost = &runner;
         const int status = runner.Run();
         driver.OnGameGone();
-        if (status != 0 && run.mFailure.empty()) {
-            run.mFailure = "the host ended with status " + std::to_string(status);
+        if (status != 0) {
+            for (WorldRun& run : runs) {
+                if (run.mFailure.empty()) {
+                    run.mFailure = "the host ended with status " + std::to_string(status);
+                    break;
+                }
+            }
         }
     }
-    if (run.mFailure.empty() && run.mScreens.mAssetScreen < 0) {
-        run.mFailure = "the run ended before the world select's screens were read";
+    for (WorldRun& run : runs) {
+        if (run.mFailure.empty() && run.mScreens.mAssetScreen < 0) {
+            run.mFailure = "the run ended before the world select's screens of this world were read";
+        }
     }
-    return run;
+    return runs;
 }
 
 std::string CheckLevelLocked(const Solution& solution, const RunOptions& options)

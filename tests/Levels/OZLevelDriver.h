@@ -322,6 +322,13 @@ struct WorldRun {
 /// are read (the tables scrolled by the mouse wheel) and the program ends.
 WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& options);
 
+/// Plays several worlds (each world's levels as PlayWorld takes them) in one
+/// program: after a world's screens are read, the next world's first level
+/// starts from the world select (its page brought to the middle and tapped,
+/// the level select's cell, the preview's Begin). A run per world given; the
+/// program ends at the first failure (the worlds after it are not played).
+std::vector<WorldRun> PlayWorlds(const std::vector<std::vector<Solution>>& worlds, const RunOptions& options);
+
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);
 
