@@ -816,6 +816,8 @@ private:
     OZWorldPage* BringPage(OZWorldScreen* worlds, int world)
     {
         const int current = worlds->GetPageView()->GetCurrentPage();
+        // The page to find: the world's when it is in the middle, else the
+        // page beside the middle one on the world's side.
         const int wanted = current == world - 1 ? world - 1 : current < world - 1 ? current + 1 : current - 1;
         if (mSwipes > kMaxSwipes) {
             Fail("the world select did not come to world " + std::to_string(world) + "'s page");
@@ -825,14 +827,22 @@ private:
         Collect(worlds->GetRootView(), pages);
         for (OZWorldPage* page : pages) {
             if (page->GetIndex() == wanted && page->GetParent() != nullptr) {
-                if (wanted == world - 1) {
-                    return page;
+                if (current != world - 1) {
+                    if (TapView(page, "the page beside")) {
+                        ++mSwipes;
+                        Wait(20);
+                    }
+                    return nullptr;
                 }
-                if (TapView(page, "the page beside")) {
-                    ++mSwipes;
-                    Wait(20);
+                // The middle page shows the world, and the world select
+                // takes it for the current world.
+                if (page != worlds->GetPageView()->GetCurrentPageCell() || page->GetWorld() == nullptr ||
+                    page->GetWorld()->GetId() != world || worlds->GetCurrentWorld() != world) {
+                    Fail("the world select's middle page is not world " + std::to_string(world) +
+                         "'s (its current world is " + std::to_string(worlds->GetCurrentWorld()) + ")");
+                    return nullptr;
                 }
-                return nullptr;
+                return page;
             }
         }
         return nullptr;
@@ -856,6 +866,12 @@ private:
         int world = 1;
         int index = 1;
         LevelPlace(mpSolution->mLevel, world, index);
+        if (levels->GetWorld() == nullptr || levels->GetWorld()->GetId() != world) {
+            Fail("the level select shows world " +
+                 std::to_string(levels->GetWorld() != nullptr ? levels->GetWorld()->GetId() : -1) + ", not world " +
+                 std::to_string(world));
+            return;
+        }
         const std::string cell = "Level" + std::to_string(index);
         if (TapView(levels->GetRootView()->FindChildByName(cell.c_str()), cell.c_str())) {
             mStage = Stage::Preview;
