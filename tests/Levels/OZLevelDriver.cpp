@@ -828,10 +828,32 @@ private:
         for (OZWorldPage* page : pages) {
             if (page->GetIndex() == wanted && page->GetParent() != nullptr) {
                 if (current != world - 1) {
-                    if (TapView(page, "the page beside")) {
-                        ++mSwipes;
-                        Wait(20);
+                    // In the middle of the part of it inside the window and
+                    // outside the middle page (a page beside may lie partly
+                    // outside the window, and the middle page, scaled up,
+                    // over its edge).
+                    const OZRect rect = ScreenRect(page);
+                    float left = std::max(rect.x, 0.0f);
+                    float right = std::min(rect.x + rect.width, static_cast<float>(kWidth));
+                    if (OZTableCell* middle = worlds->GetPageView()->GetCurrentPageCell()) {
+                        const OZRect over = ScreenRect(middle);
+                        if (wanted < current) {
+                            right = std::min(right, over.x);
+                        } else {
+                            left = std::max(left, over.x + over.width);
+                        }
                     }
+                    if (right - left < 8.0f) {
+                        Fail("world " + std::to_string(wanted + 1) +
+                             "'s page beside the middle one lies outside the window");
+                        return nullptr;
+                    }
+                    const int x = static_cast<int>((left + right) * 0.5f);
+                    const int y = static_cast<int>(rect.y + rect.height * 0.5f);
+                    Log("tap the page beside at " + std::to_string(x) + ", " + std::to_string(y));
+                    Tap(x, y);
+                    ++mSwipes;
+                    Wait(20);
                     return nullptr;
                 }
                 // The middle page shows the world, and the world select
@@ -2122,7 +2144,12 @@ private:
         for (size_t i = heard.size() > kKeptMessages ? heard.size() - kKeptMessages : 0; i < heard.size(); ++i) {
             text << " " << heard[i];
         }
-        mpResult->mFailure = text.str();
+        // After a win the level's result stays a win: what fails then (the
+        // result screen, Next, the world select's screens) is the world run's.
+        const bool won = mStage == Stage::SoloResult || mStage == Stage::AfterNext || mStage == Stage::Screens;
+        if (mpRun == nullptr || !won) {
+            mpResult->mFailure = text.str();
+        }
         if (mpRun != nullptr) {
             mpRun->mFailure = mpSolution->mLevel + " (" + mpSolution->mName + "): " + text.str();
         }
