@@ -1438,14 +1438,36 @@ private:
 
     // A run through several levels in one program.
 
-    /// The one-player result screen: its tallies run out by themselves, then
-    /// Next (enabled at their end) is tapped.
+    /// The one-player result screen: on the world's first, third, ... level
+    /// its tallies run out by themselves; on the others a tap on the screen a
+    /// second into them skips to their end. Then Next (enabled at their end,
+    /// or a second after the tap) is tapped.
     void StepSoloResult()
     {
         OZLevelComplete* screen = gpLevelCompleteMode != nullptr
                                       ? dynamic_cast<OZLevelComplete*>(gpLevelCompleteMode->GetResultScreen())
                                       : nullptr;
         OZButtonControl* next = screen != nullptr ? screen->GetNextButton() : nullptr;
+        const bool skip = mLevelIndex % 2 == 1;
+        if (skip && !mTalliesTapped && screen != nullptr && screen->IsPresented() && !OZScreenWipe::IsActive()) {
+            if (screen->IsFinished()) {
+                Fail("the result screen's tallies ended before the tap that skips them");
+                return;
+            }
+            if (mTalliesSeen == 0) {
+                mTalliesSeen = mFrame;
+                Wait(60);
+                return;
+            }
+            OZView* top =
+                screen->GetRootView() != nullptr ? screen->GetRootView()->FindChildByName("TopView") : nullptr;
+            if (TapView(top, "the result screen to skip its tallies")) {
+                mTalliesTapped = true;
+                ++mpRun->mSkippedTallies;
+                Wait(10);
+            }
+            return;
+        }
         if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive() || !screen->IsFinished() ||
             next == nullptr || !next->IsEnabled(true)) {
             if (mFrame - mStageStart > kResultFrames) {
@@ -1459,8 +1481,8 @@ private:
             OZView* sheet = screen->GetScoringReport();
             mpResult->mResultTotal = LabelText(sheet, "TotalScore");
             mpResult->mResultBest = LabelText(sheet, "HiScore");
-            Log("the result screen's tallies ended after " + std::to_string(mFrame - mStageStart) + " frames: total " +
-                mpResult->mResultTotal + ", best " + mpResult->mResultBest);
+            Log("the result screen's tallies ended after " + std::to_string(mFrame - mStageStart) + " frames" +
+                (skip ? " (skipped)" : "") + ": total " + mpResult->mResultTotal + ", best " + mpResult->mResultBest);
             Wait(30);
             return;
         }
@@ -1577,6 +1599,8 @@ private:
         mRestPosition = OZVector2();
         mFingersDown.clear();
         mResultSeen = 0;
+        mTalliesSeen = 0;
+        mTalliesTapped = false;
         mPauseStage = 0;
         mPauseStart = 0;
         mHitPointsChecked = 0;
@@ -2253,6 +2277,9 @@ private:
     const std::vector<Solution>* mpLevels = nullptr;
     WorldRun* mpRun = nullptr;
     size_t mLevelIndex = 0;
+    /// The result screen was seen tallying, and tapped to skip its tallies.
+    long mTalliesSeen = 0;
+    bool mTalliesTapped = false;
     Look mLook = Look::Page;
     /// The screen of the current look was tapped open, and read (then closed).
     bool mLookOpened = false;

@@ -300,8 +300,11 @@ struct WorldRun {
     std::vector<RunResult> mLevels;
     /// Empty when every level was won and every screen read.
     std::string mFailure;
-    /// The result screen's tallies ran out by themselves before each Next.
+    /// The result screens whose Next was tapped, and those of them whose
+    /// tallies a tap skipped (on the world's second, fourth, ... level; the
+    /// others' ran out by themselves).
     int mResultScreens = 0;
+    int mSkippedTallies = 0;
     /// After the last level's Next: the menu is back at the world select,
     /// the world whose page is current there, and whether that world is open.
     bool mBackAtWorldSelect = false;
@@ -314,10 +317,11 @@ struct WorldRun {
 /// Plays `levels` (one-player solutions of one world's levels, in the order
 /// the world's Next leads through them) in one program on the run's saves:
 /// the first from the title through the menus, each won by its launches.
-/// After each win the result screen's tallies run out by themselves and
-/// Next is tapped: it must show the preview of the next level given (the
-/// level mode's current level), whose Begin starts its play; after the last
-/// it must bring the menu back to the world select. There the world's page,
+/// After each win the result screen's tallies run out by themselves (on
+/// the world's first, third, ... level) or a tap on the screen skips them
+/// (on the others), and Next is tapped: it must show the preview of the next
+/// level given (the level mode's current level), whose Begin starts its
+/// play; after the last it must bring the menu back to the world select. There the world's page,
 /// the world select's counters and the stamp, bone-medal and asset screens
 /// are read (the tables scrolled by the mouse wheel) and the program ends.
 WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& options);

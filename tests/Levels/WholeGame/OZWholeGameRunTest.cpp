@@ -201,6 +201,7 @@ TEST(WholeGame, FinishesEveryLevelOfItsWorldsInOrderThroughTheMenus)
         // Each win went through the result screen; the last Next went back
         // to the world select, on the next world's page, open.
         EXPECT_EQ(ozlevels::kWorldLevels, run.mResultScreens) << "world " << world;
+        EXPECT_EQ(ozlevels::kWorldLevels / 2, run.mSkippedTallies) << "world " << world;
         EXPECT_TRUE(run.mBackAtWorldSelect) << "world " << world;
         ozlevels::WorldProgress progress;
         const std::string failure = ozlevels::ReadWorldProgress(options, world, progress);
