@@ -1684,11 +1684,18 @@ private:
             return;
         case Look::Bones:
             StepCollection<OZBonesScreen>("BonesButton", Look::Assets, [&](OZTableView* table) {
-                const bool rows = ReadLevelRows<OZBonesLevelCell>(table, world, [](OZBonesLevelCell* cell) {
+                const bool rows = ReadLevelRows<OZBonesLevelCell>(table, world, [this](OZBonesLevelCell* cell) {
                     int shown = 0;
                     for (OZView* medal : cell->GetMedals()) {
                         shown += medal != nullptr && !medal->IsHidden() ? 1 : 0;
                     }
+                    // The difficulty marks up to the passed difficulty at
+                    // full alpha, the others dimmed.
+                    int marks = 0;
+                    for (OZView* mark : cell->GetZubbles()) {
+                        marks += mark != nullptr && mark->GetAlpha() > OZBonesLevelCell::kDimmedAlpha ? 1 : 0;
+                    }
+                    mMarksRead[std::string(cell->GetLevel()->GetName().c_str())] = marks;
                     return shown;
                 });
                 // The world's tally follows its levels.
@@ -1703,7 +1710,9 @@ private:
             if (mLook == Look::Assets) {
                 read.mBonesRows = static_cast<int>(mRowsRead.size());
                 read.mBonesScreen = Sum(mRowsRead);
+                read.mBonesMarks = Sum(mMarksRead);
                 mRowsRead.clear();
+                mMarksRead.clear();
             }
             return;
         case Look::Assets:
@@ -2289,6 +2298,8 @@ private:
     int mWheels = 0;
     /// The world's level rows read on the current screen, by level.
     std::map<std::string, int> mRowsRead;
+    /// The bone-medal screen's difficulty marks at full alpha, by level.
+    std::map<std::string, int> mMarksRead;
 };
 
 OZLinuxHost::Options HostOptions(const RunOptions& options)
@@ -2765,6 +2776,7 @@ std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgr
             }
             progress.mLevels.push_back(level->GetName().c_str());
             progress.mBestScores.push_back(level->GetBestScore());
+            progress.mPassedDifficulties += level->GetPassedDifficulty();
             progress.mTotalBestScore += level->GetBestScore();
             progress.mPassed.push_back(level->IsLevelPassed() ? 1 : 0);
             progress.mOpen.push_back(level->IsLocked() ? 0 : 1);

@@ -226,6 +226,8 @@ struct WorldProgress {
     /// Each level's best score, and the sum over the world.
     std::vector<unsigned> mBestScores;
     unsigned mTotalBestScore = 0;
+    /// The sum of the levels' passed difficulties (0 none, 1 to 3).
+    int mPassedDifficulties = 0;
     int mBoneMedals = 0;
     int mMaxBoneMedals = 0;
     int mPickups = 0;
@@ -283,6 +285,9 @@ struct WorldScreens {
     /// the rows read; -1: not read.
     int mBonesScreen = -1;
     int mBonesRows = 0;
+    /// The bone-medal screen's difficulty marks ("Zubble1".."Zubble3") at
+    /// full alpha in the world's level rows.
+    int mBonesMarks = 0;
     /// The bone-medal screen's tally of the world: its "WorldScore".
     std::string mBonesTally;
     /// The asset screen: the collected pickups on the world's shelves and

@@ -112,11 +112,11 @@ void CheckScreens(int world, const ozlevels::WorldProgress& progress, const Tota
 {
     std::printf("[whole game] world %d's page: assets %s, stamps %s, bones %s; the world select: assets %s, "
                 "stamps %s, bones %s; the stamp screen: %d stamps in %d rows, the bone-medal screen: %d medals in "
-                "%d rows and a score tally of %s, the asset screen: %d of %d pickups\n",
+                "%d rows with %d difficulty marks and a score tally of %s, the asset screen: %d of %d pickups\n",
                 world, shown.mPageAssets.c_str(), shown.mPageStamps.c_str(), shown.mPageBones.c_str(),
                 shown.mAssets.c_str(), shown.mStamps.c_str(), shown.mBones.c_str(), shown.mStampScreen,
-                shown.mStampRows, shown.mBonesScreen, shown.mBonesRows, shown.mBonesTally.c_str(), shown.mAssetScreen,
-                shown.mAssetIcons);
+                shown.mStampRows, shown.mBonesScreen, shown.mBonesRows, shown.mBonesMarks, shown.mBonesTally.c_str(),
+                shown.mAssetScreen, shown.mAssetIcons);
     EXPECT_EQ(Ratio(progress.mPickups, progress.mMaxPickups), shown.mPageAssets) << "world " << world << "'s page";
     EXPECT_EQ(Ratio(progress.mObjectives, progress.mMaxObjectives), shown.mPageStamps)
         << "world " << world << "'s page";
@@ -131,6 +131,8 @@ void CheckScreens(int world, const ozlevels::WorldProgress& progress, const Tota
     EXPECT_EQ(progress.mObjectives, shown.mStampScreen) << "the stamp screen's stamps of world " << world;
     EXPECT_EQ(ozlevels::kWorldLevels, shown.mBonesRows) << "the bone-medal screen's rows of world " << world;
     EXPECT_EQ(progress.mBoneMedals, shown.mBonesScreen) << "the bone-medal screen's medals of world " << world;
+    EXPECT_EQ(progress.mPassedDifficulties, shown.mBonesMarks)
+        << "the bone-medal screen's difficulty marks of world " << world;
     EXPECT_EQ(std::to_string(progress.mTotalBestScore), shown.mBonesTally)
         << "the bone-medal screen's score tally of world " << world;
     // The asset screen's shelves hold the pickups its view info places
