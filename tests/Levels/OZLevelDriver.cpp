@@ -19,16 +19,20 @@
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Code/UI/OZBackgroundView.h"
 #include "Code/UI/OZButtonControl.h"
+#include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZPageView.h"
 #include "Code/UI/OZScreenController.h"
 #include "Code/UI/OZScreenWipe.h"
+#include "Code/UI/OZTableView.h"
 #include "Code/UI/OZTextButton.h"
 #include "Code/UI/OZView.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/App/OZZubbleGame.h"
 #include "Game/Level/OZLevelCompleteMode.h"
+#include "Game/Play/OZScoringReport.h"
+#include "Game/Play/OZLevelComplete.h"
 #include "Game/Play/OZLevelCompleteMulti.h"
 #include "Game/Play/OZLevelHUD.h"
 #include "Game/Level/OZLevelInfo.h"
@@ -45,10 +49,14 @@
 #include "Game/Level/OZWorldInfo.h"
 #include "Game/Level/OZWorldMgr.h"
 #include "Game/Level/OZZubblePlayer.h"
+#include "Game/Menus/OZAssetIcon.h"
+#include "Game/Menus/OZAssetScreen.h"
+#include "Game/Menus/OZBonesScreen.h"
 #include "Game/Menus/OZDifficultyScreen.h"
 #include "Game/Menus/OZHeadToHeadScreen.h"
 #include "Game/Menus/OZLevelScreen.h"
 #include "Game/Menus/OZMenuMode.h"
+#include "Game/Menus/OZStampScreen.h"
 #include "Game/Menus/OZTitleMode.h"
 #include "Game/Menus/OZTitleScreen.h"
 #include "Game/Menus/OZWorldPage.h"
@@ -66,6 +74,7 @@
 #include <fstream>
 #include <functional>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -93,13 +102,21 @@ void SetEnv(const char* name, const std::string& value)
     setenv(name, value.c_str(), 1);
 }
 
-/// Pushes a left-button mouse event at (x, y) window points.
+/// Pushes a left-button mouse event at (x, y) window points; a wheel event
+/// is one notch towards the user (the content scrolls down) with the mouse
+/// at (x, y).
 void PushMouse(Uint32 type, int x, int y)
 {
     SDL_Event event;
     SDL_zero(event);
     event.type = type;
-    if (type == SDL_MOUSEMOTION) {
+    if (type == SDL_MOUSEWHEEL) {
+        event.wheel.which = 0;
+        event.wheel.y = -1;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        event.wheel.mouseX = x;
+        event.wheel.mouseY = y;
+    } else if (type == SDL_MOUSEMOTION) {
         event.motion.which = 0;
         event.motion.state = SDL_BUTTON_LMASK;
         event.motion.x = x;
@@ -375,35 +392,38 @@ std::string BehaviorName(OZZubbleActor* zubble)
 /// Hears the named messages and keeps their names.
 class MessageLog {
 public:
-    explicit MessageLog(std::vector<std::string>& out) : mOut(out) {}
+    explicit MessageLog(std::vector<std::string>& out) : mpOut(&out) {}
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
     /// Listens to the messages every run reports and to `extra` (a
     /// solution's "Meets"), each name once.
+    /// Names listened to already are not listened to again, so the next
+    /// level of a run through several levels adds only its own names.
     void Listen(const std::vector<std::string>& extra)
     {
-        if (mListening || gpMessageMgr == nullptr) {
+        if (gpMessageMgr == nullptr) {
             return;
         }
-        mListening = true;
         std::vector<std::string> names(std::begin(kHeardMessages), std::end(kHeardMessages));
-        for (const std::string& name : extra) {
-            if (std::find(names.begin(), names.end(), name) == names.end()) {
-                names.push_back(name);
-            }
-        }
+        names.insert(names.end(), extra.begin(), extra.end());
         for (const std::string& name : names) {
+            if (!mListened.insert(name).second) {
+                continue;
+            }
             mEars.push_back(std::make_unique<Ear>(this, name));
             gpMessageMgr->AddListener(OZHashKey(mEars.back()->mName.c_str()),
                                       OZMakeCallback(mEars.back().get(), &Ear::OnMessage));
         }
     }
     /// The game object goes: its message manager and every listener with it.
-    void Forget() { mListening = false; }
+    void Forget() { mListened.clear(); }
+    /// The messages heard from now on go to `out` (the next level of a run
+    /// through several levels in one program).
+    void Retarget(std::vector<std::string>& out) { mpOut = &out; }
     int Count(const std::string& name) const
     {
         int count = 0;
-        for (const std::string& heard : mOut) {
+        for (const std::string& heard : *mpOut) {
             count += heard == name ? 1 : 0;
         }
         return count;
@@ -412,23 +432,33 @@ public:
 private:
     struct Ear {
         Ear(MessageLog* log, std::string name) : mpLog(log), mName(std::move(name)) {}
-        void OnMessage(const OZCallbackData* /*data*/) { mpLog->mOut.push_back(mName); }
+        void OnMessage(const OZCallbackData* /*data*/) { mpLog->mpOut->push_back(mName); }
         MessageLog* mpLog;
         std::string mName;
     };
-    std::vector<std::string>& mOut;
+    std::vector<std::string>* mpOut;
     std::vector<std::unique_ptr<Ear>> mEars;
-    bool mListening = false;
+    /// The names listened to in the game that is up.
+    std::set<std::string> mListened;
 };
 
 /// The run's state machine, stepped before every frame of the host.
 class Driver {
 public:
     Driver(const Solution& solution, const RunOptions& options, RunResult& result)
-        : mSolution(solution), mOptions(options), mResult(result), mMessages(result.mMessages)
+        : mpSolution(&solution), mOptions(options), mpResult(&result), mMessages(result.mMessages)
     {
-        for (size_t i = 0; i < mSolution.mLaunches.size(); ++i) {
-            const int player = mSolution.mLaunches[i].mPlayer;
+        SplitLaunches();
+    }
+
+    /// Each player's launches of the solution, in order.
+    void SplitLaunches()
+    {
+        for (PlayerRun& run : mPlayers) {
+            run = PlayerRun();
+        }
+        for (size_t i = 0; i < mpSolution->mLaunches.size(); ++i) {
+            const int player = mpSolution->mLaunches[i].mPlayer;
             mPlayers[player >= 1 ? 1 : 0].mLaunches.push_back(i);
         }
     }
@@ -437,14 +467,30 @@ public:
     /// the level is locked there.
     void CheckLockOnly() { mLockCheck = true; }
 
+    /// The run plays each world's levels one after another in this program
+    /// (the first world's first level is the solution the driver was made
+    /// with), each win through the result screen's Next, and reads the
+    /// collection screens after each world's last level; the next world's
+    /// first level starts from the world select (PlayWorlds). `runs` holds a
+    /// run per world, each with a result per level.
+    void PlayInOrder(const std::vector<std::vector<Solution>>& worlds, std::vector<WorldRun>& runs)
+    {
+        mpWorlds = &worlds;
+        mpRuns = &runs;
+        mWorldIndex = 0;
+        mpLevels = &worlds[0];
+        mpRun = &runs[0];
+        mLevelIndex = 0;
+    }
+
     void BeforeFrame()
     {
         ++mFrame;
-        mResult.mFrames = mFrame;
+        mpResult->mFrames = mFrame;
         if (gpGame == nullptr || gpGame->GetLoadState() != OZGame::Loaded) {
             return;
         }
-        mMessages.Listen(mSolution.mMeets);
+        mMessages.Listen(mpSolution->mMeets);
         while (!mEvents.empty() && mEvents.front().mFrame <= mFrame) {
             const Pending& pending = mEvents.front();
             if (pending.mFinger != 0) {
@@ -454,7 +500,7 @@ public:
                 } else if (pending.mType == SDL_FINGERUP) {
                     mFingersDown.erase(pending.mFinger);
                 }
-                mResult.mMostFingers = std::max(mResult.mMostFingers, static_cast<int>(mFingersDown.size()));
+                mpResult->mMostFingers = std::max(mpResult->mMostFingers, static_cast<int>(mFingersDown.size()));
             } else {
                 PushMouse(pending.mType, pending.mX, pending.mY);
             }
@@ -463,13 +509,13 @@ public:
         if (mStage == Stage::Done) {
             return;
         }
-        if (mFrame > kMenuFrames + mSolution.mMaxSeconds * 60L + mPlayStart) {
-            Fail("the level was not complete after " + std::to_string(mSolution.mMaxSeconds) + " s of play");
+        if (mFrame > kMenuFrames + mpSolution->mMaxSeconds * 60L + mClockStart) {
+            Fail("the level was not complete after " + std::to_string(mpSolution->mMaxSeconds) + " s of play");
             return;
         }
         // Two players' fingers go on side by side: a pending touch of one
         // player holds nothing up for the other.
-        const bool sideBySide = mStage == Stage::Play && mSolution.mPlayers == 2;
+        const bool sideBySide = mStage == Stage::Play && mpSolution->mPlayers == 2;
         if (!sideBySide && (!mEvents.empty() || mFrame < mWaitUntil)) {
             return;
         }
@@ -490,7 +536,7 @@ public:
             StepPreview();
             break;
         case Stage::Play:
-            if (mSolution.mPlayers == 2) {
+            if (mpSolution->mPlayers == 2) {
                 StepPlayTwo();
             } else {
                 StepPlay();
@@ -511,6 +557,15 @@ public:
         case Stage::Back:
             StepBack();
             break;
+        case Stage::SoloResult:
+            StepSoloResult();
+            break;
+        case Stage::AfterNext:
+            StepAfterNext();
+            break;
+        case Stage::Screens:
+            StepScreens();
+            break;
         case Stage::Done:
             break;
         }
@@ -519,12 +574,12 @@ public:
     /// After a drawn frame: writes the preview or the failure picture it was drawn for.
     void AfterFrame(long /*framesDrawn*/)
     {
-        if (mStage == Stage::Play && mSolution.mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
-            mFrame - mPlayStart == mSolution.mPreviewFrame) {
+        if (mStage == Stage::Play && mpSolution->mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
+            mFrame - mPlayStart == mpSolution->mPreviewFrame) {
             WriteFrame(mOptions.mPreviewPath, mOptions.mPreviewWidth, mOptions.mPreviewHeight);
             HideHUD(false);
         }
-        if (mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck) {
+        if (mStage == Stage::Play && mpSolution->mFrameCheck >= 0 && mFrame - mPlayStart == mpSolution->mFrameCheck) {
             // The same moment drawn again with the HUD: nothing has moved.
             mHiddenHUDFrame = ReadFrame();
             HideHUD(false);
@@ -549,12 +604,12 @@ public:
     /// alone, its HUD hidden for the frame) and the last frame of a failed run.
     bool WantsDraw()
     {
-        const bool preview = mStage == Stage::Play && mSolution.mPreviewFrame >= 0 && !mOptions.mPreviewPath.empty() &&
-                             mFrame - mPlayStart == mSolution.mPreviewFrame;
+        const bool preview = mStage == Stage::Play && mpSolution->mPreviewFrame >= 0 &&
+                             !mOptions.mPreviewPath.empty() && mFrame - mPlayStart == mpSolution->mPreviewFrame;
         // The frame check draws its frame without the HUD (and, after the
         // frame, once more with it).
         const bool checkHidden =
-            mStage == Stage::Play && mSolution.mFrameCheck >= 0 && mFrame - mPlayStart == mSolution.mFrameCheck;
+            mStage == Stage::Play && mpSolution->mFrameCheck >= 0 && mFrame - mPlayStart == mpSolution->mFrameCheck;
         if (preview || checkHidden) {
             HideHUD(true);
         }
@@ -574,8 +629,14 @@ private:
         MPLevels,
         LockTapped,
         Result,
-        Back
+        Back,
+        SoloResult,
+        AfterNext,
+        Screens
     };
+    /// What the run reads at the world select after a world's last level, in
+    /// this order.
+    enum class Look { Page, Stamps, Bones, Assets, Done };
     struct Pending {
         long mFrame;
         Uint32 mType;
@@ -595,15 +656,22 @@ private:
     };
     /// The most taps on side pages of the world select a run makes.
     static constexpr int kMaxSwipes = 8;
-    /// How far inside the screen's edge a tap on the page beside lands.
-    static constexpr int kEdgeTapInset = 60;
     /// Frames the menus and the preview may take before play starts.
     static constexpr long kMenuFrames = 3600;
+    /// Frames the result screen may take to end its tallies, and Next to show
+    /// what follows.
+    static constexpr long kResultFrames = 900;
+    /// Frames for reading the world select's screens, and one of them.
+    static constexpr long kScreensFrames = 3000;
+    static constexpr long kLookFrames = 900;
+    /// Wheel notches a table is scrolled by at most, and at a time.
+    static constexpr int kMaxWheels = 400;
+    static constexpr int kWheelsAtOnce = 4;
 
     void Log(const std::string& line)
     {
         if (mOptions.mVerbose) {
-            std::printf("[run %s] frame %ld: %s\n", mSolution.mName.c_str(), mFrame, line.c_str());
+            std::printf("[run %s] frame %ld: %s\n", mpSolution->mName.c_str(), mFrame, line.c_str());
             std::fflush(stdout);
         }
     }
@@ -638,7 +706,7 @@ private:
         if (title == nullptr || !title->IsPresented() || OZScreenWipe::IsActive()) {
             return;
         }
-        if (mSolution.mPlayers == 2) {
+        if (mpSolution->mPlayers == 2) {
             // Head to head: the title's two-player button opens the set-up.
             if (mTitleSeen == 0) {
                 mTitleSeen = mFrame;
@@ -654,15 +722,15 @@ private:
             }
             return;
         }
-        if (!mSolution.mFromTitle) {
+        if (!mpSolution->mFromTitle) {
             // A direct start: the level record as the level select hands it over.
-            gpZubblePlayer->SetDifficulty(mSolution.mDifficulty);
-            OZLevelInfo* level = gpLevelInfoMgr->FindInfo(mSolution.mLevel.c_str());
+            gpZubblePlayer->SetDifficulty(mpSolution->mDifficulty);
+            OZLevelInfo* level = gpLevelInfoMgr->FindInfo(mpSolution->mLevel.c_str());
             if (level == nullptr) {
-                Fail("no level record " + mSolution.mLevel);
+                Fail("no level record " + mpSolution->mLevel);
                 return;
             }
-            Log("start " + mSolution.mLevel + " directly");
+            Log("start " + mpSolution->mLevel + " directly");
             gpLevelMode->SetLevel(level);
             gpGame->SetGameMode(OZLevelMode::kModeId);
             mStage = Stage::Preview;
@@ -732,42 +800,74 @@ private:
         }
         int world = 1;
         int index = 1;
-        LevelPlace(mSolution.mLevel, world, index);
-        // A tap on a page beside the middle one brings that page to the
-        // middle; a tap on the middle one opens its world.
+        LevelPlace(mpSolution->mLevel, world, index);
+        // A tap on the middle page opens its world. The world's page stands
+        // in the middle of the page view (a page's own frame is where it
+        // lies in the scrolled content).
+        if (BringPage(worlds, world) != nullptr && TapView(worlds->GetPageView(), "the world's page")) {
+            mStage = Stage::LevelSelect;
+            Wait(40);
+        }
+    }
+
+    /// Brings world `world`'s page to the middle of the world select: a tap
+    /// on a page beside the middle one brings that page to the middle. The
+    /// page once it is there, else null (a tap made, or no page yet).
+    OZWorldPage* BringPage(OZWorldScreen* worlds, int world)
+    {
         const int current = worlds->GetPageView()->GetCurrentPage();
+        // The page to find: the world's when it is in the middle, else the
+        // page beside the middle one on the world's side.
         const int wanted = current == world - 1 ? world - 1 : current < world - 1 ? current + 1 : current - 1;
         if (mSwipes > kMaxSwipes) {
             Fail("the world select did not come to world " + std::to_string(world) + "'s page");
-            return;
+            return nullptr;
         }
         std::vector<OZWorldPage*> pages;
         Collect(worlds->GetRootView(), pages);
         for (OZWorldPage* page : pages) {
             if (page->GetIndex() == wanted && page->GetParent() != nullptr) {
-                if (wanted != current) {
-                    // The page beside shows at the edge of the screen on its
-                    // side; the tap goes there, inside the page view's height.
-                    int x = 0;
-                    int y = 0;
-                    if (Middle(worlds->GetPageView(), x, y)) {
-                        x = wanted > current ? 2 * x - kEdgeTapInset : kEdgeTapInset;
-                        Log("tap the page beside at " + std::to_string(x) + ", " + std::to_string(y));
-                        Tap(x, y);
-                        ++mSwipes;
-                        Wait(20);
+                if (current != world - 1) {
+                    // In the middle of the part of it inside the window and
+                    // outside the middle page (a page beside may lie partly
+                    // outside the window, and the middle page, scaled up,
+                    // over its edge).
+                    const OZRect rect = ScreenRect(page);
+                    float left = std::max(rect.x, 0.0f);
+                    float right = std::min(rect.x + rect.width, static_cast<float>(kWidth));
+                    if (OZTableCell* middle = worlds->GetPageView()->GetCurrentPageCell()) {
+                        const OZRect over = ScreenRect(middle);
+                        if (wanted < current) {
+                            right = std::min(right, over.x);
+                        } else {
+                            left = std::max(left, over.x + over.width);
+                        }
                     }
-                    return;
+                    if (right - left < 8.0f) {
+                        Fail("world " + std::to_string(wanted + 1) +
+                             "'s page beside the middle one lies outside the window");
+                        return nullptr;
+                    }
+                    const int x = static_cast<int>((left + right) * 0.5f);
+                    const int y = static_cast<int>(rect.y + rect.height * 0.5f);
+                    Log("tap the page beside at " + std::to_string(x) + ", " + std::to_string(y));
+                    Tap(x, y);
+                    ++mSwipes;
+                    Wait(20);
+                    return nullptr;
                 }
-                // The world's page stands in the middle of the page view (a
-                // page's own frame is where it lies in the scrolled content).
-                if (TapView(worlds->GetPageView(), "the world's page")) {
-                    mStage = Stage::LevelSelect;
-                    Wait(40);
+                // The middle page shows the world, and the world select
+                // takes it for the current world.
+                if (page != worlds->GetPageView()->GetCurrentPageCell() || page->GetWorld() == nullptr ||
+                    page->GetWorld()->GetId() != world || worlds->GetCurrentWorld() != world) {
+                    Fail("the world select's middle page is not world " + std::to_string(world) +
+                         "'s (its current world is " + std::to_string(worlds->GetCurrentWorld()) + ")");
+                    return nullptr;
                 }
-                return;
+                return page;
             }
         }
+        return nullptr;
     }
 
     void StepLevelSelect()
@@ -787,7 +887,13 @@ private:
         }
         int world = 1;
         int index = 1;
-        LevelPlace(mSolution.mLevel, world, index);
+        LevelPlace(mpSolution->mLevel, world, index);
+        if (levels->GetWorld() == nullptr || levels->GetWorld()->GetId() != world) {
+            Fail("the level select shows world " +
+                 std::to_string(levels->GetWorld() != nullptr ? levels->GetWorld()->GetId() : -1) + ", not world " +
+                 std::to_string(world));
+            return;
+        }
         const std::string cell = "Level" + std::to_string(index);
         if (TapView(levels->GetRootView()->FindChildByName(cell.c_str()), cell.c_str())) {
             mStage = Stage::Preview;
@@ -804,19 +910,20 @@ private:
             (CurrentMultiHUD() != nullptr && CurrentMultiHUD()->IsPresented())) {
             mStage = Stage::Play;
             mPlayStart = mFrame;
+            mClockStart = mFrame;
             Log("play starts");
             // The menus must have started the level the solution plays: its
             // launches mean nothing in another one.
             const OZLevelInfo* started = gpLevelMode->GetLevelInfo();
             const std::string name = started != nullptr ? started->GetName().c_str() : "no level";
-            if (name != mSolution.mLevel) {
-                Fail("the menus started " + name + ", not " + mSolution.mLevel);
+            if (name != mpSolution->mLevel) {
+                Fail("the menus started " + name + ", not " + mpSolution->mLevel);
                 return;
             }
             CheckAchievementsBefore();
             return;
         }
-        if (mSolution.mPlayers == 2) {
+        if (mpSolution->mPlayers == 2) {
             // A two-player level counts down into play by itself.
             return;
         }
@@ -855,24 +962,24 @@ private:
     void StepPlay()
     {
         const long playFrame = mFrame - mPlayStart;
-        mResult.mPlayFrames = playFrame;
+        mpResult->mPlayFrames = playFrame;
         // Respawns so far, also for a run that stops short of the end (the
         // solver counts a death against a launch).
         if (gpLevelMode != nullptr) {
-            mResult.mRespawns = gpLevelMode->GetRespawnCount();
+            mpResult->mRespawns = gpLevelMode->GetRespawnCount();
         }
         OZZubbleActor* zubble = Zubble();
         if (zubble != nullptr) {
             const OZVector2 p = zubble->GetWorldPosition();
-            mResult.mZubbleX = p.x;
-            mResult.mZubbleY = p.y;
-            mResult.mBestX = std::max(mResult.mBestX, p.x);
+            mpResult->mZubbleX = p.x;
+            mpResult->mZubbleY = p.y;
+            mpResult->mBestX = std::max(mpResult->mBestX, p.x);
         }
         if (LevelChild() == OZLevelMode::Complete) {
             Finish();
             return;
         }
-        if (mSolution.mTakeSkip && mResult.mSkipOffered) {
+        if (mpSolution->mTakeSkip && mpResult->mSkipOffered) {
             FinishSkip();
             return;
         }
@@ -887,8 +994,8 @@ private:
                 std::to_string(v.x) + ", " + std::to_string(v.y) + "), " + BehaviorName(zubble));
         }
         // Plain touches at their frames.
-        while (mNextTouch < mSolution.mTouches.size() && mSolution.mTouches[mNextTouch].mFrame <= playFrame) {
-            const Touch& touch = mSolution.mTouches[mNextTouch++];
+        while (mNextTouch < mpSolution->mTouches.size() && mpSolution->mTouches[mNextTouch].mFrame <= playFrame) {
+            const Touch& touch = mpSolution->mTouches[mNextTouch++];
             const Uint32 type = touch.mPhase == "down" ? SDL_MOUSEBUTTONDOWN
                                 : touch.mPhase == "up" ? SDL_MOUSEBUTTONUP
                                                        : SDL_MOUSEMOTION;
@@ -897,19 +1004,19 @@ private:
         if (zubble == nullptr) {
             return;
         }
-        if (mNextLaunch >= mSolution.mLaunches.size()) {
+        if (mNextLaunch >= mpSolution->mLaunches.size()) {
             if (mOptions.mStopWhenSpent) {
                 const bool rested = zubble->IsInBehavior(OZZubbleBhvName::Fly()) && Resting(zubble);
                 if (rested || mFrame - mLastLaunch > mOptions.mSpentSeconds * 60.0f) {
-                    mResult.mSpent = true;
-                    mResult.mCoins = gpLevelMode->GetPlayerCoins(0);
+                    mpResult->mSpent = true;
+                    mpResult->mCoins = gpLevelMode->GetPlayerCoins(0);
                     mStage = Stage::Done;
                     PushQuit();
                 }
             }
             return;
         }
-        const Launch& launch = mSolution.mLaunches[mNextLaunch];
+        const Launch& launch = mpSolution->mLaunches[mNextLaunch];
         OZPhysicsObject* body = zubble->GetPhysicsObject();
         const bool ready = zubble->IsInBehavior(OZZubbleBhvName::Fly()) && !zubble->IsTouchBlocked() &&
                            !zubble->IsAiming() && zubble->GetHitPoints() > 0 && body != nullptr &&
@@ -944,7 +1051,7 @@ private:
         mLastLaunch = mFrame + 4;
         mRestFrames = 0;
         ++mNextLaunch;
-        mResult.mLaunchesMade = mNextLaunch;
+        mpResult->mLaunchesMade = mNextLaunch;
         // The snap and the re-touch lock take a few frames of their own.
         Wait(20);
     }
@@ -971,7 +1078,7 @@ private:
             return;
         }
         // The picked level shows on the set-up (one message flush later).
-        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(mSolution.mLevel.c_str());
+        OZLevelInfo* level = gpLevelInfoMgr->FindInfo(mpSolution->mLevel.c_str());
         const std::string name = level != nullptr ? std::string(level->GetLocalizedName().c_str()) : std::string();
         if (LabelText(root, "LevelLabel") != name) {
             if (mFrame - mStageStart > 120) {
@@ -1000,20 +1107,20 @@ private:
             Wait(30);
             return;
         }
-        OZMPLevelButton* cell = LevelCell(screen, mSolution.mLevel);
+        OZMPLevelButton* cell = LevelCell(screen, mpSolution->mLevel);
         if (cell == nullptr) {
-            Fail("the two-player level pick has no cell for " + mSolution.mLevel);
+            Fail("the two-player level pick has no cell for " + mpSolution->mLevel);
             return;
         }
-        const std::string medals = std::to_string(mSolution.mMedals);
+        const std::string medals = std::to_string(mpSolution->mMedals);
         if (mLockCheck) {
             const std::string shown = LabelText(cell, "LockedLabel");
             if (!cell->IsLocked() || cell->GetEnabledFlag()) {
-                Fail(mSolution.mLevel + " is open on a fresh profile; it needs " + medals + " bone medals");
+                Fail(mpSolution->mLevel + " is open on a fresh profile; it needs " + medals + " bone medals");
                 return;
             }
             if (shown != "x" + medals) {
-                Fail("the locked cell of " + mSolution.mLevel + " shows \"" + shown + "\", not \"x" + medals + "\"");
+                Fail("the locked cell of " + mpSolution->mLevel + " shows \"" + shown + "\", not \"x" + medals + "\"");
                 return;
             }
             mChosenBefore = gpZubblePlayer->GetMPLevelIndex();
@@ -1024,10 +1131,10 @@ private:
             return;
         }
         if (cell->IsLocked()) {
-            Fail(mSolution.mLevel + " is locked in the two-player level pick");
+            Fail(mpSolution->mLevel + " is locked in the two-player level pick");
             return;
         }
-        if (TapView(cell, mSolution.mLevel.c_str())) {
+        if (TapView(cell, mpSolution->mLevel.c_str())) {
             mLevelPicked = true;
             mStage = Stage::HeadToHead;
             mStageStart = mFrame;
@@ -1038,12 +1145,12 @@ private:
     void StepLockTapped()
     {
         if (Shown<OZMPLevelScreen>() == nullptr) {
-            Fail("a tap on the locked cell of " + mSolution.mLevel + " closed the level pick");
+            Fail("a tap on the locked cell of " + mpSolution->mLevel + " closed the level pick");
         } else if (gpZubblePlayer->GetMPLevelIndex() != mChosenBefore) {
-            Fail("a tap on the locked cell of " + mSolution.mLevel + " chose it");
+            Fail("a tap on the locked cell of " + mpSolution->mLevel + " chose it");
         } else {
-            Log(mSolution.mLevel + " is locked");
-            mResult.mCompleted = true;
+            Log(mpSolution->mLevel + " is locked");
+            mpResult->mCompleted = true;
             mStage = Stage::Done;
             PushQuit();
         }
@@ -1062,9 +1169,9 @@ private:
 
     void StepPlayTwo()
     {
-        mResult.mPlayFrames = mFrame - mPlayStart;
+        mpResult->mPlayFrames = mFrame - mPlayStart;
         if (gpLevelMode != nullptr) {
-            mResult.mRespawns = gpLevelMode->GetRespawnCount();
+            mpResult->mRespawns = gpLevelMode->GetRespawnCount();
         }
         if (LevelChild() == OZLevelMode::Complete) {
             FinishTwo();
@@ -1099,7 +1206,7 @@ private:
         if (zubble == nullptr || run.mNext >= run.mLaunches.size() || mFrame < run.mWaitUntil) {
             return;
         }
-        const Launch& launch = mSolution.mLaunches[run.mLaunches[run.mNext]];
+        const Launch& launch = mpSolution->mLaunches[run.mLaunches[run.mNext]];
         OZPhysicsObject* body = zubble->GetPhysicsObject();
         const bool ready = zubble->IsInBehavior(OZZubbleBhvName::Fly()) && !zubble->IsTouchBlocked() &&
                            !zubble->IsAiming() && body != nullptr;
@@ -1138,7 +1245,7 @@ private:
         run.mRestFrames = 0;
         run.mWaitUntil = mFrame + 20;
         ++run.mNext;
-        ++mResult.mLaunchesMade;
+        ++mpResult->mLaunchesMade;
     }
 
     /// The screen rectangle of a view (x0, y0, x1, y1).
@@ -1163,12 +1270,12 @@ private:
     /// The pause check; true while it holds the players' launches up.
     bool StepPauseCheck()
     {
-        if (mSolution.mPauseCheck < 0 || mPauseStage == 3 || mFrame < mWaitUntil) {
+        if (mpSolution->mPauseCheck < 0 || mPauseStage == 3 || mFrame < mWaitUntil) {
             return false;
         }
         OZView* hud = HUDRoot();
         if (mPauseStage == 0) {
-            if (mFrame - mPlayStart < mSolution.mPauseCheck || !mEvents.empty()) {
+            if (mFrame - mPlayStart < mpSolution->mPauseCheck || !mEvents.empty()) {
                 return false;
             }
             if (hud != nullptr && TapView(hud->FindChildByName("PauseButton"), "the HUD's pause button")) {
@@ -1240,37 +1347,37 @@ private:
             }
             return true;
         }
-        mResult.mPauseChecked = true;
+        mpResult->mPauseChecked = true;
         mPauseStage = 3;
         return false;
     }
 
     void FinishTwo()
     {
-        mResult.mRespawns = gpLevelMode->GetRespawnCount();
-        mResult.mPlayerCoins = {gpLevelMode->GetPlayerCoins(0), gpLevelMode->GetPlayerCoins(1)};
-        mResult.mCoins = mResult.mPlayerCoins[0];
-        Log("complete: " + std::to_string(mResult.mPlayerCoins[0]) + " and " + std::to_string(mResult.mPlayerCoins[1]) +
-            " coins");
+        mpResult->mRespawns = gpLevelMode->GetRespawnCount();
+        mpResult->mPlayerCoins = {gpLevelMode->GetPlayerCoins(0), gpLevelMode->GetPlayerCoins(1)};
+        mpResult->mCoins = mpResult->mPlayerCoins[0];
+        Log("complete: " + std::to_string(mpResult->mPlayerCoins[0]) + " and " +
+            std::to_string(mpResult->mPlayerCoins[1]) + " coins");
         std::string failure;
-        if (mSolution.mRespawns >= 0 && mResult.mRespawns != mSolution.mRespawns) {
-            failure += std::to_string(mResult.mRespawns) + " respawns, the solution claims " +
-                       std::to_string(mSolution.mRespawns) + "; ";
+        if (mpSolution->mRespawns >= 0 && mpResult->mRespawns != mpSolution->mRespawns) {
+            failure += std::to_string(mpResult->mRespawns) + " respawns, the solution claims " +
+                       std::to_string(mpSolution->mRespawns) + "; ";
         }
-        for (const std::string& name : mSolution.mMeets) {
+        for (const std::string& name : mpSolution->mMeets) {
             if (mMessages.Count(name) == 0) {
                 failure += "the run never heard \"" + name + "\"; ";
             }
         }
-        if (mSolution.mPauseCheck >= 0 && !mResult.mPauseChecked) {
+        if (mpSolution->mPauseCheck >= 0 && !mpResult->mPauseChecked) {
             failure += "the level ended before the pause check; ";
         }
-        if (mSolution.mFrameCheck >= 0 && !mResult.mFrameChecked) {
-            failure +=
-                "the level ended before the frame check at play frame " + std::to_string(mSolution.mFrameCheck) + "; ";
+        if (mpSolution->mFrameCheck >= 0 && !mpResult->mFrameChecked) {
+            failure += "the level ended before the frame check at play frame " +
+                       std::to_string(mpSolution->mFrameCheck) + "; ";
         }
         // Two-player levels are neither scored nor saved.
-        const std::string save = std::string(gpZubblePlayer->GetFolder()) + mSolution.mLevel + ".ozbin";
+        const std::string save = std::string(gpZubblePlayer->GetFolder()) + mpSolution->mLevel + ".ozbin";
         if (std::filesystem::exists(save)) {
             failure += "a two-player level's progress was saved to " + save + "; ";
         }
@@ -1300,17 +1407,17 @@ private:
             Wait(30);
             return;
         }
-        mResult.mWinner = screen->GetWinner();
+        mpResult->mWinner = screen->GetWinner();
         const std::string text =
             screen->GetWinnerLabel() != nullptr ? std::string(screen->GetWinnerLabel()->GetText().c_str()) : "";
         Log("the result screen says \"" + text + "\"");
-        if (mResult.mWinner < 0 || text.empty()) {
+        if (mpResult->mWinner < 0 || text.empty()) {
             Fail("the two-player result screen named no winner");
             return;
         }
-        if (mSolution.mWinner > 0 && mResult.mWinner + 1 != mSolution.mWinner) {
-            Fail("player " + std::to_string(mResult.mWinner + 1) + " won, the solution claims player " +
-                 std::to_string(mSolution.mWinner));
+        if (mpSolution->mWinner > 0 && mpResult->mWinner + 1 != mpSolution->mWinner) {
+            Fail("player " + std::to_string(mpResult->mWinner + 1) + " won, the solution claims player " +
+                 std::to_string(mpSolution->mWinner));
             return;
         }
         if (TapView(screen->GetMenuButton(), "Menu")) {
@@ -1331,10 +1438,409 @@ private:
             return;
         }
         Log("back at the head-to-head set-up");
-        mResult.mBackAtHeadToHead = true;
-        mResult.mCompleted = true;
+        mpResult->mBackAtHeadToHead = true;
+        mpResult->mCompleted = true;
         mStage = Stage::Done;
         PushQuit();
+    }
+
+    // A run through several levels in one program.
+
+    /// The one-player result screen: on the world's first, third, ... level
+    /// its tallies run out by themselves; on the others a tap on the screen a
+    /// second into them skips to their end. Then Next (enabled at their end,
+    /// or a second after the tap) is tapped.
+    void StepSoloResult()
+    {
+        OZLevelComplete* screen = gpLevelCompleteMode != nullptr
+                                      ? dynamic_cast<OZLevelComplete*>(gpLevelCompleteMode->GetResultScreen())
+                                      : nullptr;
+        OZButtonControl* next = screen != nullptr ? screen->GetNextButton() : nullptr;
+        const bool skip = mLevelIndex % 2 == 1;
+        if (skip && !mTalliesTapped && screen != nullptr && screen->IsPresented() && !OZScreenWipe::IsActive()) {
+            if (screen->IsFinished()) {
+                Fail("the result screen's tallies ended before the tap that skips them");
+                return;
+            }
+            if (mTalliesSeen == 0) {
+                mTalliesSeen = mFrame;
+                Wait(60);
+                return;
+            }
+            OZView* top =
+                screen->GetRootView() != nullptr ? screen->GetRootView()->FindChildByName("TopView") : nullptr;
+            if (TapView(top, "the result screen to skip its tallies")) {
+                mTalliesTapped = true;
+                ++mpRun->mSkippedTallies;
+                Wait(10);
+            }
+            return;
+        }
+        if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive() || !screen->IsFinished() ||
+            next == nullptr || !next->IsEnabled(true)) {
+            if (mFrame - mStageStart > kResultFrames) {
+                Fail("the result screen did not end its tallies in " + std::to_string(kResultFrames) + " frames");
+            }
+            return;
+        }
+        if (mResultSeen == 0) {
+            // The buttons fade in.
+            mResultSeen = mFrame;
+            OZView* sheet = screen->GetScoringReport();
+            mpResult->mResultTotal = LabelText(sheet, "TotalScore");
+            mpResult->mResultBest = LabelText(sheet, "HiScore");
+            Log("the result screen's tallies ended after " + std::to_string(mFrame - mStageStart) + " frames" +
+                (skip ? " (skipped)" : "") + ": total " + mpResult->mResultTotal + ", best " + mpResult->mResultBest);
+            Wait(30);
+            return;
+        }
+        if (TapView(next, "Next")) {
+            ++mpRun->mResultScreens;
+            mStage = Stage::AfterNext;
+            mStageStart = mFrame;
+            Wait(10);
+        }
+    }
+
+    /// After Next: the next level given shows its preview, or, after the
+    /// last, the menu is back at the world select.
+    void StepAfterNext()
+    {
+        const bool inLevel = gpGame->GetGameMode(OZGameModeMgr::NoRequest) == gpLevelMode;
+        const bool inMenu = gpGame->GetGameMode(OZGameModeMgr::NoRequest) == gpMenuMode;
+        OZLevelPreview* preview = inLevel ? CurrentPreview() : nullptr;
+        const bool previewUp = preview != nullptr && preview->IsPresented() && !OZScreenWipe::IsActive();
+        OZWorldScreen* worlds = inMenu ? WorldScreen() : nullptr;
+        const bool worldsUp = worlds != nullptr && worlds->IsPresented() && !OZScreenWipe::IsActive();
+        OZLevelInfo* info = gpLevelMode != nullptr ? gpLevelMode->GetLevelInfo() : nullptr;
+        const std::string current = info != nullptr ? std::string(info->GetName().c_str()) : std::string();
+        if (mLevelIndex + 1 < mpLevels->size()) {
+            const Solution& next = (*mpLevels)[mLevelIndex + 1];
+            if (worldsUp) {
+                Fail("Next after " + mpSolution->mLevel + " went back to the world select, not to " + next.mLevel);
+                return;
+            }
+            if (!previewUp) {
+                if (mFrame - mStageStart > kResultFrames) {
+                    Fail("Next after " + mpSolution->mLevel + " showed no level preview");
+                }
+                return;
+            }
+            if (current != next.mLevel) {
+                Fail("Next after " + mpSolution->mLevel + " shows the preview of " + current + ", not " + next.mLevel);
+                return;
+            }
+            Log("Next shows the preview of " + current);
+            NextLevel();
+            return;
+        }
+        if (previewUp) {
+            Fail("Next after the world's last level " + mpSolution->mLevel + " shows the preview of " + current +
+                 ", not the world select");
+            return;
+        }
+        // The world select scrolls to a world just opened, its input off
+        // until the scroll has ended.
+        if (!worldsUp || !worlds->GetPageView()->IsSettled() || worlds->GetRootView() == nullptr ||
+            !worlds->GetRootView()->IsEnabled(true) || gpMenuMode->GetUnlockedWorld() != -1) {
+            if (mFrame - mStageStart > kResultFrames) {
+                Fail("Next after the world's last level " + mpSolution->mLevel + " did not bring the world select");
+            }
+            return;
+        }
+        mpRun->mBackAtWorldSelect = true;
+        mpRun->mCurrentWorld = worlds->GetCurrentWorld();
+        OZWorldInfo* shown = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(mpRun->mCurrentWorld) : nullptr;
+        mpRun->mCurrentWorldOpen = shown != nullptr && !shown->IsLocked();
+        Log("back at the world select on world " + std::to_string(mpRun->mCurrentWorld) +
+            (mpRun->mCurrentWorldOpen ? ", open" : ", locked"));
+        mStage = Stage::Screens;
+        mStageStart = mFrame;
+        mClockStart = mFrame;
+        mSwipes = 0;
+        mLook = Look::Page;
+    }
+
+    /// The next level given: its preview is up; Begin starts it.
+    void NextLevel()
+    {
+        StartLevel(mLevelIndex + 1);
+        mStage = Stage::Preview;
+    }
+
+    /// The next world's first level, from the world select: its page, its
+    /// level select, its preview's Begin.
+    void NextWorld()
+    {
+        ++mWorldIndex;
+        mpLevels = &(*mpWorlds)[mWorldIndex];
+        mpRun = &(*mpRuns)[mWorldIndex];
+        StartLevel(0);
+        Log("on to " + mpSolution->mLevel + " from the world select");
+        mStage = Stage::WorldSelect;
+        mStageStart = mFrame;
+        mSwipes = 0;
+        mLevelScreenSeen = 0;
+        mLook = Look::Page;
+        mLookOpened = false;
+        mLookRead = false;
+    }
+
+    /// The level at `index` of the world's levels: its solution and result,
+    /// and the run's state of a level anew.
+    void StartLevel(size_t index)
+    {
+        mLevelIndex = index;
+        mpSolution = &(*mpLevels)[mLevelIndex];
+        mpResult = &mpRun->mLevels[mLevelIndex];
+        mMessages.Retarget(mpResult->mMessages);
+        mMessages.Listen(mpSolution->mMeets);
+        SplitLaunches();
+        mPreviewSeen = 0;
+        mBeginTapped = false;
+        mPlayStart = 0;
+        mClockStart = mFrame;
+        mLastLaunch = 0;
+        mNextLaunch = 0;
+        mNextTouch = 0;
+        mRestFrames = 0;
+        mRestPosition = OZVector2();
+        mFingersDown.clear();
+        mResultSeen = 0;
+        mTalliesSeen = 0;
+        mTalliesTapped = false;
+        mPauseStage = 0;
+        mPauseStart = 0;
+        mHitPointsChecked = 0;
+        mSkipAnswered = 0;
+        mSkipSeen = 0;
+    }
+
+    /// The world's number (of the last level played).
+    int PlayedWorld() const
+    {
+        int world = 1;
+        int index = 1;
+        LevelPlace(mpSolution->mLevel, world, index);
+        return world;
+    }
+
+    /// The world select is up and takes taps, no other screen over it.
+    bool WorldSelectReady(OZWorldScreen* worlds) const
+    {
+        return worlds != nullptr && worlds->IsPresented() && !OZScreenWipe::IsActive() &&
+               worlds->GetPageView()->IsSettled() && worlds->GetRootView() != nullptr &&
+               worlds->GetRootView()->IsEnabled(true) && worlds->GetLevelScreen() == nullptr &&
+               Shown<OZStampScreen>() == nullptr && Shown<OZBonesScreen>() == nullptr &&
+               Shown<OZAssetScreen>() == nullptr;
+    }
+
+    /// At the world select after the world's last level: the world's page and
+    /// the counters, then the stamp, bone-medal and asset screens in turn.
+    void StepScreens()
+    {
+        if (AnswerReview()) {
+            return;
+        }
+        if (mFrame - mStageStart > kScreensFrames) {
+            Fail("the world select's screens were not all read in " + std::to_string(kScreensFrames) + " frames");
+            return;
+        }
+        WorldScreens& read = mpRun->mScreens;
+        const int world = PlayedWorld();
+        switch (mLook) {
+        case Look::Page: {
+            OZWorldScreen* worlds = WorldScreen();
+            if (!WorldSelectReady(worlds)) {
+                return;
+            }
+            OZWorldPage* page = BringPage(worlds, world);
+            if (page == nullptr) {
+                return;
+            }
+            read.mPageAssets = LabelText(page, "AssetCount");
+            read.mPageStamps = LabelText(page, "StampCount");
+            read.mPageBones = LabelText(page, "BoneCount");
+            OZView* root = worlds->GetRootView();
+            read.mAssets = LabelText(root->FindChildByName("AssetsButton"), "Value");
+            read.mStamps = LabelText(root->FindChildByName("StampsButton"), "Value");
+            read.mBones = LabelText(root->FindChildByName("BonesButton"), "Value");
+            Log("world " + std::to_string(world) + "'s page: assets " + read.mPageAssets + ", stamps " +
+                read.mPageStamps + ", bones " + read.mPageBones + "; the counters: assets " + read.mAssets +
+                ", stamps " + read.mStamps + ", bones " + read.mBones);
+            mLook = Look::Stamps;
+            return;
+        }
+        case Look::Stamps:
+            StepCollection<OZStampScreen>("StampsButton", Look::Bones, [&](OZTableView* table) {
+                return ReadLevelRows<OZStampLevelCell>(table, world, [](OZStampLevelCell* cell) {
+                    // A stamp of each objective of the level (the views
+                    // after them keep the view info's look).
+                    const size_t objectives = cell->GetLevel()->GetObjectives().Size();
+                    int shown = 0;
+                    for (size_t i = 0; i < cell->GetStamps().Size() && i < objectives; ++i) {
+                        shown += cell->GetStamps()[i] != nullptr && !cell->GetStamps()[i]->IsHidden() ? 1 : 0;
+                    }
+                    return shown;
+                });
+            });
+            if (mLook == Look::Bones) {
+                read.mStampRows = static_cast<int>(mRowsRead.size());
+                read.mStampScreen = Sum(mRowsRead);
+                mRowsRead.clear();
+            }
+            return;
+        case Look::Bones:
+            StepCollection<OZBonesScreen>("BonesButton", Look::Assets, [&](OZTableView* table) {
+                const bool rows = ReadLevelRows<OZBonesLevelCell>(table, world, [this](OZBonesLevelCell* cell) {
+                    int shown = 0;
+                    for (OZView* medal : cell->GetMedals()) {
+                        shown += medal != nullptr && !medal->IsHidden() ? 1 : 0;
+                    }
+                    // The difficulty marks up to the passed difficulty at
+                    // full alpha, the others dimmed.
+                    int marks = 0;
+                    for (OZView* mark : cell->GetZubbles()) {
+                        marks += mark != nullptr && mark->GetAlpha() > OZBonesLevelCell::kDimmedAlpha ? 1 : 0;
+                    }
+                    mMarksRead[std::string(cell->GetLevel()->GetName().c_str())] = marks;
+                    return shown;
+                });
+                // The world's tally follows its levels.
+                for (OZTableCell* slot : table->GetCells()) {
+                    auto* tally = dynamic_cast<OZBonesTallyCell*>(slot);
+                    if (tally != nullptr && tally->GetWorld() != nullptr && tally->GetWorld()->GetId() == world) {
+                        read.mBonesTally = LabelText(tally, "WorldScore");
+                    }
+                }
+                return rows && !read.mBonesTally.empty();
+            });
+            if (mLook == Look::Assets) {
+                read.mBonesRows = static_cast<int>(mRowsRead.size());
+                read.mBonesScreen = Sum(mRowsRead);
+                read.mBonesMarks = Sum(mMarksRead);
+                mRowsRead.clear();
+                mMarksRead.clear();
+            }
+            return;
+        case Look::Assets:
+            StepCollection<OZAssetScreen>("AssetsButton", Look::Done, [&](OZTableView* table) {
+                for (OZTableCell* cell : table->GetCells()) {
+                    auto* shelves = dynamic_cast<OZAssetCell*>(cell);
+                    if (shelves == nullptr || shelves->GetWorld() == nullptr || shelves->GetWorld()->GetId() != world) {
+                        continue;
+                    }
+                    std::vector<OZAssetIcon*> icons;
+                    Collect(shelves, icons);
+                    read.mAssetIcons = static_cast<int>(icons.size());
+                    read.mAssetScreen = 0;
+                    for (OZAssetIcon* icon : icons) {
+                        read.mAssetScreen += icon->IsCollected() ? 1 : 0;
+                        read.mAssetShelves[std::string(icon->GetName().c_str())] = icon->IsCollected();
+                    }
+                    return true;
+                }
+                return false;
+            });
+            return;
+        case Look::Done:
+            Log("world " + std::to_string(world) + " on the stamp screen: " + std::to_string(read.mStampScreen) +
+                " stamps, the bone-medal screen: " + std::to_string(read.mBonesScreen) +
+                " medals, the asset screen: " + std::to_string(read.mAssetScreen) + " pickups");
+            if (mWorldIndex + 1 < mpWorlds->size()) {
+                NextWorld();
+                return;
+            }
+            mStage = Stage::Done;
+            PushQuit();
+            return;
+        }
+    }
+
+    static int Sum(const std::map<std::string, int>& rows)
+    {
+        int sum = 0;
+        for (const auto& [level, count] : rows) {
+            sum += count;
+        }
+        return sum;
+    }
+
+    /// The level rows of world `world` the table shows now, each counted by
+    /// `count` into mRowsRead: true once every level of the world was read.
+    template <typename Cell> bool ReadLevelRows(OZTableView* table, int world, const std::function<int(Cell*)>& count)
+    {
+        for (OZTableCell* slot : table->GetCells()) {
+            Cell* cell = dynamic_cast<Cell*>(slot);
+            if (cell != nullptr && cell->GetLevel() != nullptr && cell->GetLevel()->GetWorldNumber() == world) {
+                mRowsRead[std::string(cell->GetLevel()->GetName().c_str())] = count(cell);
+            }
+        }
+        OZWorldInfo* info = gpWorldMgr != nullptr ? gpWorldMgr->FindWorld(world) : nullptr;
+        return info != nullptr && mRowsRead.size() >= info->GetLevels().Size();
+    }
+
+    /// A collection screen of the world select: its button is tapped, its
+    /// table read by `read` while the mouse wheel over it scrolls it down a
+    /// few notches at a time until `read` has all it looks for, then its
+    /// close button is tapped; once it is gone the look goes on to `next`.
+    template <typename Screen>
+    void StepCollection(const char* button, Look next, const std::function<bool(OZTableView*)>& read)
+    {
+        Screen* screen = Shown<Screen>();
+        if (!mLookOpened) {
+            OZWorldScreen* worlds = WorldScreen();
+            if (WorldSelectReady(worlds) && TapView(worlds->GetRootView()->FindChildByName(button), button)) {
+                mLookOpened = true;
+                mLookRead = false;
+                mLookStart = mFrame;
+                mWheels = 0;
+                Wait(30);
+            }
+            return;
+        }
+        if (mFrame - mLookStart > kLookFrames) {
+            Fail(std::string("the screen of ") + button + (mLookRead ? " did not close" : " was not read") + " in " +
+                 std::to_string(kLookFrames) + " frames");
+            return;
+        }
+        if (mLookRead) {
+            if (screen == nullptr && !OZScreenWipe::IsActive()) {
+                mLook = next;
+                mLookOpened = false;
+                Wait(10);
+            }
+            return;
+        }
+        if (screen == nullptr || !screen->IsPresented() || OZScreenWipe::IsActive() || screen->IsAnimating() ||
+            screen->GetTable() == nullptr) {
+            return;
+        }
+        OZTableView* table = screen->GetTable();
+        if (read(table)) {
+            OZView* close =
+                screen->GetRootView() != nullptr ? screen->GetRootView()->FindChildByName("CloseButton") : nullptr;
+            if (TapView(close, "Close")) {
+                mLookRead = true;
+                Wait(30);
+            }
+            return;
+        }
+        if (mWheels >= kMaxWheels) {
+            Fail(std::string("the screen of ") + button + " shows not all it should after " + std::to_string(mWheels) +
+                 " wheel notches");
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        if (!Middle(table, x, y)) {
+            return;
+        }
+        for (int i = 0; i < kWheelsAtOnce; ++i) {
+            Queue(mFrame + 1, SDL_MOUSEWHEEL, x, y);
+        }
+        mWheels += kWheelsAtOnce;
+        Wait(3);
     }
 
     struct Frame {
@@ -1363,7 +1869,7 @@ private:
     /// each player's colour shows in the player's touch area.
     void CheckFrame(const Frame& shown)
     {
-        mResult.mFrameChecked = true;
+        mpResult->mFrameChecked = true;
         const Frame& hidden = mHiddenHUDFrame;
         if (!mOptions.mFrameCheckPath.empty() && !shown.mRgba.empty()) {
             OZLinuxHost::WritePNG(mOptions.mFrameCheckPath.c_str(), shown.mRgba, shown.mWidth, shown.mHeight);
@@ -1449,7 +1955,7 @@ private:
     /// The zubble's hit points at the start of play and after each respawn.
     bool CheckHitPoints(OZZubbleActor* zubble)
     {
-        if (mSolution.mHitPoints <= 0 || zubble == nullptr || LevelChild() != OZLevelMode::Play) {
+        if (mpSolution->mHitPoints <= 0 || zubble == nullptr || LevelChild() != OZLevelMode::Play) {
             return true;
         }
         const int respawns = mMessages.Count("ZubbleRespawn");
@@ -1457,12 +1963,12 @@ private:
             return true;
         }
         mHitPointsChecked = respawns + 1;
-        if (zubble->GetHitPoints() != mSolution.mHitPoints) {
+        if (zubble->GetHitPoints() != mpSolution->mHitPoints) {
             Fail("the zubble starts with " + std::to_string(zubble->GetHitPoints()) + " hit points, not " +
-                 std::to_string(mSolution.mHitPoints) + " (respawns " + std::to_string(respawns) + ")");
+                 std::to_string(mpSolution->mHitPoints) + " (respawns " + std::to_string(respawns) + ")");
             return false;
         }
-        Log("the zubble has " + std::to_string(mSolution.mHitPoints) + " hit point(s)");
+        Log("the zubble has " + std::to_string(mpSolution->mHitPoints) + " hit point(s)");
         return true;
     }
 
@@ -1485,12 +1991,12 @@ private:
                  "\") showed at death " + std::to_string(deaths));
             return false;
         }
-        if (deaths != mSolution.mSkipOffer) {
+        if (deaths != mpSolution->mSkipOffer) {
             Fail("the level-skip offer showed at death " + std::to_string(deaths) + ", the solution claims " +
-                 (mSolution.mSkipOffer > 0 ? "death " + std::to_string(mSolution.mSkipOffer) : "none"));
+                 (mpSolution->mSkipOffer > 0 ? "death " + std::to_string(mpSolution->mSkipOffer) : "none"));
             return false;
         }
-        if (mResult.mSkipOffered) {
+        if (mpResult->mSkipOffered) {
             // Answered already: it goes with the tap's release.
             if (mFrame - mSkipAnswered > 120) {
                 Fail("the level-skip offer stayed up after \"No Thanks\" was tapped");
@@ -1509,8 +2015,8 @@ private:
         }
         Log("the level-skip offer \"" + std::string(dialog->GetTitle().c_str()) + "\" at death " +
             std::to_string(deaths));
-        if (TapView(dialog->GetButtons()[mSolution.mTakeSkip ? 0 : 1], mSolution.mTakeSkip ? "Ok" : "No Thanks")) {
-            mResult.mSkipOffered = true;
+        if (TapView(dialog->GetButtons()[mpSolution->mTakeSkip ? 0 : 1], mpSolution->mTakeSkip ? "Ok" : "No Thanks")) {
+            mpResult->mSkipOffered = true;
             mSkipAnswered = mFrame;
             Wait(10);
         }
@@ -1523,22 +2029,22 @@ private:
     {
         OZLevelInfo* level = gpLevelMode != nullptr ? gpLevelMode->GetLevelInfo() : nullptr;
         OZLevelPreview* preview = CurrentPreview();
-        if (level == nullptr || std::string(level->GetName().c_str()) != mSolution.mNext || preview == nullptr ||
+        if (level == nullptr || std::string(level->GetName().c_str()) != mpSolution->mNext || preview == nullptr ||
             !preview->IsPresented()) {
             if (mFrame - mSkipAnswered > 600) {
-                Fail("the skip was taken but " + mSolution.mNext + " did not start with its preview");
+                Fail("the skip was taken but " + mpSolution->mNext + " did not start with its preview");
             }
             return;
         }
         std::string failure;
-        OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(mSolution.mLevel.c_str());
+        OZLevelInfo* skipped = gpLevelInfoMgr->FindInfo(mpSolution->mLevel.c_str());
         if (skipped == nullptr || skipped->IsLevelPassed()) {
-            failure += mSolution.mLevel + " is passed by a skip; ";
+            failure += mpSolution->mLevel + " is passed by a skip; ";
         }
         if (level->IsLocked()) {
-            failure += mSolution.mNext + " is still locked after the skip; ";
+            failure += mpSolution->mNext + " is still locked after the skip; ";
         }
-        for (const std::string& name : mSolution.mMeets) {
+        for (const std::string& name : mpSolution->mMeets) {
             if (mMessages.Count(name) == 0) {
                 failure += "the run never heard \"" + name + "\"; ";
             }
@@ -1547,8 +2053,8 @@ private:
             Fail(failure);
             return;
         }
-        Log("skipped to " + mSolution.mNext);
-        mResult.mCompleted = true;
+        Log("skipped to " + mpSolution->mNext);
+        mpResult->mCompleted = true;
         mStage = Stage::Done;
         PushQuit();
     }
@@ -1586,47 +2092,47 @@ private:
             return std::string();
         }
         const std::string failure =
-            CheckWorldAchievements(mOptions.mAchievementWorld, mResult.mAchievements, mResult.mWorldPassed);
+            CheckWorldAchievements(mOptions.mAchievementWorld, mpResult->mAchievements, mpResult->mWorldPassed);
         Log("world " + std::to_string(mOptions.mAchievementWorld) + ": " +
-            std::to_string(mResult.mAchievements.size()) + " achievements");
+            std::to_string(mpResult->mAchievements.size()) + " achievements");
         return failure;
     }
 
     void Finish()
     {
-        mResult.mCompleted = true;
-        mResult.mRespawns = gpLevelMode->GetRespawnCount();
-        mResult.mCoins = gpLevelMode->GetPlayerCoins(0);
+        mpResult->mCompleted = true;
+        mpResult->mRespawns = gpLevelMode->GetRespawnCount();
+        mpResult->mCoins = gpLevelMode->GetPlayerCoins(0);
         if (gpLevelCompleteMode != nullptr) {
             for (unsigned met : gpLevelCompleteMode->GetObjectivesMet()) {
-                mResult.mObjectivesMet.push_back(static_cast<int>(met));
+                mpResult->mObjectivesMet.push_back(static_cast<int>(met));
             }
         }
-        Log("complete: " + std::to_string(mResult.mCoins) + " coins, " + std::to_string(mResult.mRespawns) +
+        Log("complete: " + std::to_string(mpResult->mCoins) + " coins, " + std::to_string(mpResult->mRespawns) +
             " respawns");
         std::string failure;
-        const size_t claimed = mSolution.mObjectives.size();
+        const size_t claimed = mpSolution->mObjectives.size();
         for (size_t i = 0; i < claimed; ++i) {
-            const int met = i < mResult.mObjectivesMet.size() ? mResult.mObjectivesMet[i] : 0;
-            if (met != mSolution.mObjectives[i]) {
+            const int met = i < mpResult->mObjectivesMet.size() ? mpResult->mObjectivesMet[i] : 0;
+            if (met != mpSolution->mObjectives[i]) {
                 failure += "objective " + std::to_string(i + 1) + (met != 0 ? " met" : " not met") +
                            ", the solution claims otherwise; ";
             }
         }
-        if (mSolution.mRespawns >= 0 && mResult.mRespawns != mSolution.mRespawns) {
-            failure += std::to_string(mResult.mRespawns) + " respawns, the solution claims " +
-                       std::to_string(mSolution.mRespawns) + "; ";
+        if (mpSolution->mRespawns >= 0 && mpResult->mRespawns != mpSolution->mRespawns) {
+            failure += std::to_string(mpResult->mRespawns) + " respawns, the solution claims " +
+                       std::to_string(mpSolution->mRespawns) + "; ";
         }
-        for (const std::string& name : mSolution.mMeets) {
+        for (const std::string& name : mpSolution->mMeets) {
             if (mMessages.Count(name) == 0) {
                 failure += "the run never heard \"" + name + "\"; ";
             }
         }
-        if (mSolution.mSkipOffer > 0 && !mResult.mSkipOffered) {
-            failure += "the level-skip offer never showed (claimed at death " + std::to_string(mSolution.mSkipOffer) +
+        if (mpSolution->mSkipOffer > 0 && !mpResult->mSkipOffered) {
+            failure += "the level-skip offer never showed (claimed at death " + std::to_string(mpSolution->mSkipOffer) +
                        ", the run died " + std::to_string(mMessages.Count("ZubbleDied")) + " times); ";
         }
-        if (mSolution.mHitPoints == 1) {
+        if (mpSolution->mHitPoints == 1) {
             // A single hit point: every hit kills, none only costs a point.
             if (mMessages.Count("ZubbleDamaged") != 0) {
                 failure += "a hit cost a hit point without killing; ";
@@ -1637,12 +2143,19 @@ private:
             }
         }
         failure += CheckAchievementsAfter();
-        const std::string save = std::string(gpZubblePlayer->GetFolder()) + mSolution.mLevel + ".ozbin";
+        const std::string save = std::string(gpZubblePlayer->GetFolder()) + mpSolution->mLevel + ".ozbin";
         if (!std::filesystem::exists(save)) {
             failure += "no progress save " + save + "; ";
         }
         if (!failure.empty()) {
             Fail(failure);
+            return;
+        }
+        if (mpRun != nullptr) {
+            // On through the result screen.
+            mStage = Stage::SoloResult;
+            mStageStart = mFrame;
+            mClockStart = mFrame;
             return;
         }
         mStage = Stage::Done;
@@ -1655,7 +2168,7 @@ private:
         std::ostringstream text;
         text << why << "\n  at frame " << mFrame << " (play frame " << (mPlayStart > 0 ? mFrame - mPlayStart : -1)
              << "), stage " << static_cast<int>(mStage) << ", launches made "
-             << std::max(mNextLaunch, mResult.mLaunchesMade) << " of " << mSolution.mLaunches.size();
+             << std::max(mNextLaunch, mpResult->mLaunchesMade) << " of " << mpSolution->mLaunches.size();
         if (OZZubbleActor* zubble = Zubble()) {
             const OZVector2 p = zubble->GetWorldPosition();
             text << "\n  zubble at (" << p.x << ", " << p.y << "), " << BehaviorName(zubble) << ", hit points "
@@ -1668,11 +2181,19 @@ private:
             text << "\n  no zubble";
         }
         text << "\n  level child mode " << LevelChild() << "\n  last messages:";
-        const std::vector<std::string>& heard = mResult.mMessages;
+        const std::vector<std::string>& heard = mpResult->mMessages;
         for (size_t i = heard.size() > kKeptMessages ? heard.size() - kKeptMessages : 0; i < heard.size(); ++i) {
             text << " " << heard[i];
         }
-        mResult.mFailure = text.str();
+        // After a win the level's result stays a win: what fails then (the
+        // result screen, Next, the world select's screens) is the world run's.
+        const bool won = mStage == Stage::SoloResult || mStage == Stage::AfterNext || mStage == Stage::Screens;
+        if (mpRun == nullptr || !won) {
+            mpResult->mFailure = text.str();
+        }
+        if (mpRun != nullptr) {
+            mpRun->mFailure = mpSolution->mLevel + " (" + mpSolution->mName + "): " + text.str();
+        }
         mStage = Stage::Done;
         mWriteFailureFrame = true;
         PushQuit();
@@ -1725,9 +2246,9 @@ public:
     OZLinuxHost* mpHost = nullptr;
 
 private:
-    const Solution& mSolution;
+    const Solution* mpSolution;
     const RunOptions& mOptions;
-    RunResult& mResult;
+    RunResult* mpResult;
     MessageLog mMessages;
     Stage mStage = Stage::Title;
     std::deque<Pending> mEvents;
@@ -1739,6 +2260,9 @@ private:
     long mPreviewSeen = 0;
     int mSwipes = 0;
     long mPlayStart = 0;
+    /// The frame from which the run's time limit counts: the start of play,
+    /// or of the stage after it.
+    long mClockStart = 0;
     long mLastLaunch = 0;
     bool mChoseDifficulty = false;
     bool mBeginTapped = false;
@@ -1762,6 +2286,28 @@ private:
     /// The frame at which the level-skip offer was answered.
     long mSkipAnswered = 0;
     long mSkipSeen = 0;
+    // A run through several levels in one program (PlayInOrder).
+    const std::vector<std::vector<Solution>>* mpWorlds = nullptr;
+    std::vector<WorldRun>* mpRuns = nullptr;
+    size_t mWorldIndex = 0;
+    /// The current world's levels and run.
+    const std::vector<Solution>* mpLevels = nullptr;
+    WorldRun* mpRun = nullptr;
+    size_t mLevelIndex = 0;
+    /// The result screen was seen tallying, and tapped to skip its tallies.
+    long mTalliesSeen = 0;
+    bool mTalliesTapped = false;
+    Look mLook = Look::Page;
+    /// The screen of the current look was tapped open, and read (then closed).
+    bool mLookOpened = false;
+    bool mLookRead = false;
+    long mLookStart = 0;
+    /// Wheel notches sent to the current screen's table.
+    int mWheels = 0;
+    /// The world's level rows read on the current screen, by level.
+    std::map<std::string, int> mRowsRead;
+    /// The bone-medal screen's difficulty marks at full alpha, by level.
+    std::map<std::string, int> mMarksRead;
 };
 
 OZLinuxHost::Options HostOptions(const RunOptions& options)
@@ -1954,6 +2500,62 @@ RunResult PlayLevel(const Solution& solution, const RunOptions& options)
         result.mFailure = "the run ended before the level was complete";
     }
     return result;
+}
+
+WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& options)
+{
+    return PlayWorlds({levels}, options)[0];
+}
+
+std::vector<WorldRun> PlayWorlds(const std::vector<std::vector<Solution>>& worlds, const RunOptions& options)
+{
+    std::vector<WorldRun> runs(worlds.size());
+    std::string refused;
+    for (const std::vector<Solution>& levels : worlds) {
+        if (levels.empty()) {
+            refused = "a world without a level to play";
+        }
+        for (const Solution& level : levels) {
+            if (level.mPlayers != 1 || !level.mFromTitle || level.mTakeSkip) {
+                refused = level.mName + " is not a one-player run from the title that wins its level";
+            }
+        }
+    }
+    if (worlds.empty() || !refused.empty()) {
+        for (WorldRun& run : runs) {
+            run.mFailure = refused;
+        }
+        return runs;
+    }
+    for (size_t i = 0; i < worlds.size(); ++i) {
+        runs[i].mLevels.resize(worlds[i].size());
+    }
+    Driver driver(worlds[0][0], options, runs[0].mLevels[0]);
+    driver.PlayInOrder(worlds, runs);
+    OZLinuxHost::Options host = HostOptions(options);
+    host.mBeforeFrame = [&driver] { driver.BeforeFrame(); };
+    host.mAfterFrame = [&driver](long drawn) { driver.AfterFrame(drawn); };
+    host.mDrawFrame = [&driver, &options](long /*frame*/) { return driver.WantsDraw() || options.mDrawEveryFrame; };
+    {
+        OZLinuxHost runner(host);
+        driver.mpHost = &runner;
+        const int status = runner.Run();
+        driver.OnGameGone();
+        if (status != 0) {
+            for (WorldRun& run : runs) {
+                if (run.mFailure.empty()) {
+                    run.mFailure = "the host ended with status " + std::to_string(status);
+                    break;
+                }
+            }
+        }
+    }
+    for (WorldRun& run : runs) {
+        if (run.mFailure.empty() && run.mScreens.mAssetScreen < 0) {
+            run.mFailure = "the run ended before the world select's screens of this world were read";
+        }
+    }
+    return runs;
 }
 
 std::string CheckLevelLocked(const Solution& solution, const RunOptions& options)
@@ -2173,7 +2775,17 @@ std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgr
         }
         progress.mLocked = world->IsLocked();
         for (OZLevelInfo* level : world->GetLevels()) {
+            for (int pickup = 0; pickup < level->GetMaxPickupCount(); ++pickup) {
+                if (level->IsPickupCollected(pickup)) {
+                    progress.mCollectedPickups.insert("W" + std::to_string(worldId) + "L" +
+                                                      std::to_string(level->GetUnlockIndex()) + "Pickup" +
+                                                      std::to_string(pickup));
+                }
+            }
             progress.mLevels.push_back(level->GetName().c_str());
+            progress.mBestScores.push_back(level->GetBestScore());
+            progress.mPassedDifficulties += level->GetPassedDifficulty();
+            progress.mTotalBestScore += level->GetBestScore();
             progress.mPassed.push_back(level->IsLevelPassed() ? 1 : 0);
             progress.mOpen.push_back(level->IsLocked() ? 0 : 1);
         }
@@ -2184,6 +2796,13 @@ std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgr
         progress.mObjectives = world->CountCompletedObjectives();
         progress.mMaxObjectives = world->GetObjectiveCount();
         progress.mTotalBoneMedals = OZCountBoneMedals();
+        for (OZWorldInfo* each : gpWorldMgr->GetInfos()) {
+            progress.mTotalMaxBoneMedals += each->GetMaxBoneMedalCount();
+            progress.mTotalPickups += each->CountCollectedPickups();
+            progress.mTotalMaxPickups += each->GetMaxPickupCount();
+            progress.mTotalObjectives += each->CountCompletedObjectives();
+            progress.mTotalMaxObjectives += each->GetObjectiveCount();
+        }
         OZWorldInfo* next = world->GetNextWorld();
         progress.mNextWorld = next != nullptr ? next->GetId() : -1;
         progress.mNextWorldOpen = next != nullptr && !next->IsLocked();

@@ -13,6 +13,8 @@
 // screen and back.
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,10 @@ struct RunResult {
     /// reported, and whether the world's last level was passed by it.
     std::vector<int> mAchievements;
     bool mWorldPassed = false;
+    /// PlayWorld: the one-player result screen's "TotalScore" and "HiScore"
+    /// once its tallies ran out (empty: not seen).
+    std::string mResultTotal;
+    std::string mResultBest;
 };
 
 /// Plays the solution once; a failed run writes its last frame to the
@@ -217,14 +223,30 @@ struct WorldProgress {
     std::vector<std::string> mLevels;
     std::vector<int> mPassed;
     std::vector<int> mOpen;
+    /// Each level's best score, and the sum over the world.
+    std::vector<unsigned> mBestScores;
+    unsigned mTotalBestScore = 0;
+    /// The sum of the levels' passed difficulties (0 none, 1 to 3).
+    int mPassedDifficulties = 0;
     int mBoneMedals = 0;
     int mMaxBoneMedals = 0;
     int mPickups = 0;
     int mMaxPickups = 0;
     int mObjectives = 0;
     int mMaxObjectives = 0;
+    /// The special pickups collected, each named by its world's number, its
+    /// level's place in the world (from 1) and its number ("W1L4Pickup2").
+    std::set<std::string> mCollectedPickups;
     /// The bone medals of every world together.
     int mTotalBoneMedals = 0;
+    /// Every world's counts together, each summed over the worlds' own
+    /// counts: bone medals earnable, pickups collected and collectable,
+    /// objectives completed and in all.
+    int mTotalMaxBoneMedals = 0;
+    int mTotalPickups = 0;
+    int mTotalMaxPickups = 0;
+    int mTotalObjectives = 0;
+    int mTotalMaxObjectives = 0;
     /// The world after it (-1: none) and whether that one is open.
     int mNextWorld = -1;
     bool mNextWorldOpen = false;
@@ -240,6 +262,81 @@ struct WorldProgress {
 /// Starts the game again on the run's saves and reads world `world`'s
 /// progress: empty when read, else why not.
 std::string ReadWorldProgress(const RunOptions& options, int world, WorldProgress& progress);
+
+/// What the menus show of a world's progress, read off the screens a player
+/// reaches from the world select by taps.
+struct WorldScreens {
+    /// The world select's counters over every world, the "Value" labels of
+    /// "AssetsButton", "StampsButton" and "BonesButton" ("21/96").
+    std::string mAssets;
+    std::string mStamps;
+    std::string mBones;
+    /// The world's page: its "AssetCount", "StampCount" and "BoneCount"
+    /// labels ("21/24").
+    std::string mPageAssets;
+    std::string mPageStamps;
+    std::string mPageBones;
+    /// The stamp screen: the stamps shown in the world's level rows (a stamp
+    /// of each objective of the level, shown when it is complete), and the
+    /// rows read; -1: not read.
+    int mStampScreen = -1;
+    int mStampRows = 0;
+    /// The bone-medal screen: the medals shown in the world's level rows, and
+    /// the rows read; -1: not read.
+    int mBonesScreen = -1;
+    int mBonesRows = 0;
+    /// The bone-medal screen's difficulty marks ("Zubble1".."Zubble3") at
+    /// full alpha in the world's level rows.
+    int mBonesMarks = 0;
+    /// The bone-medal screen's tally of the world: its "WorldScore".
+    std::string mBonesTally;
+    /// The asset screen: the collected pickups on the world's shelves and
+    /// the pickups there; -1: not read. Each pickup there by its view's name
+    /// ("W1L4Pickup2") and whether it shows as collected.
+    int mAssetScreen = -1;
+    int mAssetIcons = 0;
+    std::map<std::string, bool> mAssetShelves;
+};
+
+/// A world played in one program (PlayWorld).
+struct WorldRun {
+    /// One result per level given, in order (those not reached are not
+    /// complete).
+    std::vector<RunResult> mLevels;
+    /// Empty when every level was won and every screen read.
+    std::string mFailure;
+    /// The result screens whose Next was tapped, and those of them whose
+    /// tallies a tap skipped (on the world's second, fourth, ... level; the
+    /// others' ran out by themselves).
+    int mResultScreens = 0;
+    int mSkippedTallies = 0;
+    /// After the last level's Next: the menu is back at the world select,
+    /// the world whose page is current there, and whether that world is open.
+    bool mBackAtWorldSelect = false;
+    int mCurrentWorld = -1;
+    bool mCurrentWorldOpen = false;
+    /// The screens read at the world select after the last level.
+    WorldScreens mScreens;
+};
+
+/// Plays `levels` (one-player solutions of one world's levels, in the order
+/// the world's Next leads through them) in one program on the run's saves:
+/// the first from the title through the menus, each won by its launches.
+/// After each win the result screen's tallies run out by themselves (on
+/// the world's first, third, ... level) or a tap on the screen skips them
+/// (on the others), and Next is tapped: it must show the preview of the next
+/// level given (the level mode's current level), whose Begin starts its
+/// play; after the last it must bring the menu back to the world select. There the world's page,
+/// the world select's counters and the stamp, bone-medal and asset screens
+/// are read (the tables scrolled by the mouse wheel) and the program ends.
+WorldRun PlayWorld(const std::vector<Solution>& levels, const RunOptions& options);
+
+/// Plays several worlds (each world's levels as PlayWorld takes them) in one
+/// program: after a world's screens are read, the next world's first level
+/// starts from the world select (its page brought to the middle and tapped,
+/// the level select's cell, the preview's Begin). A run per world given; the
+/// program ends at the first failure (the worlds after it are not played).
+std::vector<WorldRun> PlayWorlds(const std::vector<std::vector<Solution>>& worlds, const RunOptions& options);
 
 /// Writes a solution file with the given launches (the solver's output).
 bool WriteSolution(const Solution& solution, const std::string& path);
