@@ -8,7 +8,7 @@
 #include "Code/Scene/OZAnimChannelApplier.h"
 #include "Code/Anim/OZAnimation.h"
 
-#include <utility>
+#include <cstdint>
 
 /// An animation built in code whose channels drive setters of one target object
 /// of class Target: each channel has an applier that calls the setter bound to
@@ -37,6 +37,7 @@ public:
             new OZAnimChannel(OZAnimValueType<Value>::kType, keys, true, GetEaseCurve(), GetEaseType());
         OZAnimation::AddChannel(key.GetHash(), channel);
         mAppliers.Set(channel, new OZTypedAnimChannelApplier<Value, Actor, Target>(setter));
+        mAddOrder.Set(++mLastSerial, channel);
         return channel;
     }
     using OZAnimation::AddChannel;
@@ -62,24 +63,29 @@ public:
         return true;
     }
 
-    /// Every applier, in the order of its channel's address, writes its channel's
-    /// value into the target. A setter may change the animation or delete it, or
-    /// clear the target: the appliers left are then not called.
+    /// Every applier, in the order its channel was added (a channel that replaced
+    /// another under its key counts as added then), writes its channel's value
+    /// into the target. A setter may change the animation or delete it, or clear
+    /// the target: a channel removed meanwhile is skipped, one added meanwhile
+    /// waits for the next update, and once the animation is deleted or the
+    /// target cleared the appliers left are not called.
     void ApplyValues() override
     {
         if (mpTarget == nullptr) {
             return;
         }
-        OZArray<std::pair<OZAnimChannel*, Applier*>> appliers;
-        for (const auto& entry : mAppliers) {
-            appliers.Append(std::make_pair(entry.first, entry.second));
-        }
+        // By serial, not by channel: a channel made during a setter may take the
+        // address of one removed there, and must not be called in its place.
+        OZArray<uint64_t> serials;
+        mAddOrder.GetKeys(serials);
         DeletionWatch watch(*this);
-        for (const auto& entry : appliers) {
-            if (mAppliers.Get(entry.first, nullptr) != entry.second) {
+        for (const uint64_t serial : serials) {
+            OZAnimChannel* channel = mAddOrder.Get(serial, nullptr);
+            Applier* applier = channel != nullptr ? mAppliers.Get(channel, nullptr) : nullptr;
+            if (applier == nullptr) {
                 continue;
             }
-            entry.second->Apply(mpTarget, entry.first);
+            applier->Apply(mpTarget, channel);
             // A setter may delete the animation, or take its target away.
             if (watch.Deleted() || mpTarget == nullptr) {
                 return;
@@ -90,13 +96,30 @@ public:
     /// The object the setters are called on; not owned, may be null.
     Target* GetTarget() const { return mpTarget; }
     void SetTarget(Target* target) { mpTarget = target; }
-    /// The applier of each channel, owned by the animation.
+    /// The applier of each channel, owned by the animation (looked up by
+    /// channel; the order of this table is not the order they are applied in).
     const OZDictionary<OZAnimChannel*, Applier*>& GetAppliers() const { return mAppliers; }
 
 protected:
-    /// A channel replaced or removed takes its applier with it.
-    void OnChannelRemoved(OZAnimChannel* channel) override { delete mAppliers.Remove(channel); }
+    /// A channel replaced or removed takes its applier and its place in the
+    /// order with it.
+    void OnChannelRemoved(OZAnimChannel* channel) override
+    {
+        delete mAppliers.Remove(channel);
+        for (auto it = mAddOrder.begin(); it != mAddOrder.end(); ++it) {
+            if (it->second == channel) {
+                mAddOrder.Erase(it);
+                break;
+            }
+        }
+    }
 
     Target* mpTarget = nullptr;
     OZDictionary<OZAnimChannel*, Applier*> mAppliers;
+
+private:
+    /// The channels with appliers by the serial they were added under (serials
+    /// only grow): the order ApplyValues calls them in.
+    OZDictionary<uint64_t, OZAnimChannel*> mAddOrder;
+    uint64_t mLastSerial = 0;
 };

@@ -744,15 +744,16 @@ OZVector2 OZView::GetScreenOrigin(const OZVector2& p) const
 
 OZVector2 OZView::ConvertToScreen(const OZVector2& p, bool applyTransforms)
 {
-    OZVector2 result = p;
-    bool apply = applyTransforms;
-    for (OZView* view = this; view != nullptr; view = view->mpParent) {
-        if (apply && view->mpTransform != nullptr) {
-            result = view->mpTransform->LocalToWorld(result);
-            apply = false;
+    // As the view is drawn: its quads lie at the frame positions summed over the
+    // ancestors, and the draw transform (the scrolled content's offset, the
+    // scales and turns of every ancestor, about pivots in that same space) takes
+    // them to the screen. Applying a transform before the frames above it are
+    // added would scale and turn those frames about the wrong point.
+    const OZVector2 result = GetScreenOrigin(p);
+    if (applyTransforms) {
+        if (OZTransform* transform = GetDrawTransform()) {
+            return transform->LocalToWorld(result);
         }
-        result.x += view->mFrame.x;
-        result.y += view->mFrame.y;
     }
     return result;
 }

@@ -219,7 +219,12 @@ public:
     void SetRotation(const OZAngle& angle);
     /// p plus the frame positions of the view and every ancestor (no transforms).
     OZVector2 GetScreenOrigin(const OZVector2& p = OZVector2()) const;
+    /// A point of the view (pixels from its frame's corner) on the screen, where
+    /// it is drawn: the frame positions summed, then (when asked) the draw
+    /// transform. The inverse of ConvertFromScreen.
     OZVector2 ConvertToScreen(const OZVector2& p, bool applyTransforms);
+    /// A screen point in the view's space (what HitTest reads): through the draw
+    /// transform's inverse (when asked), then less the frame positions.
     OZVector2 ConvertFromScreen(const OZVector2& p, bool applyTransforms);
     /// Whether the screen point lies in the frame grown by `margin` pixels (bounds included).
     bool HitTest(const OZVector2& screenPoint, float margin);

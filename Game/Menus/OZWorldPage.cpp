@@ -54,8 +54,11 @@ OZWorldPage::OZWorldPage() : OZTableCell(kDefaultIdentifier)
         mpAssetCount = OZFindMenuView<OZLabel>(content, "AssetCount");
         mpBoneCount = OZFindMenuView<OZLabel>(content, "BoneCount");
     }
-    // The page and its folder grow and shrink about their middles.
+    // The page and its folder grow and shrink about their middles. Both get
+    // their transforms before they are first shown, so that they are drawn and
+    // touched through them from then on.
     SetPivotMode(PivotCenter);
+    GetOrCreateTransform();
     if (mpFolder != nullptr) {
         mpFolder->SetPivotMode(PivotCenter);
         mpFolder->GetOrCreateTransform();

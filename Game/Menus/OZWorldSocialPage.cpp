@@ -11,6 +11,9 @@
 
 OZWorldSocialPage::OZWorldSocialPage() : OZTableCell(kReuseIdentifier)
 {
+    // The page grows and shrinks as the row scrolls: it has its transform before
+    // it is first shown, so that it is drawn and touched through it from then on.
+    GetOrCreateTransform();
     OZView* content = gpViewMgr != nullptr ? gpViewMgr->CreateView("WorldSocialPage") : nullptr;
     if (content == nullptr) {
         return;

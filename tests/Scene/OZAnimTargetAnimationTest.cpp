@@ -124,6 +124,75 @@ TEST(OZAnimTargetAnimationTest, ASetterMayReplaceChannelsOrDeleteTheAnimationWhi
     EXPECT_EQ(glows, 2);
 }
 
+TEST(OZAnimTargetAnimationTest, SettersRunInTheOrderTheirChannelsWereAdded)
+{
+    // Each channel holds its own value, so the values written show the order.
+    Sprite sprite;
+    ThingAnimation anim;
+    anim.SetTarget(&sprite);
+    anim.AddChannel<float>("A", &Thing::SetAlpha, 1.0f);
+    anim.AddChannel<float>("B", &Thing::SetAlpha, 2.0f);
+    anim.AddChannel<float>("C", &Thing::SetAlpha, 3.0f);
+    anim.AddChannel<float>("D", &Thing::SetAlpha, 4.0f);
+    // Channels removed give their memory back, and the ones added next are
+    // likely made there, before the others.
+    anim.AddChannel(OZHashName("A"), nullptr);
+    anim.AddChannel(OZHashName("C"), nullptr);
+    anim.AddChannel<float>("E", &Thing::SetAlpha, 5.0f);
+    anim.AddChannel<float>("A", &Thing::SetAlpha, 6.0f);
+    // A channel replacing another under its key comes last too.
+    anim.AddChannel<float>("B", &Thing::SetAlpha, 7.0f);
+    // A second key keeps the animation running (at the same value).
+    ASSERT_TRUE(anim.AddKey<float>("D", 4.0f, 1.0f));
+    anim.Update(0.125f);
+    EXPECT_EQ(sprite.mAlphas, (std::vector<float>{4.0f, 5.0f, 6.0f, 7.0f}));
+    anim.Update(0.125f);
+    EXPECT_EQ(sprite.mAlphas, (std::vector<float>{4.0f, 5.0f, 6.0f, 7.0f, 4.0f, 5.0f, 6.0f, 7.0f}));
+}
+
+TEST(OZAnimTargetAnimationTest, AChannelAddedByASetterWaitsForTheNextUpdateAndOneRemovedIsSkipped)
+{
+    Sprite sprite;
+    ThingAnimation anim;
+    anim.SetTarget(&sprite);
+    anim.AddChannel<float, Sprite>("Glow", &Sprite::SetGlow, 1.0f);
+    anim.AddChannel<float>("Other", &Thing::SetAlpha, 2.0f);
+    anim.AddChannel<float>("Kept", &Thing::SetAlpha, 3.0f);
+    ASSERT_TRUE(anim.AddKey<float>("Kept", 3.0f, 1.0f));
+    bool first = true;
+    sprite.mOnGlow = [&] {
+        if (first) {
+            first = false;
+            // The new channel may be made where the removed one was.
+            anim.AddChannel(OZHashName("Other"), nullptr);
+            anim.AddChannel<float>("Late", &Thing::SetAlpha, 4.0f);
+        }
+    };
+    anim.Update(0.125f);
+    EXPECT_EQ(sprite.mAlphas, (std::vector<float>{3.0f}));
+    anim.Update(0.125f);
+    EXPECT_EQ(sprite.mAlphas, (std::vector<float>{3.0f, 3.0f, 4.0f}));
+    EXPECT_EQ(sprite.mGlows.size(), 2u);
+}
+
+TEST(OZAnimTargetAnimationTest, ASetterThatDeletesTheAnimationEndsTheWalk)
+{
+    Sprite sprite;
+    auto* anim = new ThingAnimation();
+    anim->SetTarget(&sprite);
+    anim->AddChannel<float>("Before", &Thing::SetAlpha, 1.0f);
+    anim->AddChannel<float, Sprite>("Glow", &Sprite::SetGlow, 2.0f);
+    anim->AddChannel<float>("After", &Thing::SetAlpha, 3.0f);
+    sprite.mOnGlow = [&] {
+        delete anim;
+        anim = nullptr;
+    };
+    anim->Update(0.125f);
+    EXPECT_EQ(anim, nullptr);
+    EXPECT_EQ(sprite.mAlphas, (std::vector<float>{1.0f}));
+    EXPECT_EQ(sprite.mGlows, (std::vector<float>{2.0f}));
+}
+
 TEST(OZAnimTargetAnimationTest, AppliersSkipMissingTargetsAndChannelsOfAnotherType)
 {
     Thing thing;

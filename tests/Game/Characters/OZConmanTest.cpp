@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -186,6 +187,12 @@ struct StepCase {
     float mStep;
 };
 
+// Readable and the same in every build (the default prints the case's bytes).
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << "zubble " << c.mZubbleAhead << " ahead, " << (c.mCasual ? "casual" : "normal") << ", step " << c.mStep;
+}
+
 class OZConmanStepTest : public OZConmanTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(OZConmanStepTest, EachCycleStepsByTheDistanceToTheZubbleAndCasualStepsAreShorter)
@@ -238,6 +245,12 @@ struct MoveCase {
     bool mMoves;
     int mFacing;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* out)
+{
+    *out << c.mCode << (c.mMoves ? " moves" : " stays") << ", facing "
+         << (c.mFacing == OZConman::Left ? "left" : "right");
+}
 
 class OZConmanMoveTest : public OZConmanTest, public ::testing::WithParamInterface<MoveCase> {};
 

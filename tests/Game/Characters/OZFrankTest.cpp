@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -140,6 +141,13 @@ struct StepCase {
     float mFactor;
 };
 
+// Readable and the same in every build (the default prints the case's bytes,
+// a pointer among them).
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << (c.mMove != nullptr ? c.mMove : "no move") << ", zubble at x " << c.mZubbleX << ", step x" << c.mFactor;
+}
+
 class OZFrankStepTest : public OZFrankTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(OZFrankStepTest, EachWalkCycleScalesItsStepByTheDistanceToTheZubble)
@@ -214,6 +222,11 @@ struct SweepCase {
     float mSeconds;
     float mDegrees;
 };
+
+void PrintTo(const SweepCase& c, std::ostream* out)
+{
+    *out << "facing " << (c.mRight ? "right" : "left") << " after " << c.mSeconds << " s, " << c.mDegrees << " degrees";
+}
 
 class OZFrankSweepTest : public OZFrankTest, public ::testing::WithParamInterface<SweepCase> {};
 
@@ -390,7 +403,18 @@ TEST_F(OZFrankSeatTest, APlainZubbleOnTheHeadOfAStandingFrankRidesWithoutACharge
     EXPECT_EQ(mpLog->mDeaths, 0);
 }
 
-class OZFrankTurnTest : public OZFrankSeatTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+/// A zap message and the facing the next seat gives.
+struct TurnCase {
+    const char* mZap;
+    int mFacing;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* out)
+{
+    *out << c.mZap << ", then facing " << (c.mFacing == OZFrank::Right ? "right" : "left");
+}
+
+class OZFrankTurnTest : public OZFrankSeatTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(OZFrankTurnTest, AfterAZapTheNextSeatTurnsFrankUnlessItWasTheLastZap)
 {
@@ -399,15 +423,15 @@ TEST_P(OZFrankTurnTest, AfterAZapTheNextSeatTurnsFrankUnlessItWasTheLastZap)
     Send("BossFire");
     Frames(4);
     ASSERT_EQ(frank->GetState(), OZFrank::Laser);
-    Send(GetParam().first);
+    Send(GetParam().mZap);
     ASSERT_EQ(frank->GetState(), OZFrank::Zapped);
     EXPECT_EQ(frank->GetFacing(), OZFrank::Left);
     ASSERT_TRUE(Seat(frank));
-    EXPECT_EQ(frank->GetFacing(), GetParam().second);
+    EXPECT_EQ(frank->GetFacing(), GetParam().mFacing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zaps, OZFrankTurnTest,
-                         ::testing::Values(std::make_pair("BossZapped", int(OZFrank::Right)),
-                                           std::make_pair("LastBossZap", int(OZFrank::Left))));
+                         ::testing::Values(TurnCase{"BossZapped", OZFrank::Right},
+                                           TurnCase{"LastBossZap", OZFrank::Left}));
 
 } // namespace

@@ -3,6 +3,8 @@
 // locked levels, and the pulse of the newest open level.
 
 #include "Code/Core/OZMessageMgr.h"
+#include "Code/UI/OZPageView.h"
+#include "Code/UI/OZTableCell.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
@@ -236,6 +238,81 @@ TEST_F(OZLevelSelectTest, APressThatReachesALockedLevelsCellStartsNothing)
     EXPECT_EQ(mpGame->GetGameMode(OZGameModeMgr::NoRequest), gpMenuMode);
     ASSERT_NE(WorldScreen()->GetLevelScreen(), nullptr);
     EXPECT_TRUE(WorldScreen()->GetLevelScreen()->IsPresented()) << "the level select stays up";
+}
+
+TEST_F(OZLevelSelectTest, EachWorldPageIsTappedWhereItIsDrawnInTheScrolledPages)
+{
+    Start();
+    gpZubblePlayer->SetCurrentWorld(2);
+    OpenWorldSelect();
+    OZPageView* pages = WorldScreen()->GetPageView();
+    ASSERT_EQ(pages->GetCurrentPage(), 1);
+    ASSERT_NE(pages->GetContentPosition().x, 0.0f) << "the pages are scrolled";
+    // Each page grows or shrinks about its middle, so its middle stays where the
+    // scrolled row puts it: the current page's on the middle of the screen, the
+    // others a page width to each side.
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        OZWorldPage* page = Page(index);
+        ASSERT_NE(page, nullptr);
+        const OZRect frame = page->GetFrame();
+        const OZVector2 local(frame.width * 0.5f, frame.height * 0.5f);
+        const OZVector2 middle = page->ConvertToScreen(local, true);
+        EXPECT_NEAR(middle.x, kWidth * 0.5f + frame.width * static_cast<float>(index - 1), 0.01f);
+        EXPECT_NEAR(middle.y, page->GetScreenOrigin().y + local.y, 0.01f);
+        const OZVector2 back = page->ConvertFromScreen(middle, true);
+        EXPECT_NEAR(back.x, local.x, 0.01f);
+        EXPECT_NEAR(back.y, local.y, 0.01f);
+        EXPECT_TRUE(page->GetPageButton()->HitTest(middle, 0.0f));
+        // The current page is drawn larger: its corner lies outside its frame's.
+        const OZVector2 corner = page->ConvertToScreen(OZVector2(0.0f, 0.0f), true);
+        EXPECT_EQ(corner.x < middle.x - local.x, index == 1) << corner.x;
+    }
+    // A tap on the next page's middle turns to it.
+    Tap(Page(2));
+    ASSERT_TRUE(FramesUntil([] { return WorldScreen()->GetPageView()->IsSettled(); }));
+    EXPECT_EQ(pages->GetCurrentPage(), 2);
+}
+
+TEST_F(OZLevelSelectTest, APageFirstShownWhileTheRowScrollsIsDrawnAndTappedAboutItsMiddle)
+{
+    Start();
+    gpZubblePlayer->SetCurrentWorld(1);
+    OpenWorldSelect();
+    OZPageView* pages = WorldScreen()->GetPageView();
+    ASSERT_EQ(Page(3), nullptr) << "world 4's page is not made yet";
+    pages->ScrollToPage(2, true);
+    ASSERT_TRUE(FramesUntil([] { return WorldScreen()->GetPageView()->IsSettled(); }));
+    OZWorldPage* page = Page(3);
+    ASSERT_NE(page, nullptr);
+    const OZRect frame = page->GetFrame();
+    const OZVector2 local(frame.width * 0.5f, frame.height * 0.5f);
+    const OZVector2 middle = page->ConvertToScreen(local, true);
+    // An animated scroll settles within 0.2 pixels of its page.
+    EXPECT_NEAR(middle.x, kWidth * 0.5f + frame.width, 0.2f);
+    EXPECT_NEAR(middle.y, page->GetScreenOrigin().y + local.y, 0.01f);
+    EXPECT_TRUE(page->GetPageButton()->HitTest(middle, 0.0f));
+    const OZVector2 back = page->ConvertFromScreen(middle, true);
+    EXPECT_NEAR(back.x, local.x, 0.01f);
+    EXPECT_NEAR(back.y, local.y, 0.01f);
+    // Shrunk about its middle: its corner lies inside its frame's.
+    const OZVector2 corner = page->ConvertToScreen(OZVector2(0.0f, 0.0f), true);
+    EXPECT_GT(corner.x, middle.x - local.x);
+    EXPECT_GT(corner.y, middle.y - local.y);
+
+    // The social page at the end of the row too, grown as the current page.
+    const int last = static_cast<int>(pages->GetCellRects().Size()) - 1;
+    pages->ScrollToPage(last, true);
+    ASSERT_TRUE(FramesUntil([] { return WorldScreen()->GetPageView()->IsSettled(); }));
+    OZTableCell* social = pages->GetCurrentPageCell();
+    ASSERT_NE(social, nullptr);
+    ASSERT_EQ(social->GetReuseIdentifier(), "Social");
+    const OZRect socialFrame = social->GetFrame();
+    const OZVector2 socialLocal(socialFrame.width * 0.5f, socialFrame.height * 0.5f);
+    const OZVector2 socialMiddle = social->ConvertToScreen(socialLocal, true);
+    EXPECT_NEAR(socialMiddle.x, kWidth * 0.5f, 0.2f);
+    EXPECT_NEAR(socialMiddle.y, social->GetScreenOrigin().y + socialLocal.y, 0.01f);
+    EXPECT_LT(social->ConvertToScreen(OZVector2(0.0f, 0.0f), true).x, socialMiddle.x - socialLocal.x);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct WindowSize {
     int mWidth;
     int mHeight;
 };
+
+void PrintTo(const WindowSize& size, std::ostream* out)
+{
+    *out << size.mWidth << "x" << size.mHeight;
+}
 
 class OZMenuLayoutTest : public oztest::FrontEndTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
