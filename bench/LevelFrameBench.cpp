@@ -2,7 +2,9 @@
 // played by its solution in the real game, headless at 1136 x 640 and quality
 // tier 2, every frame drawn; each frame in play timed from the start of one
 // frame to the start of the next (events, update, draw and the swap), with its
-// actors, physics bodies and draw calls. In turns with the levels, a frame
+// actors, physics bodies and draw calls, and the CPU time of the process over
+// the frame (every thread: the GL's rasterizer threads do most of the work; a
+// loaded machine changes it less than it changes times). In turns with the levels, a frame
 // that draws one full-screen textured quad and swaps on the same size of
 // drawable, so that the figures of one run compare. The busiest level (the
 // highest mean against the quad frames beside it) is then played again in
@@ -35,6 +37,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +55,23 @@ constexpr double kMostP95OverMean = 1.5;
 
 using ozbench::Summarise;
 using Figures = ozbench::TimeFigures;
+
+/// The CPU time of the process so far, every thread (the GL's rasterizer
+/// threads with the rest), in seconds: a figure of the work a frame takes that
+/// the load of the machine changes less than its time.
+double ProcessCPUSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+/// The frame times of a turn of the quad frame, and its CPU time a frame.
+struct QuadFigures {
+    std::vector<double> mTimes;
+    double mCPU = 0.0;
+};
 
 double Mean(const std::vector<double>& values)
 {
@@ -74,7 +94,7 @@ GLuint Compile(GLenum type, const char* source)
 /// one frame a fence as the headless host, each frame a clear, one blended
 /// full-screen textured quad and the swap. Its frame times in seconds; none
 /// when there is no GL context.
-std::vector<double> QuadTurn()
+QuadFigures QuadTurn()
 {
     std::unique_ptr<OZGLContext> context = OZGLContext::Create(kWidth, kHeight);
     if (context == nullptr) {
@@ -113,9 +133,14 @@ std::vector<double> QuadTurn()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, kWidth, kHeight);
-    std::vector<double> times;
+    QuadFigures figures;
+    std::vector<double>& times = figures.mTimes;
     Clock::time_point last = Clock::now();
+    double cpuStart = 0.0;
     for (int frame = 0; frame < kQuadSettleFrames + kQuadFrames; ++frame) {
+        if (frame == kQuadSettleFrames) {
+            cpuStart = ProcessCPUSeconds();
+        }
         glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -126,11 +151,12 @@ std::vector<double> QuadTurn()
         }
         last = now;
     }
+    figures.mCPU = (ProcessCPUSeconds() - cpuStart) / kQuadFrames;
     glDeleteTextures(1, &texture);
     glDeleteProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    return times;
+    return figures;
 }
 
 size_t CountActors(const OZActor* actor)
@@ -189,6 +215,8 @@ struct LevelTurn {
     std::vector<double> mUploads;
     std::vector<double> mTextureUploads;
     std::vector<double> mClears;
+    /// The CPU time of each frame in play, every thread.
+    std::vector<double> mCPU;
 };
 
 LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, long maxFrames)
@@ -216,6 +244,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
     unsigned lastUploads = 0;
     unsigned lastTextureUploads = 0;
     unsigned lastClears = 0;
+    double lastCPU = 0.0;
     bool lastInPlay = false;
     bool quit = false;
     options.mOnFrame = [&](bool inPlay) {
@@ -225,6 +254,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         const unsigned uploads = Uploads();
         const unsigned textureUploads = TextureUploads();
         const unsigned clears = Clears();
+        const double cpu = ProcessCPUSeconds();
         if (inPlay && lastInPlay && !quit) {
             // The frame that has just ended was a frame in play.
             turn.mTimes.push_back(std::chrono::duration<double>(now - last).count());
@@ -234,6 +264,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
             turn.mUploads.push_back(static_cast<double>(uploads - lastUploads));
             turn.mTextureUploads.push_back(static_cast<double>(textureUploads - lastTextureUploads));
             turn.mClears.push_back(static_cast<double>(clears - lastClears));
+            turn.mCPU.push_back(cpu - lastCPU);
             OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
             turn.mActors.push_back(static_cast<double>(scene != nullptr ? CountActors(scene->GetRootActor()) : 0));
             b2World* world = scene != nullptr && scene->GetPhysicsWorld() != nullptr
@@ -254,6 +285,7 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
         lastUploads = uploads;
         lastTextureUploads = textureUploads;
         lastClears = clears;
+        lastCPU = cpu;
         lastInPlay = inPlay;
     };
     options.mOnFrameDrawn = [&drawn] { drawn = Clock::now(); };
@@ -284,30 +316,44 @@ struct LevelFigures {
     double mUploads = 0.0;
     double mTextureUploads = 0.0;
     double mClears = 0.0;
+    double mCPU = 0.0;
+    double mQuadCPU = 0.0;
     double mLoad = 0.0;
     double Ratio() const { return mQuad > 0.0 ? mFrame.mMean / mQuad : 0.0; }
 };
 
 void PrintFigures(const char* what, const LevelFigures& f)
 {
-    printf("%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f; to the swap: mean %.2f ms, p95 %.2f "
-           "ms), one-quad frame %.2f ms "
-           "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f clears, %.1f framebuffer "
-           "binds and %.1f uploads (%.1f of them textures) a frame; load %.2f\n",
-           what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
-           f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
-           f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mClears,
-           f.mFramebufferBinds, f.mUploads, f.mTextureUploads, f.mLoad);
+    printf(
+        "%s %s: %zu frames in play, mean %.2f ms, p95 %.2f ms (p95/mean %.2f; to the swap: mean %.2f ms, p95 %.2f "
+        "ms), one-quad frame %.2f ms "
+        "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f clears, %.1f framebuffer "
+        "binds and %.1f uploads (%.1f of them textures) a frame; CPU a frame (every thread) %.2f ms, the quad frame's "
+        "%.2f ms (%.2fx); load %.2f\n",
+        what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
+        f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
+        f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mClears, f.mFramebufferBinds,
+        f.mUploads, f.mTextureUploads, f.mCPU * 1e3, f.mQuadCPU * 1e3, f.mQuadCPU > 0.0 ? f.mCPU / f.mQuadCPU : 0.0,
+        f.mLoad);
     fflush(stdout);
 }
 
-LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std::vector<double>& quad, double load)
+LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std::vector<QuadFigures>& quadTurns,
+                      double load)
 {
     LevelFigures figures;
     figures.mName = name;
     figures.mFrame = Summarise(turn.mTimes);
     figures.mDrawn = Summarise(turn.mDrawnTimes);
     figures.mFrames = turn.mTimes.size();
+    std::vector<double> quad;
+    std::vector<double> quadCPU;
+    for (const QuadFigures& quadTurn : quadTurns) {
+        quad.insert(quad.end(), quadTurn.mTimes.begin(), quadTurn.mTimes.end());
+        if (!quadTurn.mTimes.empty()) {
+            quadCPU.push_back(quadTurn.mCPU);
+        }
+    }
     const Figures quadFigures = Summarise(quad);
     figures.mQuad = quadFigures.mMean;
     figures.mQuadP95 = quadFigures.mP95;
@@ -318,6 +364,8 @@ LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std:
     figures.mUploads = Mean(turn.mUploads);
     figures.mTextureUploads = Mean(turn.mTextureUploads);
     figures.mClears = Mean(turn.mClears);
+    figures.mCPU = Mean(turn.mCPU);
+    figures.mQuadCPU = Mean(quadCPU);
     figures.mLoad = load;
     return figures;
 }
@@ -367,22 +415,20 @@ int main(int argc, char** argv)
 
     // Each level once, a quad turn before it and after it.
     std::vector<LevelFigures> levels;
-    std::vector<double> quadBefore = QuadTurn();
+    QuadFigures quadBefore = QuadTurn();
     for (const ozlevels::Solution& solution : solutions) {
         const LevelTurn turn = PlayTurn(solution, std::string(folder) + "/" + solution.mName, maxFrames);
-        const std::vector<double> quadAfter = QuadTurn();
+        const QuadFigures quadAfter = QuadTurn();
         if (!turn.mPlayed) {
             fprintf(stderr, "LevelFrameBench: %s: %s\n", solution.mName.c_str(), turn.mFailure.c_str());
             failed = true;
         } else {
-            std::vector<double> quads = quadBefore;
-            quads.insert(quads.end(), quadAfter.begin(), quadAfter.end());
-            levels.push_back(Describe(solution.mName, turn, quads, ozbench::LoadAverage()));
+            levels.push_back(Describe(solution.mName, turn, {quadBefore, quadAfter}, ozbench::LoadAverage()));
             PrintFigures("level", levels.back());
         }
         quadBefore = quadAfter;
     }
-    if (quadBefore.empty()) {
+    if (quadBefore.mTimes.empty()) {
         fprintf(stderr, "LevelFrameBench: no GL context for the quad frame\n");
         failed = true;
     }
@@ -396,12 +442,11 @@ int main(int argc, char** argv)
             *std::find_if(solutions.begin(), solutions.end(),
                           [&busiest](const ozlevels::Solution& s) { return s.mName == busiest->mName; });
         LevelTurn all;
-        std::vector<double> quads = quadBefore;
+        std::vector<QuadFigures> quads{quadBefore};
         std::vector<double> loads;
         for (int i = 0; i < busiestTurns; ++i) {
             const LevelTurn turn = PlayTurn(solution, std::string(folder) + "/" + solution.mName, maxFrames);
-            const std::vector<double> quad = QuadTurn();
-            quads.insert(quads.end(), quad.begin(), quad.end());
+            quads.push_back(QuadTurn());
             loads.push_back(ozbench::LoadAverage());
             if (!turn.mPlayed) {
                 fprintf(stderr, "LevelFrameBench: %s: %s\n", solution.mName.c_str(), turn.mFailure.c_str());
@@ -419,6 +464,7 @@ int main(int argc, char** argv)
             all.mTextureUploads.insert(all.mTextureUploads.end(), turn.mTextureUploads.begin(),
                                        turn.mTextureUploads.end());
             all.mClears.insert(all.mClears.end(), turn.mClears.begin(), turn.mClears.end());
+            all.mCPU.insert(all.mCPU.end(), turn.mCPU.begin(), turn.mCPU.end());
         }
         if (!failed) {
             const LevelFigures figures = Describe(solution.mName, all, quads, Mean(loads));

@@ -171,8 +171,8 @@ int OZLinuxHost::Run()
         mFatal = true;
     }
     if (!mFatal && mOptions.mHeadless && mpWindow->GetContext() != nullptr) {
-        // A game frame waits at its swap for the frame two before it: the
-        // frames go on at an even pace rather than in bursts of a whole group.
+        // A game frame waits at its swap for the frame before it: the frames
+        // go on at an even pace rather than in bursts of a whole group.
         mpWindow->GetContext()->SetFramesPerFence(kHeadlessFramesPerFence);
     }
     if (!mFatal) {

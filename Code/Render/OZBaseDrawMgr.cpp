@@ -298,7 +298,9 @@ void OZBaseDrawMgr::Render(int clearMode)
     // Copied: a draw may add layers; they take part from the next render.
     const OZArray<OZDrawLayer*> layers = mLayers;
     for (OZDrawLayer* layer : layers) {
-        RenderLayer(*layer, clearMode);
+        if (!layer->IsSkipped()) {
+            RenderLayer(*layer, clearMode);
+        }
     }
     RenderLayer(*mpDefaultLayer, clearMode);
     if (!mPostProcessMaterials.IsEmpty()) {

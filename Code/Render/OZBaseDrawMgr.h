@@ -59,8 +59,8 @@ public:
     /// Whether rendering the layer of that key would draw anything now: a
     /// visible object in it, the manager's own or a visible child manager's.
     bool HasVisibleObjects(const OZHashKey& layerKey) const;
-    /// Renders every layer with the clear mode (a layer's own mode wins), then
-    /// the default layer; empty batches are removed first.
+    /// Renders every layer but the skipped ones with the clear mode (a layer's
+    /// own mode wins), then the default layer; empty batches are removed first.
     virtual void Render(int clearMode);
     /// Calls PrepareDraw on the objects of each layer, in the order they draw.
     void PrepareDraw() override;

@@ -44,6 +44,10 @@ public:
     void SetTarget(OZDrawTarget* target);
     /// Not owned; null for none.
     void SetTransformDelegate(TransformDelegate* delegate) { mpTransformDelegate = delegate; }
+    /// A skipped layer is left out of its manager's render: its target is
+    /// neither begun nor cleared, and nothing is drawn into it. Off for a new layer.
+    void SetSkipped(bool skipped) { mSkipped = skipped; }
+    bool IsSkipped() const { return mSkipped; }
     TransformDelegate* GetTransformDelegate() const { return mpTransformDelegate; }
 
     /// Pushes and loads the delegate's matrices (model-view stays selected),
@@ -60,4 +64,5 @@ private:
     OZMaterial* mpMaterial = nullptr;
     std::unique_ptr<int> mpClearMode;
     TransformDelegate* mpTransformDelegate = nullptr;
+    bool mSkipped = false;
 };

@@ -70,6 +70,7 @@ void OZRenderTarget::InitWithTextureName(const OZString& name, OZTextureFormat f
 
 void OZRenderTarget::CreateFramebufferObjects(bool depth, bool clear)
 {
+    ++mMakings;
     if (gpRenderer == nullptr || mpEntry == nullptr) {
         return;
     }

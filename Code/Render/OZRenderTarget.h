@@ -39,6 +39,9 @@ public:
     void Recreate() override;
     void Invalidate() override {}
     void DebugReport() override {}
+    /// How often the framebuffer objects have been made (Init, Recreate): each
+    /// making clears what was drawn into the target before.
+    unsigned GetMakings() const { return mMakings; }
 
     unsigned mFramebuffer = 0;
     /// 0 when none.
@@ -51,4 +54,5 @@ private:
     void CreateFramebufferObjects(bool depth, bool clear);
     void DeleteFramebufferObjects();
     bool mRegistered = false;
+    unsigned mMakings = 0;
 };

@@ -87,7 +87,7 @@ OZGLContext::~OZGLContext()
         gpGLContext = nullptr;
     }
     for (void*& fence : mpFrameFences) {
-        if (fence != nullptr) {
+        if (fence != nullptr && mpDestroyFence != nullptr) {
             auto destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(mpDestroyFence);
             destroy(static_cast<EGLDisplay>(mpDisplay), static_cast<EGLSyncKHR>(fence));
             fence = nullptr;
@@ -195,9 +195,9 @@ void OZGLContext::SwapBuffers()
         glFinish();
         return;
     }
-    // The group's last frame: a fence after it, then the wait for the group
-    // kQueuedFences before it, so that the next frames are built while the last
-    // ones are drawn and the queue never grows beyond kQueuedFences groups.
+    // The group's last frame: a fence after it, then the waits for the groups
+    // before the last GetQueuedFences, so that the next frames are built while
+    // the last ones are drawn and the queue never grows beyond them.
     if (++mFramesSinceFence < mFramesPerFence) {
         return;
     }
@@ -216,13 +216,17 @@ void OZGLContext::SwapBuffers()
     }
     // Submitted now, so that the group is drawn while the next one is built.
     glFlush();
-    void*& oldest = mpFrameFences[mNextFence];
-    if (oldest != nullptr) {
+    constexpr int kRing = kQueuedFences + 1;
+    mpFrameFences[(mOldestFence + mPendingFences) % kRing] = fence;
+    ++mPendingFences;
+    while (mPendingFences > GetQueuedFences()) {
+        void*& oldest = mpFrameFences[mOldestFence];
         wait(display, static_cast<EGLSyncKHR>(oldest), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
         destroy(display, static_cast<EGLSyncKHR>(oldest));
+        oldest = nullptr;
+        mOldestFence = (mOldestFence + 1) % kRing;
+        --mPendingFences;
     }
-    oldest = fence;
-    mNextFence = (mNextFence + 1) % kQueuedFences;
 }
 
 void OZGLContext::SetFramesPerFence(int frames)

@@ -54,18 +54,26 @@ public:
     /// would queue frames without bound on a long run. There the frames go to GL
     /// in groups (GetFramesPerFence), each closed by an EGL fence, and the swap
     /// that closes a group waits for the group two fences back: at most
-    /// kQueuedFences groups are being drawn while the next is built. Without
+    /// kQueuedFences groups are being drawn while the next is built. A group of
+    /// one frame waits for the frame before it instead (GetQueuedFences). Without
     /// fences every swap waits for its frame. Pixels read back are always those
     /// of every frame drawn before the read.
     void SwapBuffers();
     /// Frames a fence closes on a driver without a display (1 to
     /// kMaxFramesPerFence; others are clamped); kFramesPerFence unless set. A
-    /// group of one waits at every swap for the frame two swaps back: no burst
-    /// of frames is then drawn together, at a little more CPU a frame. Takes
-    /// effect from the next group.
+    /// group of one waits at every swap for the frame before it: no burst of
+    /// frames is then drawn together, and each frame waits for the drawing of
+    /// one frame only (with two behind, a software GL's waits fall on every
+    /// other frame or every third, at twice or three times the length), at a
+    /// little more CPU a frame. Takes effect from the next group.
     void SetFramesPerFence(int frames);
     int GetFramesPerFence() const { return mFramesPerFence; }
     static constexpr int kMaxFramesPerFence = 64;
+    /// The fences a swap that closes a group leaves unwaited for (the groups GL
+    /// may still be drawing): kQueuedFences, or 1 for groups of one frame.
+    int GetQueuedFences() const { return mFramesPerFence == 1 ? 1 : kQueuedFences; }
+    /// The fences not waited for yet (0 without fences or before the first group).
+    int GetPendingFences() const { return mPendingFences; }
 
     /// Drawable size of the screen, in pixels.
     int GetWidth() const { return mWidth; }
@@ -108,9 +116,11 @@ private:
     static constexpr int kFramesPerFence = 8;
     /// Groups of frames that may be drawing while the next one is built.
     static constexpr int kQueuedFences = 2;
-    /// The fences after the last kQueuedFences groups; mNextFence is the oldest.
-    void* mpFrameFences[kQueuedFences] = {nullptr, nullptr};
-    int mNextFence = 0;
+    /// The fences not waited for yet, oldest first from mOldestFence: room for
+    /// the one a swap makes before it waits.
+    void* mpFrameFences[kQueuedFences + 1] = {};
+    int mOldestFence = 0;
+    int mPendingFences = 0;
     /// Swaps since the last fence.
     int mFramesSinceFence = 0;
     int mFramesPerFence = kFramesPerFence;

@@ -370,6 +370,7 @@ void OZLevelScene::Draw()
     // target it changes no pixel, so it is drawn only while a caster is.
     mShadowSpriteDrawn = false;
     OZSprite* sprite = mpShadowSprite != nullptr ? mpShadowSprite->GetSprite() : nullptr;
+    const bool casterKnown = sprite != nullptr && sprite->GetBatch() != nullptr && mpShadowTarget != nullptr;
     if (sprite != nullptr && sprite->GetBatch() != nullptr) {
         static const OZHashKey castLayer("ShadowCast");
         // Render removes the emptied batches first; so does the question.
@@ -378,7 +379,22 @@ void OZLevelScene::Draw()
         // The sprite has a material of its own, so its batch holds it alone.
         sprite->GetBatch()->SetVisible(mShadowSpriteDrawn);
     }
+    // With no caster the shadow layers draw their clear alone: once it is in
+    // the target, they are left out until a caster draws or the target is made
+    // again (no frame binds, clears or waits for the target meanwhile).
+    const bool cleared = casterKnown && !mShadowSpriteDrawn && mShadowTargetCleared &&
+                         mShadowTargetMakings == mpShadowTarget->GetMakings();
+    static const OZHashKey kShadowLayers[] = {OZHashKey("ShadowReceive"), OZHashKey("ShadowCast")};
+    for (const OZHashKey& key : kShadowLayers) {
+        if (OZDrawLayer* layer = mpDrawMgr != nullptr ? mpDrawMgr->FindDrawLayer(key) : nullptr) {
+            layer->SetSkipped(cleared);
+        }
+    }
     OZScene::Draw();
+    mShadowTargetCleared = casterKnown && !mShadowSpriteDrawn;
+    if (casterKnown) {
+        mShadowTargetMakings = mpShadowTarget->GetMakings();
+    }
 }
 
 void OZLevelScene::PlaceCameraAtStart()

@@ -132,6 +132,8 @@ public:
     /// The base drawing. The shadow target is cleared to black every frame; when
     /// its "ShadowCast" layer has nothing to draw the target stays black, and
     /// the shadow sprite, which would darken the screen by nothing, is left out.
+    /// While that lasts, the shadow layers are drawn once (their clear) and then
+    /// skipped, until a caster draws or the target is made again.
     void Draw() override;
     /// Whether the shadow sprite took part in the last Draw.
     bool IsShadowSpriteDrawn() const { return mShadowSpriteDrawn; }
@@ -328,6 +330,12 @@ private:
     bool mListening = false;
     OZBitArray mDebugDrawFlags;
     bool mShadowSpriteDrawn = false;
+    /// Set when the shadow layers were last drawn with no caster (the target then
+    /// holds only their black clear), to the target's makings then: while no
+    /// caster draws and the target is not made again, drawing the layers would
+    /// give the same black, so they are skipped.
+    bool mShadowTargetCleared = false;
+    unsigned mShadowTargetMakings = 0;
 };
 
 template <> struct OZParentClassOf<OZLevelScene> {

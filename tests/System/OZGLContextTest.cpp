@@ -92,6 +92,33 @@ TEST(OZGLContextTest, HeadlessSwapsLeaveEveryFrameToReadBack)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST(OZGLContextTest, HeadlessGroupsOfOneFrameLeaveOnlyTheLastFrameDrawing)
+{
+    // A swap that closes a group waits for the groups before the last ones it
+    // may leave drawing: the frame before for groups of one, else two groups.
+    auto context = OZGLContext::Create(16, 16);
+    ASSERT_NE(context, nullptr);
+    const auto swaps = [&context](int count) {
+        for (int i = 0; i < count; ++i) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            context->SwapBuffers();
+        }
+        return context->GetPendingFences();
+    };
+    context->SetFramesPerFence(1);
+    EXPECT_EQ(context->GetQueuedFences(), 1);
+    EXPECT_EQ(swaps(1), 1);
+    EXPECT_EQ(swaps(3), 1);
+    context->SetFramesPerFence(4);
+    EXPECT_EQ(context->GetQueuedFences(), 2);
+    EXPECT_EQ(swaps(4), 2);
+    EXPECT_EQ(swaps(8), 2);
+    EXPECT_EQ(swaps(3), 2) << "a group not closed yet waits for nothing";
+    context->SetFramesPerFence(1);
+    EXPECT_EQ(swaps(2), 1) << "the swap after the change waits for both groups before";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(OZGLContextTest, LoadingContextSharesTexturesWithTheMainContext)
 {
     auto context = OZGLContext::Create(16, 16);

@@ -1,6 +1,7 @@
 #include "Code/App/OZGLViewController.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Render/OZCustomDrawObject.h"
+#include "Code/Render/OZDrawLayer.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZGLCallCounter.h"
@@ -128,6 +129,51 @@ TEST_F(OZLevelSceneDrawTest, TheShadowTargetHoldsNoShadowOfAnEarlierFrame)
     DrawFrame();
     EXPECT_FALSE(scene->IsShadowSpriteDrawn());
     EXPECT_TRUE(IsBlack(scene->GetShadowTarget()));
+}
+
+TEST_F(OZLevelSceneDrawTest, WhileNoCasterDrawsTheShadowLayersDrawTheirClearOnceAndAreThenLeftOut)
+{
+    Start();
+    OZLevelScene* scene = Play("Quiet", kWithoutCaster);
+    ASSERT_NE(scene, nullptr);
+    OZRenderTarget* target = scene->GetShadowTarget();
+    ASSERT_NE(target, nullptr);
+    OZDrawLayer* cast = scene->GetDrawMgr()->FindDrawLayer(OZHashKey("ShadowCast"));
+    ASSERT_NE(cast, nullptr);
+    // The framebuffers a frame binds: the target's and the screen's again when
+    // the shadow layers are drawn.
+    const auto frameBinds = [this] {
+        OZGLCallCounter::Reset();
+        DrawFrame();
+        return OZGLCallCounter::Get(OZGLCall::BindFramebuffer);
+    };
+    frameBinds();
+    const unsigned left = frameBinds();
+    EXPECT_TRUE(cast->IsSkipped());
+    EXPECT_FALSE(scene->IsShadowSpriteDrawn());
+    EXPECT_TRUE(IsBlack(target));
+    EXPECT_EQ(frameBinds(), left) << "every later frame leaves them out";
+
+    // The target made again (its context lost): the next frame draws the clear
+    // into it, the one after leaves the layers out again.
+    target->Recreate();
+    EXPECT_EQ(frameBinds(), left + 2);
+    EXPECT_FALSE(cast->IsSkipped());
+    EXPECT_TRUE(IsBlack(target));
+    EXPECT_EQ(frameBinds(), left);
+
+    // Something to draw in the cast layer: the layers are drawn in that frame.
+    std::unique_ptr<OZCustomDrawObject> nothing(
+        scene->GetDrawMgr()->CreateCustomDrawObject(nullptr, false, nullptr, 0.0f));
+    ASSERT_NE(nothing, nullptr);
+    nothing->SetDrawLayer(OZHashKey("ShadowCast"));
+    EXPECT_EQ(frameBinds(), left + 2);
+    EXPECT_TRUE(scene->IsShadowSpriteDrawn());
+    EXPECT_FALSE(cast->IsSkipped());
+    nothing.reset();
+    // The frame after the last caster draws the clear, then they are left out.
+    EXPECT_EQ(frameBinds(), left + 2);
+    EXPECT_EQ(frameBinds(), left);
 }
 
 TEST_F(OZLevelSceneDrawTest, WithShadowReceiversTheZubblesShadowFallsOnlyOnAReceiverUnderIt)
