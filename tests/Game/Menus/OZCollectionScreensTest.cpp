@@ -9,6 +9,10 @@
 #include "Code/System/OZFakeGameService.h"
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderStateMgr.h"
+#include "Code/Render/OZTexture.h"
+#include "Code/Render/OZTextureCache.h"
+#include "Code/Scene/OZActorInfo.h"
+#include "Code/System/OZGLContext.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZLabel.h"
 #include "Code/UI/OZTableView.h"
@@ -27,6 +31,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -401,7 +409,7 @@ TEST_F(OZCollectionScreensTest, NumbersAreEveryRunOfDigitsInOrder)
 TEST_F(OZCollectionScreensTest, ShelfLightsBurnOverTheThirdsThatHoldACollectedPickup)
 {
     Start();
-    Level(102)->SetPickupCollected(0); // the fourth of six icons on world 1's top shelf
+    Level(102)->SetPickupCollected(0); // the fourth of nine icons on world 1's top shelf
     OpenWorldSelect();
     ASSERT_NE(Open<OZAssetScreen>("AssetsButton"), nullptr);
     OZAssetCell cell;
@@ -442,6 +450,291 @@ TEST_F(OZCollectionScreensTest, ShelfLightsBurnOverTheThirdsThatHoldACollectedPi
     collected->RemoveFromParent();
     row.AddChild(collected);
     EXPECT_EQ(OZAssetCell::MarkedThirds(&row), 1u);
+}
+
+/// The view's frame in the coordinates of `root`, one of its ancestors.
+OZRect RectIn(OZView* view, OZView* root)
+{
+    OZRect rect = view->GetFrame();
+    for (OZView* parent = view->GetParent(); parent != nullptr && parent != root; parent = parent->GetParent()) {
+        rect.x += parent->GetFrame().x;
+        rect.y += parent->GetFrame().y;
+    }
+    return rect;
+}
+
+bool Overlap(const OZRect& a, const OZRect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+const char* const kShelfRows[] = {"TopRow", "MiddleRow", "BottomRow"};
+
+/// The asset icons of one shelf row of a world's cell, in the row's order.
+std::vector<OZAssetIcon*> RowIcons(OZView* content, const char* row)
+{
+    std::vector<OZAssetIcon*> icons;
+    if (OZView* view = content->FindChildByName(row)) {
+        for (OZView* child : view->GetChildren()) {
+            if (OZAssetIcon* icon = dynamic_cast<OZAssetIcon*>(child)) {
+                icons.push_back(icon);
+            }
+        }
+    }
+    return icons;
+}
+
+TEST_F(OZCollectionScreensTest, EverySpecialPickupOfAWorldStandsOnItsShelvesOnce)
+{
+    Start();
+    OpenWorldSelect();
+    ASSERT_NE(Open<OZAssetScreen>("AssetsButton"), nullptr);
+    for (int worldNumber = 1; worldNumber <= 4; ++worldNumber) {
+        SCOPED_TRACE(worldNumber);
+        OZWorldInfo* world = gpWorldMgr->FindWorld(worldNumber);
+        ASSERT_NE(world, nullptr);
+        // The pickups the world's levels hold, by their actor records.
+        std::map<std::string, OZActorInfo*> expected;
+        size_t levels = 0;
+        for (OZLevelInfo* level : world->GetLevels()) {
+            if (level->IsMultiplayer()) {
+                continue;
+            }
+            ++levels;
+            OZArray<OZActorInfo*> infos;
+            level->GetSpecialPickupInfos(infos);
+            EXPECT_EQ(infos.Size(), 3u) << level->GetName().c_str();
+            for (OZActorInfo* info : infos) {
+                expected[std::string(info->GetName())] = info;
+            }
+        }
+        EXPECT_EQ(levels, 8u);
+        ASSERT_EQ(expected.size(), levels * 3);
+
+        OZAssetCell cell;
+        cell.SetWorld(world);
+        OZView* content = cell.GetContentView();
+        ASSERT_NE(content, nullptr);
+        // The backdrop fills the cell: its frame is the cell's in the content's units.
+        OZView* bg = content->FindChildByName("BG");
+        ASSERT_NE(bg, nullptr);
+        const OZRect bounds = RectIn(bg, content);
+        std::vector<OZRect> lights;
+        for (int shelf = 1; shelf <= 3; ++shelf) {
+            OZString shelfName;
+            shelfName.Format("Shelf%d", shelf);
+            OZView* shelfView = bg->FindChildByName(shelfName);
+            ASSERT_NE(shelfView, nullptr);
+            for (int light = 1; light <= 3; ++light) {
+                OZString lightName;
+                lightName.Format("LightView%d", light);
+                OZView* lightView = shelfView->FindChildByName(lightName);
+                ASSERT_NE(lightView, nullptr);
+                lights.push_back(RectIn(lightView->FindChildByName("Light"), content));
+            }
+        }
+
+        std::map<std::string, int> seen;
+        std::vector<OZRect> placed;
+        for (int shelf = 0; shelf < 3; ++shelf) {
+            SCOPED_TRACE(kShelfRows[shelf]);
+            OZString shelfName;
+            shelfName.Format("Shelf%d", shelf + 1);
+            OZView* board = bg->FindChildByName(shelfName)->FindChildByName("Board");
+            ASSERT_NE(board, nullptr);
+            const OZRect boardRect = RectIn(board, content);
+            const std::vector<OZAssetIcon*> icons = RowIcons(content, kShelfRows[shelf]);
+            EXPECT_FALSE(icons.empty());
+            for (OZAssetIcon* icon : icons) {
+                const std::string name(icon->GetName());
+                SCOPED_TRACE(name);
+                ++seen[name];
+                const auto record = expected.find(name);
+                ASSERT_NE(record, expected.end()) << "a pickup of the world's levels";
+                // Its picture: the record's texture, loaded, not the stand-in for a missing image.
+                OZString texName;
+                record->second->GetStringValue(texName, "TexName", "");
+                ASSERT_NE(icon->GetImage(), nullptr);
+                OZTexture* texture = icon->GetImage()->GetTexture();
+                ASSERT_NE(texture, nullptr);
+                EXPECT_EQ(std::string(texture->GetName()), std::string(texName));
+                EXPECT_NE(texture->GetEntry(), gpTextureCache->GetDefault());
+                EXPECT_GT(texture->GetWidth(), 0u);
+                // Standing on its board, inside the cell, clear of the others and of the lights.
+                const OZRect rect = RectIn(icon, content);
+                EXPECT_NEAR(rect.y + rect.height, boardRect.y, 0.5f);
+                EXPECT_GE(rect.x, boardRect.x);
+                EXPECT_LE(rect.x + rect.width, boardRect.x + boardRect.width);
+                EXPECT_TRUE(rect.x >= bounds.x && rect.y >= bounds.y &&
+                            rect.x + rect.width <= bounds.x + bounds.width &&
+                            rect.y + rect.height <= bounds.y + bounds.height)
+                    << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " in " << bounds.width
+                    << "x" << bounds.height;
+                for (const OZRect& other : placed) {
+                    EXPECT_FALSE(Overlap(rect, other)) << "another icon at " << other.x << ", " << other.y;
+                }
+                for (const OZRect& light : lights) {
+                    EXPECT_FALSE(Overlap(rect, light)) << "a light at " << light.x << ", " << light.y;
+                }
+                placed.push_back(rect);
+            }
+        }
+        for (const auto& [name, record] : expected) {
+            EXPECT_EQ(seen[name], 1) << name;
+        }
+    }
+}
+
+TEST_F(OZCollectionScreensTest, TheLitThirdsOfAFullWorldFollowItsCollectedPickups)
+{
+    Start();
+    // World 2's shelves: levels 1-3 on the top, 4-6 in the middle, 7-8 at the bottom.
+    const struct {
+        int level;
+        int pickup;
+    } collected[] = {
+        {203, 2}, // the last of nine on the top shelf: its last third
+        {205, 0}, // the fourth of nine in the middle: its middle third
+        {207, 1}, // the second of six at the bottom: its first third
+        {208, 0}, // the fourth of six at the bottom: its middle third
+    };
+    for (const auto& entry : collected) {
+        Level(entry.level)->SetPickupCollected(entry.pickup);
+    }
+    OpenWorldSelect();
+    ASSERT_NE(Open<OZAssetScreen>("AssetsButton"), nullptr);
+    OZAssetCell cell;
+    cell.SetWorld(gpWorldMgr->FindWorld(2));
+    OZView* content = cell.GetContentView();
+    ASSERT_NE(content, nullptr);
+    const unsigned lit[] = {4u, 2u, 3u};
+    size_t total = 0;
+    for (int shelf = 0; shelf < 3; ++shelf) {
+        SCOPED_TRACE(kShelfRows[shelf]);
+        const std::vector<OZAssetIcon*> icons = RowIcons(content, kShelfRows[shelf]);
+        total += icons.size();
+        EXPECT_EQ(icons.size() % 3, 0u) << "whole thirds";
+        EXPECT_EQ(OZAssetCell::MarkedThirds(content->FindChildByName(kShelfRows[shelf])), lit[shelf]);
+        OZString shelfName;
+        shelfName.Format("Shelf%d", shelf + 1);
+        OZView* shelfView = content->FindChildByName("BG")->FindChildByName(shelfName);
+        ASSERT_NE(shelfView, nullptr);
+        for (int light = 0; light < 3; ++light) {
+            SCOPED_TRACE(light + 1);
+            OZString name;
+            name.Format("LightView%d", light + 1);
+            OZView* view = shelfView->FindChildByName(name);
+            ASSERT_NE(view, nullptr);
+            OZView* glow = view->FindChildByName("Light");
+            OZView* beam = view->FindChildByName("Beam");
+            if ((lit[shelf] & (1u << light)) != 0) {
+                EXPECT_FALSE(beam->IsHidden());
+                EXPECT_FLOAT_EQ(beam->GetAlpha(), 0.2f);
+                EXPECT_FLOAT_EQ(glow->GetAlpha(), 1.0f);
+            } else {
+                EXPECT_TRUE(beam->IsHidden());
+                EXPECT_FLOAT_EQ(glow->GetAlpha(), 0.5f);
+            }
+        }
+    }
+    EXPECT_EQ(total, 24u);
+    for (const auto& entry : collected) {
+        OZString name;
+        name.Format("W2L%dPickup%d", entry.level - 200, entry.pickup);
+        OZAssetIcon* icon = Icon(content, name.c_str());
+        ASSERT_NE(icon, nullptr) << name.c_str();
+        EXPECT_TRUE(icon->IsCollected()) << name.c_str();
+    }
+}
+
+TEST_F(OZCollectionScreensTest, EveryIconOnTheShelvesDrawsItsPicture)
+{
+    Start();
+    Level(101)->SetPickupCollected(0);
+    OpenWorldSelect();
+    OZAssetScreen* assets = Open<OZAssetScreen>("AssetsButton");
+    ASSERT_NE(assets, nullptr);
+    OZTableView* table = assets->GetTable();
+    ASSERT_NE(table, nullptr);
+    const OZRect frame = table->GetFrame();
+    const OZVector2 tableTop = table->ConvertToScreen(OZVector2(0.0f, 0.0f), true);
+    const OZVector2 tableBottom = table->ConvertToScreen(OZVector2(frame.width, frame.height), true);
+    OZVector2 low;
+    OZVector2 high;
+    table->GetScrollLimits(low, high);
+    std::set<std::string> drawn;
+    std::set<std::string> blank;
+    const int steps = 24;
+    for (int step = 0; step <= steps; ++step) {
+        table->SetContentPosition(
+            OZVector2(low.x, low.y + (high.y - low.y) * static_cast<float>(step) / static_cast<float>(steps)));
+        Frames(1);
+        std::vector<OZAssetCell*> cells;
+        Collect(assets->GetRootView(), cells);
+        // The window with every shelf row hidden, then as it is.
+        for (OZAssetCell* cell : cells) {
+            for (const char* row : kShelfRows) {
+                if (cell->GetContentView() != nullptr && cell->GetContentView()->FindChildByName(row) != nullptr) {
+                    cell->GetContentView()->FindChildByName(row)->SetHidden(true);
+                }
+            }
+        }
+        DrawFrame();
+        const std::vector<uint8_t> without = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
+        for (OZAssetCell* cell : cells) {
+            for (const char* row : kShelfRows) {
+                if (cell->GetContentView() != nullptr && cell->GetContentView()->FindChildByName(row) != nullptr) {
+                    cell->GetContentView()->FindChildByName(row)->SetHidden(false);
+                }
+            }
+        }
+        DrawFrame();
+        const std::vector<uint8_t> with = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
+        ASSERT_EQ(with.size(), static_cast<size_t>(kWidth * kHeight * 4));
+        for (OZAssetCell* cell : cells) {
+            if (cell->GetContentView() == nullptr) {
+                continue;
+            }
+            for (const char* row : kShelfRows) {
+                for (OZAssetIcon* icon : RowIcons(cell->GetContentView(), row)) {
+                    const OZRect iconFrame = icon->GetFrame();
+                    const OZVector2 a = icon->ConvertToScreen(OZVector2(0.0f, 0.0f), true);
+                    const OZVector2 b = icon->ConvertToScreen(OZVector2(iconFrame.width, iconFrame.height), true);
+                    // Only icons wholly inside the table's window.
+                    if (a.y < tableTop.y || b.y > tableBottom.y || a.x < tableTop.x || b.x > tableBottom.x ||
+                        b.y > static_cast<float>(kHeight)) {
+                        continue;
+                    }
+                    int own = 0;
+                    int area = 0;
+                    for (int y = static_cast<int>(a.y) + 1; y < static_cast<int>(b.y) - 1; ++y) {
+                        for (int x = static_cast<int>(a.x) + 1; x < static_cast<int>(b.x) - 1; ++x) {
+                            const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+                            const int difference =
+                                std::max({std::abs(with[at] - without[at]), std::abs(with[at + 1] - without[at + 1]),
+                                          std::abs(with[at + 2] - without[at + 2])});
+                            own += difference > 24 ? 1 : 0;
+                            ++area;
+                        }
+                    }
+                    const std::string name(icon->GetName());
+                    (own * 10 > area ? drawn : blank).insert(name);
+                }
+            }
+        }
+    }
+    for (const std::string& name : blank) {
+        EXPECT_TRUE(drawn.count(name) == 1) << name << " draws nothing where it stands";
+    }
+    for (int world = 1; world <= 4; ++world) {
+        for (int level = 1; level <= 8; ++level) {
+            for (int pickup = 0; pickup < 3; ++pickup) {
+                OZString name;
+                name.Format("W%dL%dPickup%d", world, level, pickup);
+                EXPECT_EQ(drawn.count(name.c_str()), 1u) << name.c_str() << " seen drawn in the window";
+            }
+        }
+    }
 }
 
 TEST_F(OZCollectionScreensTest, DirtIsTheSameForAWorldEveryTimeAndTheGeneratorStartsAgainAfterwards)
