@@ -2777,8 +2777,10 @@ std::string ReadWorldProgress(const RunOptions& options, int worldId, WorldProgr
         for (OZLevelInfo* level : world->GetLevels()) {
             for (int pickup = 0; pickup < level->GetMaxPickupCount(); ++pickup) {
                 if (level->IsPickupCollected(pickup)) {
+                    // Pickups are named by the level's id, not its place in
+                    // the world ("W3L3Pickup0" is level 303's).
                     progress.mCollectedPickups.insert("W" + std::to_string(worldId) + "L" +
-                                                      std::to_string(level->GetUnlockIndex()) + "Pickup" +
+                                                      std::to_string(level->GetId() - worldId * 100) + "Pickup" +
                                                       std::to_string(pickup));
                 }
             }

@@ -135,10 +135,9 @@ void CheckScreens(int world, const ozlevels::WorldProgress& progress, const Tota
         << "the bone-medal screen's difficulty marks of world " << world;
     EXPECT_EQ(std::to_string(progress.mTotalBestScore), shown.mBonesTally)
         << "the bone-medal screen's score tally of world " << world;
-    // The asset screen's shelves hold the pickups its view info places
-    // there (the bundle's world 1 shelves hold levels 1-4 only): each
-    // shows as collected exactly when the saves hold it.
-    EXPECT_GT(shown.mAssetIcons, 0) << "the asset screen's shelves of world " << world;
+    // The asset screen's shelves hold every special pickup of the world's
+    // levels: each shows as collected exactly when the saves hold it.
+    EXPECT_EQ(progress.mMaxPickups, shown.mAssetIcons) << "the asset screen's shelves of world " << world;
     EXPECT_EQ(shown.mAssetIcons, static_cast<int>(shown.mAssetShelves.size()));
     int collected = 0;
     for (const auto& [name, shownCollected] : shown.mAssetShelves) {
