@@ -334,7 +334,14 @@ void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)
         if (gpRenderer != nullptr) {
             gpRenderer->SetBlendPass(0);
         }
+        // Each run of batches that may draw in any order goes front to back
+        // (the states are those the objects drawn before it left).
+        const bool reorder = layer.GetMaterial() == nullptr && gpRenderer != nullptr && gpRenderer->mpStates;
+        size_t runEnd = 0;
         for (size_t i = 0; i < lists.mOpaque.Size(); ++i) {
+            if (reorder && i >= runEnd && PassAllowsOpaqueOrder(*gpRenderer->mpStates)) {
+                runEnd = OrderOpaqueRun(lists.mOpaque, i);
+            }
             if (OZDrawObject* object = lists.mOpaque[i]) {
                 object->Draw();
             }
@@ -353,6 +360,74 @@ void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)
         }
     }
     layer.End();
+}
+
+namespace {
+
+/// Whether a material's state is unset or the value the pass must hold.
+bool LeftToPass(const OZRenderStateMgr& states, int index, unsigned passValue)
+{
+    const unsigned value = states.GetState(index);
+    return value == OZRenderStateMgr::kUnset || value == passValue;
+}
+
+/// A batch whose material leaves the states of draw-order independence to the
+/// pass; its whole depth in `z`.
+bool IsOrderFreeBatch(const OZDrawObject* object, int& z)
+{
+    if (dynamic_cast<const OZBaseDrawBatch*>(object) == nullptr) {
+        return false;
+    }
+    const OZDrawState* state = object->GetDrawState();
+    if (state == nullptr || !state->IsOpaque()) {
+        return false;
+    }
+    if (const OZMaterial* material = state->GetMaterial()) {
+        namespace RS = OZRenderState;
+        const OZRenderStateMgr& states = material->GetRenderStates();
+        if (!LeftToPass(states, RS::DepthWrite, 1) || !LeftToPass(states, RS::ColorMask, 0) ||
+            !LeftToPass(states, RS::StencilWrite, 0) || !LeftToPass(states, RS::Blend, 0) ||
+            !LeftToPass(states, RS::DepthTest, 1) || states.GetState(RS::DepthFunc) != OZRenderStateMgr::kUnset ||
+            !LeftToPass(states, RS::StencilTest, 0)) {
+            return false;
+        }
+    }
+    z = OZSprite::ZFromDepth(object->GetDepth());
+    return true;
+}
+
+} // namespace
+
+size_t OZBaseDrawMgr::OrderOpaqueRun(OZArray<OZDrawObject*>& list, size_t begin)
+{
+    struct Entry {
+        OZDrawObject* mObject;
+        int mZ;
+    };
+    std::vector<Entry> run;
+    size_t end = begin;
+    for (; end < list.Size(); ++end) {
+        int z = 0;
+        if (list[end] == nullptr || !IsOrderFreeBatch(list[end], z)) {
+            break;
+        }
+        run.push_back({list[end], z});
+    }
+    std::stable_sort(run.begin(), run.end(), [](const Entry& a, const Entry& b) { return a.mZ > b.mZ; });
+    for (size_t i = 0; i < run.size(); ++i) {
+        list[begin + i] = run[i].mObject;
+    }
+    return end;
+}
+
+bool OZBaseDrawMgr::PassAllowsOpaqueOrder(const OZRenderStateMgr& states)
+{
+    namespace RS = OZRenderState;
+    const unsigned func = states.GetState(RS::DepthFunc);
+    return states.GetState(RS::DepthTest) == 1 && states.GetState(RS::DepthWrite) == 1 &&
+           (func == OZDepthFunc::Less || func == OZDepthFunc::LessEqual) && states.GetState(RS::Blend) == 0 &&
+           LeftToPass(states, RS::ColorMask, 0) && states.GetState(RS::StencilWrite) == 0 &&
+           states.GetState(RS::StencilTest) != 1;
 }
 
 void OZBaseDrawMgr::PrepareDraw()

@@ -18,6 +18,7 @@ class OZMaterial;
 class OZSkinnedMesh;
 struct OZPODScene;
 class OZParticleEffect;
+class OZRenderStateMgr;
 class OZSprite;
 class OZTexture;
 class OZTransform;
@@ -66,6 +67,19 @@ public:
     void PrepareDraw() override;
     /// Stable sort by OZDrawObject::SortsBefore (ascending depth).
     virtual void SortTransparent(OZArray<OZDrawObject*>& list);
+    /// From `begin`, the run of opaque objects whose draw order cannot change
+    /// the picture under the depth test (batches, whose vertices lie at their
+    /// state's whole depth, whose materials leave the depth, blend, colour-mask
+    /// and stencil states to the pass) is sorted front to back: greater whole
+    /// depths first, equal ones in their order. The fragments behind a nearer
+    /// draw are then rejected before they are shaded. Returns the run's end
+    /// (`begin` when the object there is not such a batch).
+    static size_t OrderOpaqueRun(OZArray<OZDrawObject*>& list, size_t begin);
+    /// Whether the renderer's states let OrderOpaqueRun's objects draw in any
+    /// order: depth test and depth write on, a less (or less or equal) depth
+    /// function, no blending, every colour channel written, no stencil test or
+    /// write.
+    static bool PassAllowsOpaqueOrder(const OZRenderStateMgr& states);
     /// Deletes the empty batches (and those of the child managers; of the visible
     /// ones only when the flag is set) and zeroes the freed space of the others.
     void RemoveEmptyBatches(bool visibleChildrenOnly);

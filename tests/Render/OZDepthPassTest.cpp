@@ -7,10 +7,13 @@
 #include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawObject.h"
+#include "Code/Render/OZDrawState.h"
 #include "Code/Render/OZDrawTarget.h"
 #include "Code/Render/OZGLCallCounter.h"
+#include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZSprite.h"
 #include "Code/Render/OZTexture.h"
+#include "Code/Render/OZTypedDrawBatch.h"
 #include "Code/Render/OZTextureFormat.h"
 #include "tests/Render/OZGLTestHarness.h"
 #include "tests/Render/OZTextureGLSupport.h"
@@ -235,6 +238,108 @@ TEST_F(OZDepthPassTest, OnlyDrawsThatCannotBeRejectedGoWithoutTheDepthTest)
         EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), states.GetState(RS::DepthTest) == 1 ? GL_TRUE : GL_FALSE);
     }
     OZDrawTarget::GetScreenTarget()->mClearDepth = 1.0f;
+}
+
+// Opaque batches draw front to back (the fragments behind a nearer draw are
+// rejected before they are shaded), and the picture is the one of their
+// registration order: a red square over [4, 20)^2 and a green one over
+// [12, 28)^2, registered red first, on black.
+TEST_F(OZDepthPassTest, OpaqueBatchesDrawFrontToBackWithTheSamePicture)
+{
+    struct Case {
+        const char* name;
+        float redDepth;
+        float greenDepth;
+        /// The green square's material tests depth with "always".
+        bool greenAlways;
+        bool greenDrawsFirst;
+        unsigned overlap; // at (16, 16)
+    };
+    const unsigned red = Rgba(255, 0, 0);
+    const unsigned green = Rgba(0, 255, 0);
+    const Case cases[] = {
+        {"back registered first", 0, 10, false, true, green},
+        {"front registered first", 10, 0, false, false, red},
+        // Equal depths: the first drawn wins under "less"; the order is kept.
+        {"equal depths", 5, 5, false, false, red},
+        // Both lie at z 5: an order by the exact depths would draw green first.
+        {"same whole depth", 5.2f, 5.7f, false, false, red},
+        // A material of its own depth function keeps its place (drawn after red).
+        {"own depth function", 0, 10, true, false, green},
+        {"own depth function behind", 10, 0, true, false, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OZTexture* redTexture = SolidTexture(true, 255, 0, 0, 255);
+        OZTexture* greenTexture = SolidTexture(true, 0, 255, 0, 255);
+        OZDrawMgr mgr{OZString("Order")};
+        std::unique_ptr<OZSprite> redSquare(Square(mgr, redTexture, c.redDepth, 4, 4, 20, 20));
+        std::unique_ptr<OZSprite> greenSquare;
+        greenSquare.reset(Square(mgr, greenTexture, c.greenDepth, 12, 12, 28, 28));
+        ASSERT_NE(greenSquare->GetBatch(), nullptr);
+        OZMaterial* greenMaterial = greenSquare->GetBatch()->GetDrawState()->GetMaterial();
+        ASSERT_NE(greenMaterial, nullptr);
+        if (c.greenAlways) {
+            greenMaterial->GetRenderStates().SetDepthFunc(OZDepthFunc::Always);
+        }
+        ASSERT_NE(redSquare->GetBatch(), nullptr);
+        ASSERT_NE(greenSquare->GetBatch(), nullptr);
+
+        // The order the pass draws them in, from the default pass states.
+        OZRenderer& renderer = mpHarness->Renderer();
+        renderer.SetBlendPass(0);
+        EXPECT_TRUE(OZBaseDrawMgr::PassAllowsOpaqueOrder(mpHarness->States()));
+        OZArray<OZDrawObject*> order;
+        order.Append(redSquare->GetBatch());
+        order.Append(greenSquare->GetBatch());
+        const size_t runEnd = OZBaseDrawMgr::OrderOpaqueRun(order, 0);
+        EXPECT_EQ(runEnd, c.greenAlways ? 1u : 2u);
+        EXPECT_EQ(order[0] == static_cast<OZDrawObject*>(greenSquare->GetBatch()), c.greenDrawsFirst);
+
+        OZObject::ProcessDeferredReleases();
+        UseDepthProjection();
+        mgr.Render(OZRenderer::ClearColorDepth);
+        mpHarness->ReadScreen();
+        EXPECT_EQ(mpHarness->PixelUp(16, 16), c.overlap);
+        EXPECT_EQ(mpHarness->PixelUp(8, 8), red);
+        EXPECT_EQ(mpHarness->PixelUp(24, 24), green);
+        EXPECT_EQ(mpHarness->PixelUp(2, 30), Rgba(0, 0, 0));
+        greenSquare.reset();
+        redSquare.reset();
+        mgr.RemoveEmptyBatches(false);
+    }
+}
+
+// The pass states under which opaque batches may be drawn in any order.
+TEST_F(OZDepthPassTest, OpaqueOrderNeedsTheDepthTestWithoutBlendOrStencil)
+{
+    struct Case {
+        const char* name;
+        int state;
+        unsigned value;
+        bool allows;
+    };
+    const Case cases[] = {
+        {"the opaque pass", RS::DepthFunc, OZDepthFunc::Less, true},
+        {"less or equal", RS::DepthFunc, OZDepthFunc::LessEqual, true},
+        {"greater", RS::DepthFunc, OZDepthFunc::Greater, false},
+        {"always", RS::DepthFunc, OZDepthFunc::Always, false},
+        {"no depth test", RS::DepthTest, 0, false},
+        {"no depth write", RS::DepthWrite, 0, false},
+        {"blending", RS::Blend, 1, false},
+        {"colour mask", RS::ColorMask, 5, false},
+        {"stencil test", RS::StencilTest, 1, false},
+        {"stencil write", RS::StencilWrite, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OZRenderStateMgr& states = mpHarness->States();
+        mpHarness->Renderer().ResetStates();
+        mpHarness->Renderer().SetBlendPass(0);
+        states.SetState(c.state, c.value);
+        EXPECT_EQ(OZBaseDrawMgr::PassAllowsOpaqueOrder(states), c.allows);
+    }
+    mpHarness->Renderer().ResetStates();
 }
 
 } // namespace
