@@ -131,8 +131,11 @@ TEST_F(OZHandActorTest, LiftingTheFingerOffTheHeldZubbleWakesTheArm)
 
 TEST_F(OZHandActorTest, AnIdleHandGesturesOnceEveryThreeToSevenSeconds)
 {
+    // The wait is drawn in [3, 7) s when the scene is made and has already run
+    // for the few frames of 1/64 s that brought the level into play (fewer
+    // than 16), so a draw near 3 s reads a little below it here.
     const float first = mpHand->GetIdleTimer();
-    EXPECT_GE(first, 3.0f);
+    EXPECT_GE(first, 3.0f - 16.0f / 64.0f);
     EXPECT_LT(first, 7.0f);
     EXPECT_EQ(mpHand->GetState(), OZHandActor::Idle);
     const int frames = static_cast<int>(first * 64.0f) + 2;
