@@ -380,6 +380,9 @@ int main(int argc, char** argv)
     ozbench::UseHeadlessGL();
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("OZ_QUALITY_TIER", "2", 1);
+    // The seed the level runs use, so that each level plays as its solution
+    // does there, the same in every turn.
+    setenv("OZ_RANDOM_SEED", "1", 1);
     char folder[] = "/tmp/ozlevelframes-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         return 1;
