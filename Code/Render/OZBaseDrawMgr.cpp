@@ -372,8 +372,8 @@ bool LeftToPass(const OZRenderStateMgr& states, int index, unsigned passValue)
 }
 
 /// A batch whose material leaves the states of draw-order independence to the
-/// pass; its whole depth in `z`.
-bool IsOrderFreeBatch(const OZDrawObject* object, int& z)
+/// pass.
+bool IsOrderFreeBatch(const OZDrawObject* object)
 {
     if (dynamic_cast<const OZBaseDrawBatch*>(object) == nullptr) {
         return false;
@@ -392,7 +392,6 @@ bool IsOrderFreeBatch(const OZDrawObject* object, int& z)
             return false;
         }
     }
-    z = OZSprite::ZFromDepth(object->GetDepth());
     return true;
 }
 
@@ -400,22 +399,21 @@ bool IsOrderFreeBatch(const OZDrawObject* object, int& z)
 
 size_t OZBaseDrawMgr::OrderOpaqueRun(OZArray<OZDrawObject*>& list, size_t begin)
 {
-    struct Entry {
-        OZDrawObject* mObject;
-        int mZ;
-    };
-    std::vector<Entry> run;
     size_t end = begin;
-    for (; end < list.Size(); ++end) {
-        int z = 0;
-        if (list[end] == nullptr || !IsOrderFreeBatch(list[end], z)) {
-            break;
-        }
-        run.push_back({list[end], z});
+    while (end < list.Size() && list[end] != nullptr && IsOrderFreeBatch(list[end])) {
+        ++end;
     }
-    std::stable_sort(run.begin(), run.end(), [](const Entry& a, const Entry& b) { return a.mZ > b.mZ; });
-    for (size_t i = 0; i < run.size(); ++i) {
-        list[begin + i] = run[i].mObject;
+    // A stable insertion sort, greatest whole depth first: a run is short and
+    // mostly in order already, and the frame allocates nothing for it.
+    const auto wholeDepth = [](const OZDrawObject* object) { return OZSprite::ZFromDepth(object->GetDepth()); };
+    for (size_t i = begin + 1; i < end; ++i) {
+        OZDrawObject* object = list[i];
+        const int key = wholeDepth(object);
+        size_t j = i;
+        for (; j > begin && wholeDepth(list[j - 1]) < key; --j) {
+            list[j] = list[j - 1];
+        }
+        list[j] = object;
     }
     return end;
 }

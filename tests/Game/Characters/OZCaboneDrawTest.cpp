@@ -4,7 +4,7 @@
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Characters/OZCabone.h"
-#include "tests/Game/OZLevelGameTestEnv.h"
+#include "tests/Game/Characters/OZBossDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +22,11 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using oztest::Near;
+using oztest::Rgb;
+using oztest::Text;
 
-bool Near(const OZColor& c, const Rgb& want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::string Text(const OZColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class OZCaboneDrawTest : public oztest::LevelGameTestEnv {};
+class OZCaboneDrawTest : public oztest::BossDrawTest {};
 
 TEST_F(OZCaboneDrawTest, HeShowsHisOwnTextureTheRightWayUpInHisLevelsFrame)
 {
@@ -66,34 +55,21 @@ TEST_F(OZCaboneDrawTest, HeShowsHisOwnTextureTheRightWayUpInHisLevelsFrame)
     ASSERT_TRUE(figure->GetMesh()->IsVisible());
     const std::vector<uint8_t> pixels = ReadWindow();
     // Offsets are given as the figure is authored (facing left) and mirrored.
-    const auto at = [&](float dx, float dy) {
-        const OZVector3 p = camera->WorldToScreen(OZVector3(feet.x - dx, feet.y + dy, 0.0f));
-        const int x = static_cast<int>(p.x);
-        const int y = static_cast<int>(p.y);
-        EXPECT_TRUE(x >= 0 && x < kSide && y >= 0 && y < kSide) << dx << ", " << dy << " is outside the window";
-        return PixelAt(pixels, std::min(std::max(x, 0), kSide - 1), std::min(std::max(y, 0), kSide - 1));
-    };
+    const auto at = [&](float dx, float dy) { return PixelAtWorld(pixels, *camera, feet.x - dx, feet.y + dy); };
     // World offsets from his feet (the figure is scaled 1.2) and the sheet's
     // colours there.
     const Rgb fedora{150, 142, 130};
     const Rgb face{226, 184, 146};
     const Rgb suit{64, 66, 92};
     const Rgb trousers{92, 70, 58};
-    struct Case {
-        const char* mName;
-        float mDx, mDy;
-        Rgb mColor;
-    };
-    const Case cases[] = {
-        {"the fedora's crown on top", 0.0f, 4.6f, fedora},
-        {"the face under the brim", 0.0f, 4.05f, face},
-        {"the suit below the face", 0.35f, 2.3f, suit},
-        {"the trousers at the bottom", -0.35f, 1.1f, trousers},
-    };
-    for (const Case& c : cases) {
-        const OZColor seen = at(c.mDx, c.mDy);
-        EXPECT_TRUE(Near(seen, c.mColor, 24)) << c.mName << ": " << Text(seen);
-    }
+    ExpectLook(at,
+               {
+                   {"the fedora's crown on top", 0.0f, 4.6f, fedora},
+                   {"the face under the brim", 0.0f, 4.05f, face},
+                   {"the suit below the face", 0.35f, 2.3f, suit},
+                   {"the trousers at the bottom", -0.35f, 1.1f, trousers},
+               },
+               24);
     // Upside down, the face would lie low on the figure and the trousers on top.
     EXPECT_FALSE(Near(at(0.0f, 1.1f), face, 30)) << "no face at the bottom";
     EXPECT_FALSE(Near(at(-0.35f, 4.05f), trousers, 20)) << "no trousers at the top";

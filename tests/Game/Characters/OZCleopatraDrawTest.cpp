@@ -3,7 +3,7 @@
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Characters/OZCleopatra.h"
-#include "tests/Game/OZLevelGameTestEnv.h"
+#include "tests/Game/Characters/OZBossDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +21,11 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using oztest::Near;
+using oztest::Rgb;
+using oztest::Text;
 
-bool Near(const OZColor& c, const Rgb& want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::string Text(const OZColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class OZCleopatraDrawTest : public oztest::LevelGameTestEnv {};
+class OZCleopatraDrawTest : public oztest::BossDrawTest {};
 
 TEST_F(OZCleopatraDrawTest, TheHeadShowsHerOwnTextureTheRightWayUpInHerLevelsFrame)
 {
@@ -63,30 +52,17 @@ TEST_F(OZCleopatraDrawTest, TheHeadShowsHerOwnTextureTheRightWayUpInHerLevelsFra
     scene->UpdateVisibility();
     ASSERT_TRUE(figure->GetMesh()->IsVisible());
     const std::vector<uint8_t> pixels = ReadWindow();
-    const auto at = [&](float dx, float dy) {
-        const OZVector3 p = camera->WorldToScreen(OZVector3(centre.x + dx, centre.y + dy, 0.0f));
-        const int x = static_cast<int>(p.x);
-        const int y = static_cast<int>(p.y);
-        EXPECT_TRUE(x >= 0 && x < kSide && y >= 0 && y < kSide) << dx << ", " << dy << " is outside the window";
-        return PixelAt(pixels, std::min(std::max(x, 0), kSide - 1), std::min(std::max(y, 0), kSide - 1));
-    };
+    const auto at = [&](float dx, float dy) { return PixelAtWorld(pixels, *camera, centre.x + dx, centre.y + dy); };
     // World offsets from the head's centre (the figure is scaled 1.3) and the
     // texture's colours there.
-    struct Case {
-        const char* mName;
-        float mDx, mDy;
-        Rgb mColor;
-    };
-    const Case cases[] = {
-        {"the golden crown over the top", 0.45f, 1.43f, {232, 182, 44}},
-        {"the black hair at her side", -1.4f, 0.0f, {22, 20, 28}},
-        {"the skin of her cheek", -0.45f, -0.35f, {204, 152, 100}},
-        {"the red lips under it", 0.0f, -0.99f, {176, 36, 44}},
-    };
-    for (const Case& c : cases) {
-        const OZColor seen = at(c.mDx, c.mDy);
-        EXPECT_TRUE(Near(seen, c.mColor, 10)) << c.mName << ": " << Text(seen);
-    }
+    ExpectLook(at,
+               {
+                   {"the golden crown over the top", 0.45f, 1.43f, {232, 182, 44}},
+                   {"the black hair at her side", -1.4f, 0.0f, {22, 20, 28}},
+                   {"the skin of her cheek", -0.45f, -0.35f, {204, 152, 100}},
+                   {"the red lips under it", 0.0f, -0.99f, {176, 36, 44}},
+               },
+               10);
     // Upside down, the lips would lie at the top and the crown at the bottom.
     EXPECT_FALSE(Near(at(0.0f, 0.99f), {176, 36, 44}, 20)) << "no lips at the top";
     EXPECT_FALSE(Near(at(0.45f, -1.43f), {232, 182, 44}, 20)) << "no crown at the bottom";

@@ -6,7 +6,7 @@
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Characters/OZConman.h"
 #include "Game/Characters/OZZubbleActor.h"
-#include "tests/Game/OZLevelGameTestEnv.h"
+#include "tests/Game/Characters/OZBossDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,11 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using oztest::Near;
+using oztest::Rgb;
+using oztest::Text;
 
-bool Near(const OZColor& c, const Rgb& want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::string Text(const OZColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class OZConmanDrawTest : public oztest::LevelGameTestEnv {};
+class OZConmanDrawTest : public oztest::BossDrawTest {};
 
 TEST_F(OZConmanDrawTest, TheFigureShowsItsOwnTextureTheRightWayUpInItsLevelsFrame)
 {
@@ -89,20 +78,13 @@ TEST_F(OZConmanDrawTest, TheFigureShowsItsOwnTextureTheRightWayUpInItsLevelsFram
     };
     // Offsets from his feet (the figure is scaled 1 and drawn 0.1 low) that
     // look the same whichever way he faces, and the sheet's colours there.
-    struct Case {
-        const char* mName;
-        float mDx, mDy;
-        Rgb mColor;
-    };
-    const Case cases[] = {
-        {"the gold band of the headdress over the brow", 0.4f, 5.75f, {232, 186, 64}},
-        {"the skin of the face beside the mouth", 0.18f, 4.95f, {196, 140, 96}},
-        {"the lapis robe over the legs", -0.5f, 0.9f, {32, 58, 148}},
-    };
-    for (const Case& c : cases) {
-        const OZColor seen = at(c.mDx, c.mDy);
-        EXPECT_TRUE(Near(seen, c.mColor, 14)) << c.mName << ": " << Text(seen);
-    }
+    ExpectLook(at,
+               {
+                   {"the gold band of the headdress over the brow", 0.4f, 5.75f, {232, 186, 64}},
+                   {"the skin of the face beside the mouth", 0.18f, 4.95f, {196, 140, 96}},
+                   {"the lapis robe over the legs", -0.5f, 0.9f, {32, 58, 148}},
+               },
+               14);
     // Upside down, the robe would lie at the top and the headdress at the bottom.
     EXPECT_FALSE(Near(at(0.4f, 5.75f), {32, 58, 148}, 30)) << "no robe at the top";
     EXPECT_FALSE(Near(at(-0.5f, 0.9f), {232, 186, 64}, 30)) << "no headdress at the bottom";

@@ -5,7 +5,7 @@
 #include "Game/Actors/OZObstacleActor.h"
 #include "Game/Actors/OZSpawnerActor.h"
 #include "Game/Characters/OZFrank.h"
-#include "tests/Game/OZLevelGameTestEnv.h"
+#include "tests/Game/Characters/OZBossDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,11 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using oztest::Near;
+using oztest::Rgb;
+using oztest::Text;
 
-bool Near(const OZColor& c, const Rgb& want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::string Text(const OZColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class OZFrankDrawTest : public oztest::LevelGameTestEnv {
+class OZFrankDrawTest : public oztest::BossDrawTest {
 protected:
     /// Draws the frame with the camera on Frank's middle and reads his figure
     /// at each case's offset from his feet (x toward his facing).
@@ -55,11 +44,7 @@ protected:
         const std::vector<uint8_t> pixels = ReadWindow();
         const float ahead = frank->GetFacing() == OZFrank::Right ? 1.0f : -1.0f;
         const auto at = [&](float dx, float dy) {
-            const OZVector3 p = camera->WorldToScreen(OZVector3(feet.x + ahead * dx, feet.y + dy, 0.0f));
-            const int x = static_cast<int>(p.x);
-            const int y = static_cast<int>(p.y);
-            EXPECT_TRUE(x >= 0 && x < kSide && y >= 0 && y < kSide) << dx << ", " << dy << " is outside the window";
-            return PixelAt(pixels, std::min(std::max(x, 0), kSide - 1), std::min(std::max(y, 0), kSide - 1));
+            return PixelAtWorld(pixels, *camera, feet.x + ahead * dx, feet.y + dy);
         };
         // World offsets from his feet (the figure has its authored size) and
         // the sheet's colours there.
@@ -67,21 +52,14 @@ protected:
         const Rgb skin{120, 178, 96};
         const Rgb coat{58, 52, 72};
         const Rgb trousers{46, 46, 52};
-        struct Case {
-            const char* mName;
-            float mDx, mDy;
-            Rgb mColor;
-        };
-        const Case cases[] = {
-            {"the hair on top", 0.0f, 5.85f, hair},
-            {"the face under the hair", -0.1f, 5.4f, skin},
-            {"the coat below the head", -0.15f, 4.0f, coat},
-            {"the trousers under the coat", -0.3f, 1.5f, trousers},
-        };
-        for (const Case& c : cases) {
-            const OZColor seen = at(c.mDx, c.mDy);
-            EXPECT_TRUE(Near(seen, c.mColor, 24)) << c.mName << ": " << Text(seen);
-        }
+        ExpectLook(at,
+                   {
+                       {"the hair on top", 0.0f, 5.85f, hair},
+                       {"the face under the hair", -0.1f, 5.4f, skin},
+                       {"the coat below the head", -0.15f, 4.0f, coat},
+                       {"the trousers under the coat", -0.3f, 1.5f, trousers},
+                   },
+                   24);
         // Upside down, the face would lie low on the figure and the trousers on top.
         EXPECT_FALSE(Near(at(-0.1f, 1.6f), skin, 30)) << "no face at the bottom";
         EXPECT_FALSE(Near(at(-0.3f, 5.4f), trousers, 20)) << "no trousers at the top";

@@ -3,7 +3,7 @@
 #include "Code/Scene/OZMeshActor.h"
 #include "Code/Scene/OZPhysicsObject.h"
 #include "Game/Characters/OZHeadMaster.h"
-#include "tests/Game/OZLevelGameTestEnv.h"
+#include "tests/Game/Characters/OZBossDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +21,11 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using oztest::Near;
+using oztest::Rgb;
+using oztest::Text;
 
-bool Near(const OZColor& c, const Rgb& want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-           std::abs(c.b - want.b) <= tolerance;
-}
-
-std::string Text(const OZColor& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class OZHeadMasterDrawTest : public oztest::LevelGameTestEnv {};
+class OZHeadMasterDrawTest : public oztest::BossDrawTest {};
 
 TEST_F(OZHeadMasterDrawTest, TheHeadShowsItsOwnTextureTheRightWayUpInItsLevelsFrame)
 {
@@ -63,29 +52,16 @@ TEST_F(OZHeadMasterDrawTest, TheHeadShowsItsOwnTextureTheRightWayUpInItsLevelsFr
     scene->UpdateVisibility();
     ASSERT_TRUE(figure->GetMesh()->IsVisible());
     const std::vector<uint8_t> pixels = ReadWindow();
-    const auto at = [&](float dx, float dy) {
-        const OZVector3 p = camera->WorldToScreen(OZVector3(centre.x + dx, centre.y + dy, 0.0f));
-        const int x = static_cast<int>(p.x);
-        const int y = static_cast<int>(p.y);
-        EXPECT_TRUE(x >= 0 && x < kSide && y >= 0 && y < kSide) << dx << ", " << dy << " is outside the window";
-        return PixelAt(pixels, std::min(std::max(x, 0), kSide - 1), std::min(std::max(y, 0), kSide - 1));
-    };
+    const auto at = [&](float dx, float dy) { return PixelAtWorld(pixels, *camera, centre.x + dx, centre.y + dy); };
     // World offsets from the head's centre (the figure is scaled 1.2) and the
     // texture's colours there.
-    struct Case {
-        const char* mName;
-        float mDx, mDy;
-        Rgb mColor;
-    };
-    const Case cases[] = {
-        {"the grey hair over the top", 0.0f, 1.3f, {96, 92, 88}},
-        {"the skin beside the nose", 0.5f, -0.1f, {232, 196, 158}},
-        {"the mouth under it", 0.0f, -1.15f, {120, 30, 36}},
-    };
-    for (const Case& c : cases) {
-        const OZColor seen = at(c.mDx, c.mDy);
-        EXPECT_TRUE(Near(seen, c.mColor, 10)) << c.mName << ": " << Text(seen);
-    }
+    ExpectLook(at,
+               {
+                   {"the grey hair over the top", 0.0f, 1.3f, {96, 92, 88}},
+                   {"the skin beside the nose", 0.5f, -0.1f, {232, 196, 158}},
+                   {"the mouth under it", 0.0f, -1.15f, {120, 30, 36}},
+               },
+               10);
     // Upside down, the hair would lie at the bottom and the mouth at the top.
     EXPECT_FALSE(Near(at(0.0f, -1.3f), {96, 92, 88}, 20)) << "no hair at the bottom";
     EXPECT_FALSE(Near(at(0.0f, 1.15f), {120, 30, 36}, 20)) << "no mouth at the top";
