@@ -323,6 +323,10 @@ void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)
     OZDrawTarget::NoteUsed(target);
     layer.Begin();
     OZDrawTarget::Clear(target, layer.GetClearMode() != nullptr ? *layer.GetClearMode() : clearMode);
+    const bool collect = layer.CollectsDrawnArea() && gpRenderer != nullptr;
+    if (collect) {
+        gpRenderer->BeginDrawnArea();
+    }
 
     // The manager's own opaque objects are collected with the children's; they
     // draw after them, as the registration lists are never walked while drawing.
@@ -358,6 +362,9 @@ void OZBaseDrawMgr::RenderLayer(OZDrawLayer& layer, int clearMode)
                 object->Draw();
             }
         }
+    }
+    if (collect) {
+        layer.SetDrawnArea(gpRenderer->EndDrawnArea());
     }
     layer.End();
 }

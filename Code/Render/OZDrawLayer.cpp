@@ -5,10 +5,26 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderer.h"
 
-OZDrawLayer::OZDrawLayer(const OZHashKey& key, OZDrawTarget* target) : mKey(key), mpTarget(target) {}
+namespace {
+
+OZDrawnArea UnboundedArea()
+{
+    OZDrawnArea area;
+    area.AddUnknown();
+    return area;
+}
+
+} // namespace
+
+OZDrawLayer::OZDrawLayer(const OZHashKey& key, OZDrawTarget* target)
+    : mKey(key), mpTarget(target), mpDrawnArea(std::make_shared<OZDrawnArea>(UnboundedArea()))
+{
+}
 
 OZDrawLayer::~OZDrawLayer()
 {
+    // A reader that keeps the area no longer learns what the target holds.
+    *mpDrawnArea = UnboundedArea();
     if (gpLayerMaterial != nullptr && gpLayerMaterial == mpMaterial) {
         gpLayerMaterial = nullptr;
     }
@@ -26,6 +42,14 @@ void OZDrawLayer::SetMaterial(OZMaterial* material)
         mpMaterial->Release();
     }
     mpMaterial = material;
+}
+
+void OZDrawLayer::SetCollectsDrawnArea(bool collects)
+{
+    mCollectsDrawnArea = collects;
+    if (!collects) {
+        *mpDrawnArea = UnboundedArea();
+    }
 }
 
 void OZDrawLayer::SetClearMode(int mode)

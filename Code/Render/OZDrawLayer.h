@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Code/Core/OZHashKey.h"
+#include "Code/Render/OZDrawnArea.h"
 
 #include <memory>
 
@@ -49,6 +50,17 @@ public:
     void SetSkipped(bool skipped) { mSkipped = skipped; }
     bool IsSkipped() const { return mSkipped; }
     TransformDelegate* GetTransformDelegate() const { return mpTransformDelegate; }
+    /// When set, each render of the layer collects where its draws (not its
+    /// clear) put pixels into its target, from the renderer's drawn area. Off
+    /// for a new layer.
+    void SetCollectsDrawnArea(bool collects);
+    bool CollectsDrawnArea() const { return mCollectsDrawnArea; }
+    /// What the layer's last render collected, shared so that a reader may keep
+    /// it past the layer: unbounded until a render collects, and again once the
+    /// layer is gone or stops collecting. A skipped layer leaves it as it was.
+    std::shared_ptr<const OZDrawnArea> GetDrawnArea() const { return mpDrawnArea; }
+    /// The manager's record of a render that collected.
+    void SetDrawnArea(const OZDrawnArea& area) { *mpDrawnArea = area; }
 
     /// Pushes and loads the delegate's matrices (model-view stays selected),
     /// begins the target and makes the material the current layer material.
@@ -65,4 +77,6 @@ private:
     std::unique_ptr<int> mpClearMode;
     TransformDelegate* mpTransformDelegate = nullptr;
     bool mSkipped = false;
+    bool mCollectsDrawnArea = false;
+    std::shared_ptr<OZDrawnArea> mpDrawnArea;
 };

@@ -632,7 +632,39 @@ void OZMesh::DrawPartElements(int mesh)
     const void* indices = buffers ? reinterpret_cast<const void*>(static_cast<uintptr_t>(
                                         mpCacheInfo->mBufferInfos[static_cast<size_t>(mesh)]->mIndexOffset))
                                   : static_cast<const void*>(pod.mIndices.Data());
+    if (gpRenderer->IsCollectingDrawnArea()) {
+        GivePartBox(mesh);
+    }
     gpRenderer->DrawElements(OZRenderer::Triangles, static_cast<int>(pod.mIndices.Size()), indices);
+}
+
+void OZMesh::GivePartBox(int mesh)
+{
+    if (mPartBoxes.empty()) {
+        // Once per mesh: the box of the positions each part's triangles use.
+        mPartBoxes.resize(mPod.mMeshes.Size());
+        for (size_t m = 0; m < mPod.mMeshes.Size(); ++m) {
+            const OZPODMesh& pod = mPod.mMeshes[m];
+            PartBox& box = mPartBoxes[m];
+            if (!pod.mPositions.IsPresent() || pod.mPositions.mType != OZPODDataType::Float ||
+                pod.mPositions.mCount < 3) {
+                continue;
+            }
+            box.mKnown = OZDrawnArea::BoxOfTriangles(pod.mInterleaved.Data() + pod.mPositions.mOffset,
+                                                     static_cast<int>(pod.mStride), static_cast<int>(pod.mVertexCount),
+                                                     pod.mIndices.Data(), static_cast<int>(pod.mIndices.Size()),
+                                                     box.mLow, box.mHigh, box.mAnyTriangle);
+        }
+    }
+    const PartBox& box = mPartBoxes[static_cast<size_t>(mesh)];
+    if (!box.mKnown) {
+        return;
+    }
+    if (box.mAnyTriangle) {
+        gpRenderer->SetNextDrawBox(box.mLow, box.mHigh);
+    } else {
+        gpRenderer->SetNextDrawEmpty();
+    }
 }
 
 void OZMesh::DisablePartArrays(int uvSets)

@@ -163,6 +163,8 @@ protected:
     void SetPartArrays(int mesh, int uvSets);
     void DrawPartElements(int mesh);
     void DisablePartArrays(int uvSets);
+    /// Gives the renderer, which collects the drawn area, the box of a part's triangles.
+    void GivePartBox(int mesh);
     void DrawSkeleton();
     void DrawVolumes();
     /// The node's override, made on first use from the mode's neutral values.
@@ -196,6 +198,15 @@ protected:
     bool mDrawDebug = false;
 
 private:
+    /// Per POD mesh, the box of the positions its triangles use (made on the
+    /// first draw that collects the drawn area).
+    struct PartBox {
+        bool mKnown = false;
+        bool mAnyTriangle = false;
+        OZVector3 mLow;
+        OZVector3 mHigh;
+    };
+    std::vector<PartBox> mPartBoxes;
     /// The chain of nodes UpdateNodeMatrix works through (kept to spare allocations).
     std::vector<int> mChainScratch;
 

@@ -5,6 +5,7 @@
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
+#include "Code/Core/OZPlatformSettings.h"
 #include "Code/Core/OZSet.h"
 #include "Code/Render/OZDebugDraw.h"
 #include "Code/Render/OZIRenderAsset.h"
@@ -94,11 +95,54 @@ void OZRenderer::SetPixelTextureRecreator(PixelTextureRecreator recreator)
     sPixelTextureRecreator = recreator;
 }
 
-OZRenderer::OZRenderer() : mpStates(new OZRenderStateMgr(true))
+OZRenderer::OZRenderer() : mpStates(new OZRenderStateMgr(true)), mViewport(gPlatformSettings.GetScreenRect())
 {
     mpStates->SetDelegate(this);
     gpTransformRenderer = this;
     gpDebugDrawer = OZDebugDraw::GetDrawer();
+}
+
+void OZRenderer::BeginDrawnArea()
+{
+    mCollectingArea = true;
+    mDrawnArea = OZDrawnArea();
+    mNextDraw = NextDraw::Unknown;
+}
+
+OZDrawnArea OZRenderer::EndDrawnArea()
+{
+    if (!mCollectingArea) {
+        return OZDrawnArea();
+    }
+    mCollectingArea = false;
+    mNextDraw = NextDraw::Unknown;
+    return mDrawnArea;
+}
+
+void OZRenderer::SetNextDrawBox(const OZVector3& low, const OZVector3& high)
+{
+    mNextDraw = NextDraw::Box;
+    mNextLow = low;
+    mNextHigh = high;
+}
+
+void OZRenderer::SetNextDrawEmpty()
+{
+    mNextDraw = NextDraw::Empty;
+}
+
+void OZRenderer::NoteDraw(const OZMatrix4* projection, const OZMatrix4* modelView)
+{
+    const NextDraw next = mNextDraw;
+    mNextDraw = NextDraw::Unknown;
+    if (!mCollectingArea || next == NextDraw::Empty) {
+        return;
+    }
+    if (next == NextDraw::Unknown || projection == nullptr || modelView == nullptr) {
+        mDrawnArea.AddUnknown();
+        return;
+    }
+    mDrawnArea.AddBox(mNextLow, mNextHigh, *projection, *modelView, mViewport);
 }
 
 OZRenderer::~OZRenderer()

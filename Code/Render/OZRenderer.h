@@ -4,7 +4,10 @@
 #include "Code/Core/OZDictionary.h"
 #include "Code/Core/OZHashKey.h"
 #include "Code/Core/OZITransformRenderer.h"
+#include "Code/Core/OZRect.h"
 #include "Code/Core/OZString.h"
+#include "Code/Core/OZVector3.h"
+#include "Code/Render/OZDrawnArea.h"
 #include "Code/Render/OZRenderStateMgr.h"
 #include "Code/Render/OZTextureFormat.h"
 
@@ -12,7 +15,6 @@
 
 class OZIRenderAsset;
 class OZMatrix4;
-class OZRect;
 class OZShaderVariableDict;
 class OZTextBatch;
 class OZVector2;
@@ -105,6 +107,31 @@ public:
 
     /// The GL version: the number after "OpenGL ES " in the version string.
     float GetGLVersion() const { return mGLVersion; }
+
+    // The drawn area. While it is collected, every draw call grows it by the
+    // box given for that call (SetNextDrawBox), seen through the matrices and
+    // the viewport of the call; a draw with no box given, and a clear, make it
+    // unbounded. A pass whose draws all give boxes learns where in its target
+    // it drew. Main thread.
+    /// Starts collecting from nothing.
+    void BeginDrawnArea();
+    /// Stops collecting and returns what was collected (nothing when not collecting).
+    OZDrawnArea EndDrawnArea();
+    bool IsCollectingDrawnArea() const { return mCollectingArea; }
+    /// The box, in the model space of the next draw call, that holds every
+    /// vertex the call draws; used by that call only.
+    void SetNextDrawBox(const OZVector3& low, const OZVector3& high);
+    /// The next draw call covers no pixel (each of its triangles is one point).
+    void SetNextDrawEmpty();
+    /// The viewport last set, in pixels (the screen's until one is set).
+    const OZRect& GetViewport() const { return mViewport; }
+    /// The matrix at the top of a stack (OZMatrixStack), the one the next draw
+    /// uses; null when the stack is empty or not known. Base: null.
+    virtual const OZMatrix4* GetTopMatrix(int stack) const
+    {
+        (void)stack;
+        return nullptr;
+    }
 
     // Virtual operations. Corners and rectangles are in pixels.
 
@@ -211,8 +238,29 @@ protected:
     /// state table (BindTexture on the loading context).
     virtual void BindTextureUntracked(unsigned name) { (void)name; }
 
+    /// Each draw call's part of the drawn area, with the call's matrices: the
+    /// box given for it, or unbounded without one; the box is then forgotten.
+    void NoteDraw(const OZMatrix4* projection, const OZMatrix4* modelView);
+    /// A clear while the area is collected: it may write any pixel.
+    void NoteClear()
+    {
+        if (mCollectingArea) {
+            mDrawnArea.AddUnknown();
+        }
+    }
+
     float mGLVersion = 0.0f;
     OZArray<OZIRenderAsset*> mRenderAssets;
+    OZRect mViewport;
+
+private:
+    enum class NextDraw { Unknown, Box, Empty };
+
+    bool mCollectingArea = false;
+    OZDrawnArea mDrawnArea;
+    NextDraw mNextDraw = NextDraw::Unknown;
+    OZVector3 mNextLow;
+    OZVector3 mNextHigh;
 };
 
 /// The process-wide renderer, set by the game object (and by tests); null when none.

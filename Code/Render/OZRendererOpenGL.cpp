@@ -381,6 +381,7 @@ void OZRendererOpenGL::DeletePrograms()
 
 void OZRendererOpenGL::SetViewport(const OZRect& pixels)
 {
+    mViewport = pixels;
     OZ_GL(Viewport, static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
           static_cast<GLsizei>(pixels.height));
 }
@@ -393,6 +394,14 @@ void OZRendererOpenGL::SetScissor(const OZVector2& minCorner, const OZVector2& m
     const float top = screenHeight - minCorner.y;
     OZ_GL(Scissor, static_cast<GLint>(minCorner.x), static_cast<GLint>(bottom),
           static_cast<GLsizei>(maxCorner.x - minCorner.x), static_cast<GLsizei>(top - bottom));
+}
+
+const OZMatrix4* OZRendererOpenGL::GetTopMatrix(int stack) const
+{
+    if (stack < 0 || stack > 2 || mMatrixStacks[stack].IsEmpty()) {
+        return nullptr;
+    }
+    return &mMatrixStacks[stack].Back();
 }
 
 OZArray<OZMatrix4>* OZRendererOpenGL::SelectedStack(int* stackIndex)
@@ -730,6 +739,9 @@ template <typename Draw> void OZRendererOpenGL::DrawWithDepthState(Draw draw)
 
 void OZRendererOpenGL::DrawArrays(int primitive, int first, int count)
 {
+    if (IsCollectingDrawnArea()) {
+        NoteDrawWithStacks();
+    }
     ResolveDeferredClearForBound();
     ApplyProgram();
     GLenum mode = 0;
@@ -740,6 +752,9 @@ void OZRendererOpenGL::DrawArrays(int primitive, int first, int count)
 
 void OZRendererOpenGL::DrawElements(int primitive, int count, const void* indices)
 {
+    if (IsCollectingDrawnArea()) {
+        NoteDrawWithStacks();
+    }
     ResolveDeferredClearForBound();
     ApplyProgram();
     GLenum mode = 0;
@@ -785,6 +800,7 @@ unsigned OZRendererOpenGL::BoundFramebuffer() const
 
 void OZRendererOpenGL::DeferClear(int mode)
 {
+    NoteClear();
     const GLbitfield mask = ClearMask(mode);
     if (mask == 0) {
         return;
@@ -841,6 +857,7 @@ void OZRendererOpenGL::ResolveDeferredClear()
 
 void OZRendererOpenGL::Clear(int mode)
 {
+    NoteClear();
     const GLbitfield mask = ClearMask(mode);
     if (!mClearDeferred || mask == 0 || BoundFramebuffer() != mDeferredFramebuffer) {
         ClearNow(mode);

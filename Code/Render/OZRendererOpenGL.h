@@ -48,6 +48,7 @@ public:
     void MultMatrix(const OZMatrix4& matrix) override;
     void PushMatrix() override;
     void PopMatrix() override;
+    const OZMatrix4* GetTopMatrix(int stack) const override;
     unsigned CreateTexture(unsigned width, unsigned height, OZTextureFormat format, bool clampS, bool clampT,
                            const void* pixels) override;
     void UpdateTexture(OZTextureFormat format, const void* pixels, float x, float y, float width,
@@ -111,6 +112,11 @@ protected:
     void BindTextureUntracked(unsigned name) override;
 
 private:
+    /// NoteDraw with the tops of the projection and model-view stacks.
+    void NoteDrawWithStacks()
+    {
+        NoteDraw(GetTopMatrix(OZMatrixStack::Projection), GetTopMatrix(OZMatrixStack::ModelView));
+    }
     /// The selected stack (state 18), or null when it names none.
     OZArray<OZMatrix4>* SelectedStack(int* stackIndex);
     /// Binds a texture name on a unit, keeping the active unit as it was; the

@@ -2,6 +2,7 @@
 
 #include "Code/Render/OZBaseDrawBatch.h"
 #include "Code/Render/OZDrawState.h"
+#include "Code/Render/OZDrawnArea.h"
 #include "Code/Render/OZIndexBuffer.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Render/OZVertexBuffer.h"
@@ -31,6 +32,9 @@ public:
             state->Begin();
         }
         mVertices.Bind();
+        if (gpRenderer != nullptr && gpRenderer->IsCollectingDrawnArea()) {
+            GiveDrawBox();
+        }
         // The index buffer's Bind issues the draw call itself.
         mIndices.Bind();
         if (gpRenderer != nullptr) {
@@ -52,6 +56,27 @@ public:
 
 private:
     static_assert(sizeof(T) == 24, "batch vertices are 24 bytes");
+
+    /// Tells the renderer the box of the positions the used indices draw (read
+    /// from the CPU copies, which leaves them unchanged).
+    void GiveDrawBox()
+    {
+        const OZDrawBuffer& vertices = mVertices;
+        const OZDrawBuffer& indices = mIndices;
+        OZVector3 low;
+        OZVector3 high;
+        bool anyTriangle = false;
+        if (!OZDrawnArea::BoxOfTriangles(vertices.GetData(), static_cast<int>(sizeof(T)), vertices.GetUsed(),
+                                         reinterpret_cast<const uint16_t*>(indices.GetData()), indices.GetUsed(), low,
+                                         high, anyTriangle)) {
+            return;
+        }
+        if (anyTriangle) {
+            gpRenderer->SetNextDrawBox(low, high);
+        } else {
+            gpRenderer->SetNextDrawEmpty();
+        }
+    }
 
     // Declared in this order so that the indices are destroyed first.
     OZVertexBuffer<T> mVertices;

@@ -259,9 +259,7 @@ OZSprite* OZSpriteActor::CreateSprite()
     const OZVector3& textureScale = mpTextureTransform->GetScale();
     mpTexture->SetClamp(mClampTexture && textureScale.x <= kRepeatScale,
                         mClampTexture && textureScale.y <= kRepeatScale);
-    OZDrawState* state = mpMaterial != nullptr
-                             ? OZDrawState::CreateWithMaterial(mpMaterial, nullptr, mForceTransparent, mDepth)
-                             : OZDrawState::CreateWithTexture(mpTexture, nullptr, mForceTransparent, mDepth);
+    OZDrawState* state = CreateDrawState();
     for (const OZHashKey& key : mDrawLayerKeys) {
         state->AddLayerKey(key);
     }
@@ -274,6 +272,12 @@ OZSprite* OZSpriteActor::CreateSprite()
     }
     mVerticesDirty = true;
     return sprite;
+}
+
+OZDrawState* OZSpriteActor::CreateDrawState()
+{
+    return mpMaterial != nullptr ? OZDrawState::CreateWithMaterial(mpMaterial, nullptr, mForceTransparent, mDepth)
+                                 : OZDrawState::CreateWithTexture(mpTexture, nullptr, mForceTransparent, mDepth);
 }
 
 void OZSpriteActor::SetSize(const OZVector2& size)

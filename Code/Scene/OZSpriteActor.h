@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class OZDrawState;
 class OZMaterial;
 class OZSprite;
 class OZTexture;
@@ -64,6 +65,11 @@ public:
 
     /// A new quad in the draw group's manager (null outside a scene); owned by the caller.
     OZSprite* CreateSprite();
+    /// The draw state of a new quad: the actor's material (or its texture), no
+    /// transform, its transparency and depth; one release queued, as the draw
+    /// state's Create functions give it. A subclass may draw its quad through a
+    /// state of its own.
+    virtual OZDrawState* CreateDrawState();
     /// A different size rebuilds the quad; the corners follow at the next transform pass.
     void SetSize(const OZVector2& size);
     const OZVector2& GetSize() const { return mSize; }
@@ -87,6 +93,7 @@ public:
     void SetDrawLayerKey(const OZHashKey& key);
     void AddDrawLayerKey(const OZHashKey& key);
     void SetForceTransparent(bool transparent) { mForceTransparent = transparent; }
+    bool IsForceTransparent() const { return mForceTransparent; }
     void SetDepthInVertices(bool inVertices) { mDepthInVertices = inVertices; }
 
     /// The quad, while there is one.

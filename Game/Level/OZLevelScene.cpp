@@ -47,6 +47,7 @@
 #include "Game/Level/OZLevelInfo.h"
 #include "Game/Level/OZLevelMode.h"
 #include "Game/Level/OZLevelPlayMode.h"
+#include "Game/Level/OZShadowOverlay.h"
 #include "Game/Level/OZZubbleSceneActor.h"
 
 #include <algorithm>
@@ -378,6 +379,7 @@ void OZLevelScene::Draw()
         mShadowSpriteDrawn = mpDrawMgr->HasVisibleObjects(castLayer);
         // The sprite has a material of its own, so its batch holds it alone.
         sprite->GetBatch()->SetVisible(mShadowSpriteDrawn);
+        mpShadowSprite->TakeCorners();
     }
     // With no caster the shadow layers draw their clear alone: once it is in
     // the target, they are left out until a caster draws or the target is made
@@ -444,6 +446,9 @@ void OZLevelScene::BuildShadowTarget()
     OZDrawLayer* cast =
         new OZDrawLayer(OZHashKey("ShadowCast"), new OZOffScreenDrawTarget(mpShadowTarget, nullptr, black, 1.0f));
     cast->SetClearMode(mUseShadowReceivers ? -1 : 0);
+    // The target's colour is the clear's black but where the cast pass draws
+    // (the receivers' pass writes depth alone): the overlay needs only that area.
+    cast->SetCollectsDrawnArea(true);
     mpDrawMgr->AddDrawLayer(cast);
 
     OZCameraActor* cameraActor = GetCameraActor();
@@ -452,7 +457,7 @@ void OZLevelScene::BuildShadowTarget()
         return;
     }
     const OZSize view = camera->GetViewSize();
-    mpShadowSprite = new OZSpriteActor(mpShadowTarget, OZVector2(view.width, view.height));
+    mpShadowSprite = new OZShadowOverlayActor(mpShadowTarget, OZVector2(view.width, view.height), cast->GetDrawnArea());
     mpShadowSprite->SetForceTransparent(true);
     mpShadowSprite->SetDepth(kShadowSpriteDepth);
     mpShadowSprite->CreateMaterial();

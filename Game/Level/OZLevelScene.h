@@ -20,7 +20,7 @@ class OZCallbackData;
 class OZLevelCameraBehavior;
 class OZRenderTarget;
 class OZSprite;
-class OZSpriteActor;
+class OZShadowOverlayActor;
 class OZTexture;
 class OZTransform;
 class OZILevelZubble;
@@ -274,7 +274,7 @@ public:
     const OZArray<OZActorInfo*>& GetPickupInfos() const { return mPickupInfos; }
     OZShadowMgr* GetShadowMgr() const { return mpShadowMgr.get(); }
     OZRenderTarget* GetShadowTarget() const { return mpShadowTarget; }
-    OZSpriteActor* GetShadowSprite() const { return mpShadowSprite; }
+    OZShadowOverlayActor* GetShadowSprite() const { return mpShadowSprite; }
     /// Debug drawing: 0 physics, 1 touch areas, 2 collision areas, 3 draw volumes.
     OZBitArray& GetDebugDrawFlags() { return mDebugDrawFlags; }
 
@@ -317,7 +317,7 @@ private:
     OZActorRef<OZActor> mCheckpoint;
     bool mUseShadowReceivers = false;
     /// A child of the camera actor (owned through the tree), or null.
-    OZSpriteActor* mpShadowSprite = nullptr;
+    OZShadowOverlayActor* mpShadowSprite = nullptr;
     std::unique_ptr<OZShadowMgr> mpShadowMgr;
     /// One reference held; null until built.
     OZRenderTarget* mpShadowTarget = nullptr;
