@@ -309,7 +309,13 @@ bool OZLinuxHost::WriteScreenshot()
     gpRenderer->BindFramebuffer(gpRenderer->mScreenFramebuffer);
     const int width = context->GetWidth();
     const int height = context->GetHeight();
-    return WritePNG(mOptions.mScreenshotPath, OZGLContext::ReadPixelsTopDown(width, height), width, height);
+    std::vector<unsigned char> rgba = OZGLContext::ReadPixelsTopDown(width, height);
+    // The window shows the colours alone: the framebuffer's alpha is what the
+    // blends left (the shadow overlay takes it to 0), not a transparency.
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return WritePNG(mOptions.mScreenshotPath, rgba, width, height);
 }
 
 bool OZLinuxHost::WritePNG(const OZString& path, const std::vector<unsigned char>& rgba, int width, int height)

@@ -2210,6 +2210,10 @@ private:
         const int w = context->GetWidth();
         const int h = context->GetHeight();
         std::vector<unsigned char> rgba = OZGLContext::ReadPixelsTopDown(w, h);
+        // As the window shows it: opaque (the blends leave the alpha to chance).
+        for (size_t i = 3; i < rgba.size(); i += 4) {
+            rgba[i] = 255;
+        }
         if (width > 0 && height > 0 && (width != w || height != h)) {
             // The middle of the frame in the asked aspect, box-filtered to the asked size.
             const int cw = std::min(w, h * width / height);

@@ -35,6 +35,8 @@ constexpr unsigned kBlue = 0xffff0000u;
 
 /// How many times the pattern was drawn.
 int gPatternDraws = 0;
+/// The alpha the pattern's bottom half is cleared with.
+unsigned gPatternBottomAlpha = 0xffu;
 
 /// Draws the top half of the screen red and the bottom half blue.
 class PatternMode : public OZGameMode {
@@ -43,7 +45,7 @@ public:
     {
         ++gPatternDraws;
         OZRenderStateMgr& states = *gpRenderer->mpStates;
-        states.SetClearColor(kBlue);
+        states.SetClearColor((kBlue & 0x00ffffffu) | gPatternBottomAlpha << 24);
         gpRenderer->Clear(OZRenderer::ClearColorDepth);
         gpRenderer->SetScissorTest(true);
         gpRenderer->SetScissor(OZVector2(0.0f, 0.0f),
@@ -137,6 +139,20 @@ TEST_F(OZLinuxHostTest, AHeadlessRunLoadsDrawsItsFramesAndWritesTheLastOne)
     ASSERT_EQ(shot.mHeight, 48u);
     EXPECT_EQ(shot.Pixel(5, 2), kRed) << "the top row first";
     EXPECT_EQ(shot.Pixel(60, 45), kBlue);
+}
+
+TEST_F(OZLinuxHostTest, TheScreenshotIsOpaqueAsTheWindowShowsIt)
+{
+    // The blends leave the framebuffer's alpha where they like (the shadow
+    // overlay takes it to 0); the window shows the colours alone.
+    gPatternBottomAlpha = 0;
+    OZLinuxHost host(HeadlessOptions(3));
+    EXPECT_EQ(host.Run(), 0);
+    gPatternBottomAlpha = 0xffu;
+    Png shot(mDir / "shot.png");
+    ASSERT_EQ(shot.mError, 0u);
+    EXPECT_EQ(shot.Pixel(60, 45), kBlue);
+    EXPECT_EQ(shot.Pixel(5, 2), kRed);
 }
 
 TEST_F(OZLinuxHostTest, AHeadlessRunHandsEachFrameToGLWithAFenceOfItsOwn)

@@ -4,10 +4,12 @@
 #include "Code/Render/OZDrawLayer.h"
 #include "Code/Render/OZDrawMgr.h"
 #include "Code/Render/OZDrawTarget.h"
+#include "Code/Render/OZDrawnArea.h"
 #include "Code/Render/OZGLCallCounter.h"
 #include "Code/Render/OZRenderTarget.h"
 #include "Code/Render/OZRenderer.h"
 #include "Code/Scene/OZSpriteActor.h"
+#include "Game/Level/OZShadowOverlay.h"
 #include "tests/Game/OZLevelGameTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,49 @@ TEST_F(OZLevelSceneDrawTest, TheShadowSpriteIsDrawnWhileACasterDraws)
 {
     Start();
     CheckShadowSprite("a shadow caster", kWithCaster, true);
+}
+
+TEST_F(OZLevelSceneDrawTest, TheShadowSpriteDrawnAboutTheShadowsShowsWhatItShowsDrawnWhole)
+{
+    Start();
+    OZLevelScene* scene = Play("Limited", kWithCaster);
+    ASSERT_NE(scene, nullptr);
+    OZShadowOverlayActor* overlay = scene->GetShadowSprite();
+    ASSERT_NE(overlay, nullptr);
+    OZDrawLayer* cast = scene->GetDrawMgr()->FindDrawLayer(OZHashKey("ShadowCast"));
+    ASSERT_NE(cast, nullptr);
+    OZActor* crate = scene->FindActorByPath("Crate");
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(scene->GetZubble(0), nullptr);
+    const float side = static_cast<float>(scene->GetShadowTarget()->GetWidth());
+    // The crate (a sprite's shadow) and the zubble (a mesh's) across the view,
+    // to its edges and beyond them.
+    struct Case {
+        OZVector2 mCrate;
+        OZVector2 mZubble;
+    };
+    const Case cases[] = {{{4, 4}, {20, 8}},         {{4, 4}, {5, 5}},     {{0.3f, 6}, {23.7f, 6}},
+                          {{12, 0.3f}, {12, 11.7f}}, {{-3, -3}, {27, 15}}, {{23.5f, 11.5f}, {0.5f, 0.5f}}};
+    int bounded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "crate at " << c.mCrate.x << ", " << c.mCrate.y << ", zubble at "
+                                        << c.mZubble.x << ", " << c.mZubble.y);
+        crate->SetWorldPosition(c.mCrate);
+        scene->GetZubble(0)->SetWorldPosition(c.mZubble);
+        Frames(1);
+        ASSERT_TRUE(overlay->IsLimited());
+        const std::vector<uint8_t> limited = Redraw();
+        const OZDrawnArea area = *cast->GetDrawnArea();
+        if (area.mKind == OZDrawnArea::Bounded) {
+            ++bounded;
+            EXPECT_LT((area.mMaxX - area.mMinX) * (area.mMaxY - area.mMinY), side * side / 2.0f);
+        }
+        overlay->SetLimited(false);
+        const std::vector<uint8_t> whole = Redraw();
+        overlay->SetLimited(true);
+        EXPECT_EQ(limited, whole);
+    }
+    EXPECT_GE(bounded, 4) << "most cases draw the sprite about the shadows alone";
 }
 
 TEST_F(OZLevelSceneDrawTest, TheShadowTargetHoldsNoShadowOfAnEarlierFrame)

@@ -1,0 +1,125 @@
+#include "Code/App/OZGame.h"
+#include "Code/Core/OZHashKey.h"
+#include "Code/Core/OZPlatformSettings.h"
+#include "Code/Render/OZDrawLayer.h"
+#include "Code/Render/OZDrawMgr.h"
+#include "Code/Render/OZDrawnArea.h"
+#include "Code/Render/OZRenderTarget.h"
+#include "Code/System/OZGLContext.h"
+#include "Game/Level/OZLevelMode.h"
+#include "Game/Level/OZLevelScene.h"
+#include "Game/Level/OZShadowOverlay.h"
+#include "tests/Levels/OZLevelDriver.h"
+#include "tests/support/OZTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The shadow overlay drawn about this frame's shadows, in levels played by
+// their solutions at the game's own size: every frame it draws is, pixel for
+// pixel, the frame drawn with the overlay over the whole view. The colours are
+// compared: the window shows no alpha, and the overlay's blend takes the
+// alpha it covers to 0.
+
+namespace {
+
+struct Case {
+    const char* mSolution;
+    /// Frames between two checked ones.
+    int mEvery;
+};
+
+/// W3L03: mesh casters (the zubble, the characters) falling on shadow
+/// receivers; W1L01: casters whose cast pass puts nothing into the target;
+/// MPMeadow: the two-player view, wide.
+const Case kCases[] = {{"W3L03", 7}, {"W1L01", 11}, {"MPMeadow", 11}};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.mSolution << " every " << c.mEvery << " frames";
+}
+
+/// The red, green and blue bytes of RGBA pixels.
+std::vector<uint8_t> Colours(const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> colours;
+    colours.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        colours.insert(colours.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                       rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    return colours;
+}
+
+class ShadowOverlayFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ShadowOverlayFrames, EachFrameDrawnAboutTheShadowsIsTheFrameDrawnWhole)
+{
+    const Case& c = GetParam();
+    ozlevels::Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(std::string(OZ_LEVEL_SOLUTIONS) + c.mSolution + ".json", error)) << error;
+    setenv(OZGame::kRandomSeedVariable, "1", 1);
+    oztest::TempDir work;
+    ozlevels::RunOptions options;
+    options.mDataFolder = OZ_TEST_DATA;
+    options.mWorkFolder = work.Path();
+
+    // Every few frames of play the frame is drawn twice, with the overlay
+    // limited and whole, and both are read.
+    int frame = 0;
+    int checked = 0;
+    int limited = 0;
+    double limitedShare = 0.0;
+    const int width = static_cast<int>(gPlatformSettings.mScreenWidth);
+    const int height = static_cast<int>(gPlatformSettings.mScreenHeight);
+    options.mOnFrameDrawn = [&] {
+        OZLevelScene* scene = gpLevelMode != nullptr ? gpLevelMode->GetScene() : nullptr;
+        OZShadowOverlayActor* overlay = scene != nullptr ? scene->GetShadowSprite() : nullptr;
+        if (overlay == nullptr || gpGame == nullptr || ++frame % c.mEvery != 0) {
+            return;
+        }
+        gpGame->Draw();
+        if (!scene->IsShadowSpriteDrawn()) {
+            return;
+        }
+        const std::vector<uint8_t> drawn = Colours(OZGLContext::ReadPixelsTopDown(width, height));
+        OZDrawLayer* cast = scene->GetDrawMgr()->FindDrawLayer(OZHashKey("ShadowCast"));
+        const std::shared_ptr<const OZDrawnArea> area = cast != nullptr ? cast->GetDrawnArea() : nullptr;
+        if (area != nullptr && area->mKind != OZDrawnArea::Unbounded) {
+            ++limited;
+            const OZRenderTarget* target = scene->GetShadowTarget();
+            if (area->mKind == OZDrawnArea::Bounded) {
+                limitedShare += (area->mMaxX - area->mMinX) * (area->mMaxY - area->mMinY) /
+                                (static_cast<double>(target->GetWidth()) * target->GetHeight());
+            }
+        }
+        overlay->SetLimited(false);
+        gpGame->Draw();
+        overlay->SetLimited(true);
+        const std::vector<uint8_t> whole = Colours(OZGLContext::ReadPixelsTopDown(width, height));
+        ++checked;
+        EXPECT_TRUE(whole == drawn) << c.mSolution << ": play frame " << frame << " differs from the frame drawn whole";
+    };
+    const ozlevels::RunResult result = ozlevels::PlayLevel(solution, options);
+    EXPECT_TRUE(result.mFailure.empty()) << c.mSolution << ": " << result.mFailure;
+    // The check saw shadows, and most were drawn about their own part of the
+    // view (or not at all, where the cast pass drew nothing).
+    EXPECT_GE(checked, 20) << c.mSolution;
+    EXPECT_GE(limited * 2, checked) << c.mSolution;
+    if (limited > 0) {
+        EXPECT_LT(limitedShare / limited, 0.5) << c.mSolution << ": the cast area's mean share of the target";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShadowOverlayFrames, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.mSolution; });
+
+} // namespace
