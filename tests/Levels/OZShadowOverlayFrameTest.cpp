@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -37,25 +36,24 @@ struct Case {
 };
 
 /// W3L03: mesh casters (the zubble, the characters) falling on shadow
-/// receivers; W1L01: casters whose cast pass puts nothing into the target;
-/// MPMeadow: the two-player view, wide.
-const Case kCases[] = {{"W3L03", 7}, {"W1L01", 11}, {"MPMeadow", 11}};
+/// receivers, checked often; W1L01: casters whose cast pass puts nothing into
+/// the target; MPMeadow: the two-player view, wide.
+const Case kCases[] = {{"W3L03", 5}, {"W1L01", 11}, {"MPMeadow", 11}};
 
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.mSolution << " every " << c.mEvery << " frames";
 }
 
-/// The red, green and blue bytes of RGBA pixels.
-std::vector<uint8_t> Colours(const std::vector<uint8_t>& rgba)
+/// The window's pixels, top row first, with the alpha bytes zeroed (only the
+/// colours are compared).
+std::vector<uint8_t> ReadColours(int width, int height)
 {
-    std::vector<uint8_t> colours;
-    colours.reserve(rgba.size() / 4 * 3);
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        colours.insert(colours.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
-                       rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    std::vector<uint8_t> pixels = OZGLContext::ReadPixelsTopDown(width, height);
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 0;
     }
-    return colours;
+    return pixels;
 }
 
 class ShadowOverlayFrames : public ::testing::TestWithParam<Case> {};
@@ -90,7 +88,7 @@ TEST_P(ShadowOverlayFrames, EachFrameDrawnAboutTheShadowsIsTheFrameDrawnWhole)
         if (!scene->IsShadowSpriteDrawn()) {
             return;
         }
-        const std::vector<uint8_t> drawn = Colours(OZGLContext::ReadPixelsTopDown(width, height));
+        const std::vector<uint8_t> drawn = ReadColours(width, height);
         OZDrawLayer* cast = scene->GetDrawMgr()->FindDrawLayer(OZHashKey("ShadowCast"));
         const std::shared_ptr<const OZDrawnArea> area = cast != nullptr ? cast->GetDrawnArea() : nullptr;
         if (area != nullptr && area->mKind != OZDrawnArea::Unbounded) {
@@ -104,7 +102,7 @@ TEST_P(ShadowOverlayFrames, EachFrameDrawnAboutTheShadowsIsTheFrameDrawnWhole)
         overlay->SetLimited(false);
         gpGame->Draw();
         overlay->SetLimited(true);
-        const std::vector<uint8_t> whole = Colours(OZGLContext::ReadPixelsTopDown(width, height));
+        const std::vector<uint8_t> whole = ReadColours(width, height);
         ++checked;
         EXPECT_TRUE(whole == drawn) << c.mSolution << ": play frame " << frame << " differs from the frame drawn whole";
     };
