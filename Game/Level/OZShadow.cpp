@@ -185,17 +185,30 @@ void OZShadow::Refresh()
         }
     }
     mpTransform->SetScalePivot(mPivot);
-    if (mpCastDrawObject != nullptr) {
-        bool anyVisible = false;
-        for (OZMeshActor* caster : mMeshCasters) {
-            OZSkinnedMesh* mesh = caster->GetMesh();
-            if (mesh != nullptr && mesh->IsVisible()) {
-                anyVisible = true;
-                break;
-            }
-        }
-        mpCastDrawObject->SetVisible(anyVisible);
+    RefreshCastObject();
+}
+
+void OZShadow::SetDark(bool dark)
+{
+    mDark = dark;
+    RefreshCastObject();
+}
+
+void OZShadow::RefreshCastObject()
+{
+    if (mpCastDrawObject == nullptr) {
+        return;
     }
+    bool anyVisible = false;
+    for (OZMeshActor* caster : mMeshCasters) {
+        OZSkinnedMesh* mesh = caster->GetMesh();
+        if (mesh != nullptr && mesh->IsVisible()) {
+            anyVisible = true;
+            break;
+        }
+    }
+    // A dark shadow's draw puts nothing into the target (DrawMeshCasters).
+    mpCastDrawObject->SetVisible(anyVisible && !mDark);
 }
 
 void OZShadow::DrawMeshCasters(const OZCallbackData* /*data*/)

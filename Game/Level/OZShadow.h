@@ -61,7 +61,10 @@ public:
     /// the "SimpleShadow" shader in the shadow colour (not while dark).
     void DrawMeshCasters(const OZCallbackData* data);
 
-    void SetDark(bool dark) { mDark = dark; }
+    /// A dark shadow draws no mesh casters: its cast object is hidden at once
+    /// (and shown again with the light), so that a pass with nothing else to
+    /// draw is left out.
+    void SetDark(bool dark);
     bool IsDark() const { return mDark; }
     void SetAlpha(float alpha) { mAlpha = alpha; }
     float GetAlpha() const { return mAlpha; }
@@ -80,6 +83,9 @@ public:
     OZCustomDrawObject* GetCastDrawObject() const { return mpCastDrawObject.get(); }
 
 private:
+    /// The cast object is drawn while a mesh caster is visible and the shadow is not dark.
+    void RefreshCastObject();
+
     bool mDark = false;
     float mDepthOffset;
     OZColor mColor{255, 255, 255, 255};

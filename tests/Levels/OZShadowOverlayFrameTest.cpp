@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -33,16 +34,18 @@ struct Case {
     const char* mSolution;
     /// Frames between two checked ones.
     int mEvery;
+    /// The mean share of the target the cast areas must stay below.
+    double mMaxShare;
 };
 
 /// W3L03: mesh casters (the zubble, the characters) falling on shadow
-/// receivers, checked often; W1L01: casters whose cast pass puts nothing into
-/// the target; MPMeadow: the two-player view, wide.
-const Case kCases[] = {{"W3L03", 5}, {"W1L01", 11}, {"MPMeadow", 11}};
+/// receivers, checked often; W2L06 and W4L06: the bosses' shadows, wide, and
+/// the shadows of their levels' things.
+const Case kCases[] = {{"W3L03", 5, 0.5}, {"W2L06", 11, 0.75}, {"W4L06", 11, 0.9}};
 
 void PrintTo(const Case& c, std::ostream* out)
 {
-    *out << c.mSolution << " every " << c.mEvery << " frames";
+    *out << c.mSolution << " every " << c.mEvery << " frames, shares below " << c.mMaxShare;
 }
 
 /// The window's pixels, top row first, with the alpha bytes zeroed (only the
@@ -95,8 +98,12 @@ TEST_P(ShadowOverlayFrames, EachFrameDrawnAboutTheShadowsIsTheFrameDrawnWhole)
             ++limited;
             const OZRenderTarget* target = scene->GetShadowTarget();
             if (area->mKind == OZDrawnArea::Bounded) {
-                limitedShare += (area->mMaxX - area->mMinX) * (area->mMaxY - area->mMinY) /
-                                (static_cast<double>(target->GetWidth()) * target->GetHeight());
+                // The part of the target inside the area.
+                const double w = static_cast<double>(target->GetWidth());
+                const double h = static_cast<double>(target->GetHeight());
+                const double x = std::clamp<double>(area->mMaxX, 0.0, w) - std::clamp<double>(area->mMinX, 0.0, w);
+                const double y = std::clamp<double>(area->mMaxY, 0.0, h) - std::clamp<double>(area->mMinY, 0.0, h);
+                limitedShare += x * y / (w * h);
             }
         }
         overlay->SetLimited(false);
@@ -113,7 +120,7 @@ TEST_P(ShadowOverlayFrames, EachFrameDrawnAboutTheShadowsIsTheFrameDrawnWhole)
     EXPECT_GE(checked, 20) << c.mSolution;
     EXPECT_GE(limited * 2, checked) << c.mSolution;
     if (limited > 0) {
-        EXPECT_LT(limitedShare / limited, 0.5) << c.mSolution << ": the cast area's mean share of the target";
+        EXPECT_LT(limitedShare / limited, c.mMaxShare) << c.mSolution << ": the cast area's mean share of the target";
     }
 }
 

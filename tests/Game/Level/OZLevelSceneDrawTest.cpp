@@ -159,6 +159,37 @@ TEST_F(OZLevelSceneDrawTest, TheShadowSpriteDrawnAboutTheShadowsShowsWhatItShows
     EXPECT_GE(bounded, 4) << "most cases draw the sprite about the shadows alone";
 }
 
+TEST_F(OZLevelSceneDrawTest, AZubbleOutsideCastsNoShadowAndTheShadowLayersAreLeftOut)
+{
+    Start();
+    // Outside the zubble's shadow is dark: its pass would draw nothing.
+    struct Case {
+        const char* mScene;
+        const char* mSetting;
+        bool mShadowDrawn;
+    };
+    const Case cases[] = {{"ZubbleOutside", "Outside", false}, {"ZubbleInside", "Inside", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mScene);
+        const std::string members =
+            std::string("\"StartingSetting\": \"") + c.mSetting + "\", \"DefaultSetting\": \"" + c.mSetting + "\"";
+        OZLevelScene* scene = Play(c.mScene, members.c_str());
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->GetZubble(0), nullptr);
+        scene->GetZubble(0)->SetWorldPosition(OZVector2(4, 4));
+        Frames(2);
+        Redraw();
+        const std::vector<uint8_t> drawn = Redraw();
+        EXPECT_EQ(scene->IsShadowSpriteDrawn(), c.mShadowDrawn);
+        OZDrawLayer* cast = scene->GetDrawMgr()->FindDrawLayer(OZHashKey("ShadowCast"));
+        ASSERT_NE(cast, nullptr);
+        EXPECT_EQ(cast->IsSkipped(), !c.mShadowDrawn);
+        EXPECT_EQ(IsBlack(scene->GetShadowTarget()), !c.mShadowDrawn);
+        gpMenuMode->ReturnToWorldSelect();
+        Frames(3);
+    }
+}
+
 TEST_F(OZLevelSceneDrawTest, TheShadowTargetHoldsNoShadowOfAnEarlierFrame)
 {
     Start();

@@ -138,8 +138,16 @@ TEST_F(OZShadowTest, AMeshCastsItsShadowThroughTheCastObject)
     BeginPlay();
     Frames(3);
     EXPECT_TRUE(shadow->GetCastDrawObject()->IsVisible()) << "drawn while the mesh is visible";
+    // Dark, it draws nothing: hidden at once and through the next frames, and
+    // shown again at once with the light.
     shadow->SetDark(true);
+    EXPECT_FALSE(shadow->GetCastDrawObject()->IsVisible());
     Frames(2);
+    EXPECT_FALSE(shadow->GetCastDrawObject()->IsVisible());
+    shadow->SetDark(false);
+    EXPECT_TRUE(shadow->GetCastDrawObject()->IsVisible());
+    Frames(1);
+    EXPECT_TRUE(shadow->GetCastDrawObject()->IsVisible());
 }
 
 TEST(OZShadowMgrTest, DeletingTheManagerDeletesItsShadowsAndTellsTheirOwners)
