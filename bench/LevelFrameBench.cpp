@@ -11,6 +11,11 @@
 // turns with the quad frame, and its figures are printed with the load of the
 // machine. Fails when a run fails, or when the busiest level's mean is over
 // 3x the quad frame's or its 95th percentile over 1.5x its mean.
+// Each turn starts the game on saves and caches of its own, so the GL's shader
+// cache starts empty and llvmpipe compiles each shader variant at its first
+// draw, in play (30-50 ms frames). With OZ_BENCH_KEEP_SHADER_CACHE=1 every turn
+// shares one shader cache (MESA_SHADER_CACHE_DIR), as a player's machine keeps
+// it between runs: the first turn fills it.
 //
 //   bench_LevelFrameBench [play frames timed per level, 0: the whole run (default)]
 //                         [turns of the busiest level, default 3]
@@ -387,6 +392,13 @@ int main(int argc, char** argv)
     if (mkdtemp(folder) == nullptr) {
         return 1;
     }
+    const char* keep = getenv("OZ_BENCH_KEEP_SHADER_CACHE");
+    const bool keepShaderCache = keep != nullptr && keep[0] == '1';
+    if (keepShaderCache) {
+        setenv("MESA_SHADER_CACHE_DIR", (std::string(folder) + "/shader-cache").c_str(), 1);
+    }
+    printf("shader cache: %s\n",
+           keepShaderCache ? "kept across the turns (filled by the first)" : "empty at each turn");
     ozbench::SilenceLog();
 
     std::vector<ozlevels::Solution> solutions;
