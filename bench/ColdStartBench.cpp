@@ -154,12 +154,10 @@ int main(int argc, char** argv)
     const int starts = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     ozbench::UseHeadlessGL();
     setenv("ALSOFT_DRIVERS", "null", 0);
-    char folder[] = "/tmp/ozcoldstart-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const std::string folder = ozbench::UseOwnSaveFolders("ozcoldstart");
+    if (folder.empty()) {
         return 1;
     }
-    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
 
     auto gameArgs = [](long frames) {
         return std::vector<std::string>{OZ_BENCH_GAME, "--headless",           "--log-level", "info",

@@ -204,12 +204,10 @@ int main(int argc, char** argv)
     }
     ozbench::UseHeadlessGL();
     setenv("ALSOFT_DRIVERS", "null", 0);
-    char folder[] = "/tmp/ozframes-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const std::string folder = ozbench::UseOwnSaveFolders("ozframes");
+    if (folder.empty()) {
         return 1;
     }
-    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
     ozbench::SilenceLog();
 
     FrameRun run(framesPerTurn, groups);

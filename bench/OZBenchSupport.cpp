@@ -15,6 +15,17 @@ void UseHeadlessGL()
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 }
 
+std::string UseOwnSaveFolders(const char* stem)
+{
+    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return std::string();
+    }
+    setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
+    return pattern;
+}
+
 std::unique_ptr<OZRenderer> CreateRenderer()
 {
     std::unique_ptr<OZRenderer> renderer(OZRenderer::Create());

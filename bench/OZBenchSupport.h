@@ -21,6 +21,11 @@ namespace ozbench {
 /// the caller's environment already holds is kept. Call before making a context.
 void UseHeadlessGL();
 
+/// A new folder /tmp/<stem>-XXXXXX for the program's saves and caches
+/// (XDG_DATA_HOME and XDG_CACHE_HOME under it); its path, or empty when it
+/// could not be made. The caller removes it.
+std::string UseOwnSaveFolders(const char* stem);
+
 /// A renderer on the current GL context with its states reset, published as
 /// gpRenderer. The caller owns it.
 std::unique_ptr<OZRenderer> CreateRenderer();

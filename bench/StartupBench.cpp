@@ -117,12 +117,10 @@ int main(int argc, char** argv)
     // sound device, saves and caches in a folder of their own.
     ozbench::UseHeadlessGL();
     setenv("ALSOFT_DRIVERS", "null", 0);
-    char folder[] = "/tmp/ozstartup-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const std::string folder = ozbench::UseOwnSaveFolders("ozstartup");
+    if (folder.empty()) {
         return 1;
     }
-    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
     ozbench::SilenceLog();
 
     if (!ozbench::Initialize(&argc, argv)) {

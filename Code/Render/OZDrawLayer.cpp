@@ -5,26 +5,15 @@
 #include "Code/Render/OZMaterial.h"
 #include "Code/Render/OZRenderer.h"
 
-namespace {
-
-OZDrawnArea UnboundedArea()
-{
-    OZDrawnArea area;
-    area.AddUnknown();
-    return area;
-}
-
-} // namespace
-
 OZDrawLayer::OZDrawLayer(const OZHashKey& key, OZDrawTarget* target)
-    : mKey(key), mpTarget(target), mpDrawnArea(std::make_shared<OZDrawnArea>(UnboundedArea()))
+    : mKey(key), mpTarget(target), mpDrawnArea(std::make_shared<OZDrawnArea>(OZDrawnArea::UnboundedArea()))
 {
 }
 
 OZDrawLayer::~OZDrawLayer()
 {
     // A reader that keeps the area no longer learns what the target holds.
-    *mpDrawnArea = UnboundedArea();
+    *mpDrawnArea = OZDrawnArea::UnboundedArea();
     if (gpLayerMaterial != nullptr && gpLayerMaterial == mpMaterial) {
         gpLayerMaterial = nullptr;
     }
@@ -48,7 +37,7 @@ void OZDrawLayer::SetCollectsDrawnArea(bool collects)
 {
     mCollectsDrawnArea = collects;
     if (!collects) {
-        *mpDrawnArea = UnboundedArea();
+        *mpDrawnArea = OZDrawnArea::UnboundedArea();
     }
 }
 

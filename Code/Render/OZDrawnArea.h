@@ -36,6 +36,13 @@ struct OZDrawnArea {
                 const OZRect& viewport);
     /// A draw of unknown geometry: unbounded from now on.
     void AddUnknown() { mKind = Unbounded; }
+    /// An area in which any pixel may have been drawn.
+    static OZDrawnArea UnboundedArea()
+    {
+        OZDrawnArea area;
+        area.mKind = Unbounded;
+        return area;
+    }
 
     /// The box of the positions (three floats at the start of each vertex,
     /// `stride` bytes apart) the triangles of `indices` use, leaving out every

@@ -27,6 +27,7 @@
 #include "Code/UI/OZTableView.h"
 #include "Code/UI/OZTextButton.h"
 #include "Code/UI/OZView.h"
+#include "Code/UI/OZViewController.h"
 #include "Game/Characters/OZZubbleActor.h"
 #include "Game/Core/OZGameNames.h"
 #include "Game/App/OZZubbleGame.h"
@@ -182,6 +183,13 @@ OZLevelHUD* CurrentHUD()
 OZMultiHUD* CurrentMultiHUD()
 {
     return gpLevelPlayMode != nullptr ? dynamic_cast<OZMultiHUD*>(gpLevelPlayMode->GetHUD()) : nullptr;
+}
+
+/// The view of that name among a screen's views, or null.
+OZView* ChildOf(const OZViewController* screen, const char* name)
+{
+    OZView* root = screen != nullptr ? screen->GetRootView() : nullptr;
+    return root != nullptr ? root->FindChildByName(name) : nullptr;
 }
 
 /// The root view of the play mode's HUD, one player's or two players'.
@@ -713,8 +721,7 @@ private:
                 Wait(8);
                 return;
             }
-            OZView* multi =
-                title->GetRootView() != nullptr ? title->GetRootView()->FindChildByName("MultiplayButton") : nullptr;
+            OZView* multi = ChildOf(title, "MultiplayButton");
             if (TapView(multi, "Multiplayer")) {
                 mStage = Stage::HeadToHead;
                 mStageStart = mFrame;
@@ -741,7 +748,7 @@ private:
             Wait(8);
             return;
         }
-        OZView* play = title->GetRootView() != nullptr ? title->GetRootView()->FindChildByName("PlayButton") : nullptr;
+        OZView* play = ChildOf(title, "PlayButton");
         if (TapView(play, "Play")) {
             mStage = Stage::Difficulty;
             mStageStart = mFrame;
@@ -1467,8 +1474,7 @@ private:
                 Wait(60);
                 return;
             }
-            OZView* top =
-                screen->GetRootView() != nullptr ? screen->GetRootView()->FindChildByName("TopView") : nullptr;
+            OZView* top = ChildOf(screen, "TopView");
             if (TapView(top, "the result screen to skip its tallies")) {
                 mTalliesTapped = true;
                 ++mpRun->mSkippedTallies;
@@ -1818,8 +1824,7 @@ private:
         }
         OZTableView* table = screen->GetTable();
         if (read(table)) {
-            OZView* close =
-                screen->GetRootView() != nullptr ? screen->GetRootView()->FindChildByName("CloseButton") : nullptr;
+            OZView* close = ChildOf(screen, "CloseButton");
             if (TapView(close, "Close")) {
                 mLookRead = true;
                 Wait(30);

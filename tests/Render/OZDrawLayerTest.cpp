@@ -1,4 +1,3 @@
-#include "Code/Core/OZCallback.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZMessageMgr.h"
 #include "Code/Core/OZNames.h"
@@ -21,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 // Batches, layers and draw targets on a real GL: frames drawn through the manager
@@ -34,19 +32,6 @@ using oztest::Near;
 using oztest::Rgba;
 
 using Batch = OZTypedDrawBatch<OZVertex>;
-
-class FunctionCallback : public OZCallback {
-public:
-    explicit FunctionCallback(std::function<void()> function) : mFunction(std::move(function)) {}
-    void Invoke(const OZCallbackData* data) override
-    {
-        (void)data;
-        mFunction();
-    }
-
-private:
-    std::function<void()> mFunction;
-};
 
 class OZDrawLayerTest : public oztest::PixelDrawGLTest {
 protected:
@@ -288,7 +273,7 @@ TEST_F(OZDrawLayerTest, ALayerDrawsIntoItsOffscreenTargetThroughItsMaterialAndCa
 
     OZMaterial* seen = nullptr;
     OZCustomDrawObject* object =
-        mgr.CreateCustomDrawObject(new FunctionCallback([&] {
+        mgr.CreateCustomDrawObject(new oztest::DrawCallback([&] {
                                        seen = gpLayerMaterial;
                                        mpHarness->States().SetGlobalColor(Rgba(255, 0, 255));
                                        const float positions[8] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -358,7 +343,7 @@ TEST_F(OZDrawLayerTest, ACustomDrawObjectRunsItsCallbackInsideItsStateAndOwnsIt)
     OZDrawMgr mgr;
     int calls = 0;
     OZCustomDrawObject* object =
-        mgr.CreateCustomDrawObject(new FunctionCallback([&] { ++calls; }), false, nullptr, 3.0f);
+        mgr.CreateCustomDrawObject(new oztest::DrawCallback([&] { ++calls; }), false, nullptr, 3.0f);
     ASSERT_NE(object->GetDrawState(), nullptr);
     EXPECT_TRUE(object->IsInLayer(OZDrawObject::DefaultLayer()));
     EXPECT_EQ(object->GetDepth(), 3.0f);

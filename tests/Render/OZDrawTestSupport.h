@@ -4,6 +4,7 @@
 // "white" image in its data folder (and the same in pixel coordinates), textures
 // made from pixels, and quads written into batches.
 
+#include "Code/Core/OZCallback.h"
 #include "Code/Render/OZIndexBuffer.h"
 #include "Code/Render/OZTexture.h"
 #include "Code/Render/OZTextureFormat.h"
@@ -14,9 +15,21 @@
 #include <lodepng.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace oztest {
+
+/// A draw callback (a custom draw object's) that runs a function.
+class DrawCallback : public OZCallback {
+public:
+    explicit DrawCallback(std::function<void()> function) : mFunction(std::move(function)) {}
+    void Invoke(const OZCallbackData* /*data*/) override { mFunction(); }
+
+private:
+    std::function<void()> mFunction;
+};
 
 class DrawGLTest : public TextureGLTest {
 protected:

@@ -1,6 +1,5 @@
 #include "Code/Render/OZDrawnArea.h"
 
-#include "Code/Core/OZCallback.h"
 #include "Code/Core/OZColor.h"
 #include "Code/Core/OZMatrix4.h"
 #include "Code/Core/OZPolygon.h"
@@ -250,19 +249,6 @@ TEST(OZDrawnAreaTest, BoxOfTrianglesSpansTheCornersOfTheTrianglesThatCoverPixels
 
 // ---------------------------------------------------------------------------
 // The area a layer collects, on a real GL
-
-class FunctionCallback : public OZCallback {
-public:
-    explicit FunctionCallback(std::function<void()> function) : mFunction(std::move(function)) {}
-    void Invoke(const OZCallbackData* data) override
-    {
-        (void)data;
-        mFunction();
-    }
-
-private:
-    std::function<void()> mFunction;
-};
 
 /// The pixels of a target that differ from its clear colour: their bounds,
 /// inclusive, in GL window coordinates (y up).
@@ -578,7 +564,7 @@ TEST_F(OZDrawnAreaGLTest, AGivenBoxHoldsOneDrawCallAndDrawsWithoutABoxOrClearsMa
         OZDrawLayer* layer = AddCastLayer(mgr);
         std::unique_ptr<OZSprite> sprite(Quad(mgr, CastState(nullptr), 10, 10, 30, 20));
         std::unique_ptr<OZCustomDrawObject> custom(
-            mgr.CreateCustomDrawObject(new FunctionCallback(c.draw), true, nullptr, 0.0f));
+            mgr.CreateCustomDrawObject(new oztest::DrawCallback(c.draw), true, nullptr, 0.0f));
         custom->SetDrawLayer(kCast);
         OZObject::ProcessDeferredReleases();
         mgr.Render(OZRenderer::ClearColorDepth);
@@ -602,7 +588,7 @@ TEST_F(OZDrawnAreaGLTest, ALayersSharedAreaFollowsItsRendersAndIsUnboundedWhenIt
 
     bool collectingWhileDrawn = true;
     std::unique_ptr<OZCustomDrawObject> probe(mgr->CreateCustomDrawObject(
-        new FunctionCallback([&] { collectingWhileDrawn = gpRenderer->IsCollectingDrawnArea(); }), true, nullptr,
+        new oztest::DrawCallback([&] { collectingWhileDrawn = gpRenderer->IsCollectingDrawnArea(); }), true, nullptr,
         0.0f));
     probe->SetDrawLayer(kCast);
     // Held here: the batch that holds it goes once its sprite is gone.

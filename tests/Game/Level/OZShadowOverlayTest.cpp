@@ -81,13 +81,6 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.mName;
 }
 
-OZDrawnArea Unbounded()
-{
-    OZDrawnArea area;
-    area.AddUnknown();
-    return area;
-}
-
 // Texels 128..256 across and 256..384 up, one texel more each side: u
 // 127/512..257/512 is x 49.6..100.4 pixels, floored and ceiled with a pixel
 // more: 48..102. v 255/512..385/512 is y 49.8..75.2 up from the bottom, 48..77,
@@ -99,7 +92,7 @@ const Case kCases[] = {
     {"a shadow at the top edge takes the height whole", Bounded(128, 448, 256, 512), false, true, true, 48, 0, 102,
      100},
     {"no shadow draws no pixel", OZDrawnArea(), false, true, true, 0, 0, 0, 0},
-    {"an unbounded area draws the quad whole", Unbounded(), false, true, false, 0, 0, 0, 0},
+    {"an unbounded area draws the quad whole", OZDrawnArea::UnboundedArea(), false, true, false, 0, 0, 0, 0},
     {"an overlay not limited draws whole", Bounded(128, 256, 256, 384), false, false, false, 0, 0, 0, 0},
 };
 

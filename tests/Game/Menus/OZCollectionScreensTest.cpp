@@ -671,23 +671,22 @@ TEST_F(OZCollectionScreensTest, EveryIconOnTheShelvesDrawsItsPicture)
         Frames(1);
         std::vector<OZAssetCell*> cells;
         Collect(assets->GetRootView(), cells);
-        // The window with every shelf row hidden, then as it is.
-        for (OZAssetCell* cell : cells) {
-            for (const char* row : kShelfRows) {
-                if (cell->GetContentView() != nullptr && cell->GetContentView()->FindChildByName(row) != nullptr) {
-                    cell->GetContentView()->FindChildByName(row)->SetHidden(true);
+        const auto hideRows = [&cells](bool hidden) {
+            for (OZAssetCell* cell : cells) {
+                for (const char* row : kShelfRows) {
+                    OZView* view =
+                        cell->GetContentView() != nullptr ? cell->GetContentView()->FindChildByName(row) : nullptr;
+                    if (view != nullptr) {
+                        view->SetHidden(hidden);
+                    }
                 }
             }
-        }
+        };
+        // The window with every shelf row hidden, then as it is.
+        hideRows(true);
         DrawFrame();
         const std::vector<uint8_t> without = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
-        for (OZAssetCell* cell : cells) {
-            for (const char* row : kShelfRows) {
-                if (cell->GetContentView() != nullptr && cell->GetContentView()->FindChildByName(row) != nullptr) {
-                    cell->GetContentView()->FindChildByName(row)->SetHidden(false);
-                }
-            }
-        }
+        hideRows(false);
         DrawFrame();
         const std::vector<uint8_t> with = OZGLContext::ReadPixelsTopDown(kWidth, kHeight);
         ASSERT_EQ(with.size(), static_cast<size_t>(kWidth * kHeight * 4));
