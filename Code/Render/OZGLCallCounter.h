@@ -39,6 +39,7 @@
     X(DrawElements) \
     X(Enable) \
     X(EnableVertexAttribArray) \
+    X(Finish) \
     X(Flush) \
     X(FramebufferRenderbuffer) \
     X(FramebufferTexture2D) \

@@ -189,6 +189,7 @@ float OZRendererOpenGL::ParseGLVersion(const char* version)
 OZRendererOpenGL::OZRendererOpenGL() : mpShaderCache(new OZShaderCache())
 {
     mGLVersion = ParseGLVersion(reinterpret_cast<const char*>(OZ_GL_RESULT(GetString, GL_VERSION)));
+    mFinishesBeforeDrawnTargets = IsLlvmpipe(reinterpret_cast<const char*>(OZ_GL_RESULT(GetString, GL_RENDERER)));
     // The main context is the one the host made current; the loading context
     // joins its share group and gets the fixed settings of a reset.
     if (gpGLContext != nullptr && gpGLContext->CreateLoadingContext()) {
@@ -206,6 +207,11 @@ OZRendererOpenGL::~OZRendererOpenGL()
     mpShaderCache.reset();
     // The program objects go; their GL programs belong to the context.
     mPrograms.DeleteAll();
+}
+
+bool OZRendererOpenGL::IsLlvmpipe(const char* renderer)
+{
+    return renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
 }
 
 bool OZRendererOpenGL::IsLoadingContextCurrent()
@@ -371,6 +377,9 @@ void OZRendererOpenGL::InvalidateAssets()
     OZRenderer::InvalidateAssets();
     // The framebuffer it was for belongs to the old context.
     mClearDeferred = false;
+    // So do the targets' names: the new context may give them to others.
+    mTargetTextures.Clear();
+    mDrawnTargetTextures.Clear();
     DeletePrograms();
 }
 
@@ -517,6 +526,8 @@ void OZRendererOpenGL::DeleteTexture(unsigned name)
             }
         }
     }
+    // GL may give the name to a new texture: it was never drawn as a target.
+    mDrawnTargetTextures.Remove(name);
     GLuint glName = name;
     OZ_GL(DeleteTextures, 1, &glName);
 }
@@ -746,7 +757,9 @@ void OZRendererOpenGL::DrawArrays(int primitive, int first, int count)
     ApplyProgram();
     GLenum mode = 0;
     if (GLPrimitive(primitive, mode)) {
+        FinishBeforeDrawnTargetSampled();
         DrawWithDepthState([&] { OZ_GL(DrawArrays, mode, first, count); });
+        NoteTargetDrawn();
     }
 }
 
@@ -759,7 +772,44 @@ void OZRendererOpenGL::DrawElements(int primitive, int count, const void* indice
     ApplyProgram();
     GLenum mode = 0;
     if (GLPrimitive(primitive, mode)) {
+        FinishBeforeDrawnTargetSampled();
         DrawWithDepthState([&] { OZ_GL(DrawElements, mode, count, GL_UNSIGNED_SHORT, indices); });
+        NoteTargetDrawn();
+    }
+}
+
+void OZRendererOpenGL::FinishBeforeDrawnTargetSampled()
+{
+    if (!mFinishesBeforeDrawnTargets || mDrawnTargetTextures.IsEmpty() || IsLoadingContextCurrent()) {
+        return;
+    }
+    const OZRenderStateMgr& states = *mpStates;
+    for (int unit = 0; unit < 2; ++unit) {
+        if (states.GetState(OZRenderState::Texturing0 + unit) != 1) {
+            continue;
+        }
+        const unsigned texture = BoundName(states.GetState(OZRenderState::Texture0 + unit));
+        if (texture != 0 && mDrawnTargetTextures.Contains(texture)) {
+            OZ_GL(Finish);
+            mDrawnTargetTextures.Clear();
+            return;
+        }
+    }
+}
+
+void OZRendererOpenGL::NoteTargetDrawn()
+{
+    const unsigned framebuffer = BoundFramebuffer();
+    if (framebuffer == 0 || IsLoadingContextCurrent()) {
+        return;
+    }
+    for (const std::pair<unsigned, unsigned>& target : mTargetTextures) {
+        if (target.first == framebuffer) {
+            if (!mDrawnTargetTextures.Contains(target.second)) {
+                mDrawnTargetTextures.Append(target.second);
+            }
+            return;
+        }
     }
 }
 
@@ -920,6 +970,9 @@ void OZRendererOpenGL::ClearNow(int mode)
         return;
     }
     OZ_GL(Clear, mask);
+    if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
+        NoteTargetDrawn();
+    }
     if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && !IsLoadingContextCurrent()) {
         // A scissored clear leaves the rest of the buffer as it was.
         const unsigned framebuffer = BoundName(mpStates->GetState(OZRenderState::Framebuffer));
@@ -941,6 +994,9 @@ unsigned OZRendererOpenGL::CreateFramebuffer(unsigned texture, OZTextureFormat f
     if (texture != kUnset) {
         BindTexture(texture, format);
         OZ_GL(FramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        if (!IsLoadingContextCurrent()) {
+            mTargetTextures.Append(std::make_pair(static_cast<unsigned>(name), texture));
+        }
     }
     AfterGLOperation();
     return name;
@@ -996,6 +1052,13 @@ void OZRendererOpenGL::DeleteFramebuffer(unsigned name)
     ForgetUntouchedDepth(name);
     if (mClearDeferred && mDeferredFramebuffer == name) {
         mClearDeferred = false;
+    }
+    for (size_t i = 0; i < mTargetTextures.Size(); ++i) {
+        if (mTargetTextures[i].first == name) {
+            mDrawnTargetTextures.Remove(mTargetTextures[i].second);
+            mTargetTextures.Erase(i);
+            break;
+        }
     }
     GLuint glName = name;
     OZ_GL(DeleteFramebuffers, 1, &glName);

@@ -6,6 +6,7 @@
 #include "Code/Render/OZRenderer.h"
 
 #include <memory>
+#include <utility>
 
 class OZShaderCache;
 class OZShaderProgram;
@@ -107,6 +108,17 @@ public:
     /// Whether the bound framebuffer's depth buffer holds only the value of its
     /// last whole (unscissored) clear: nothing has written depth into it since.
     bool IsDepthUntouched() const;
+    /// Whether a draw that samples the texture of a framebuffer drawn or cleared
+    /// since the last finish finishes the GL first. llvmpipe works a frame
+    /// behind and waits at such a draw for everything queued before it, but
+    /// only while the target's drawing is still held, which puts that wait on
+    /// every other frame at twice its length; finishing there each time keeps
+    /// the frames even. On by construction when the GL is llvmpipe.
+    void SetFinishesBeforeDrawnTargets(bool finishes) { mFinishesBeforeDrawnTargets = finishes; }
+    bool FinishesBeforeDrawnTargets() const { return mFinishesBeforeDrawnTargets; }
+    /// Whether a GL renderer string names llvmpipe, Mesa's threaded software
+    /// rasterizer.
+    static bool IsLlvmpipe(const char* renderer);
 
 protected:
     void BindTextureUntracked(unsigned name) override;
@@ -131,6 +143,12 @@ private:
     template <typename Draw> void DrawWithDepthState(Draw draw);
     /// Forgets that a framebuffer's depth holds only its clear value.
     void ForgetUntouchedDepth(unsigned framebuffer);
+    /// Before a draw on the main context: finishes the GL when the draw samples
+    /// (on either unit) the texture of a target drawn since the last finish.
+    void FinishBeforeDrawnTargetSampled();
+    /// After a draw or clear on the main context: notes the bound target's
+    /// texture as drawn.
+    void NoteTargetDrawn();
     /// The GL clear of a Clear mode, with the current states.
     void ClearNow(int mode);
     /// Before a draw, read or partial clear: the deferred clear, when it is
@@ -164,4 +182,9 @@ private:
     unsigned mDeferredFramebuffer = 0;
     unsigned mDeferredColor = 0;
     unsigned mDeferredDepth = 0;
+    bool mFinishesBeforeDrawnTargets = false;
+    /// Each framebuffer made with a colour texture: its name, then the texture's.
+    OZArray<std::pair<unsigned, unsigned>> mTargetTextures;
+    /// The textures of the targets drawn or cleared since the last finish.
+    OZArray<unsigned> mDrawnTargetTextures;
 };

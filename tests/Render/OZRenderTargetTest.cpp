@@ -1,9 +1,12 @@
 #include "Code/Render/OZJPEGImageDecoder.h"
 #include "Code/Render/OZPixelTextureRegistry.h"
 #include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZRendererOpenGL.h"
 #include "Code/Render/OZTextureCacheInfo.h"
 
 #include "tests/Render/OZTextureGLSupport.h"
+
+#include <functional>
 
 namespace {
 
@@ -199,3 +202,114 @@ TEST_F(OZRenderTargetTest, WriteJPEGReportsAPathThatCannotBeWritten)
 }
 
 } // namespace
+
+TEST(OZRendererOpenGLLlvmpipeTest, OnlyARendererStringNamingLlvmpipeIsLlvmpipe)
+{
+    struct Case {
+        const char* mRenderer;
+        bool mLlvmpipe;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Mesa llvmpipe", true},
+        {"softpipe", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OZRendererOpenGL::IsLlvmpipe(c.mRenderer), c.mLlvmpipe) << (c.mRenderer ? c.mRenderer : "null");
+    }
+}
+
+// On llvmpipe a draw that samples a target drawn since the last finish finishes
+// the GL first, once; the pixels are what they would be without it.
+TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOnceFirst)
+{
+    OZRendererOpenGL& renderer = mpHarness->Renderer();
+    EXPECT_EQ(renderer.FinishesBeforeDrawnTargets(),
+              OZRendererOpenGL::IsLlvmpipe(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    renderer.SetFinishesBeforeDrawnTargets(true);
+    renderer.mpStates->SetDepthTest(false);
+    renderer.mpStates->SetBlend(false);
+
+    OZRenderTarget* target = new OZRenderTarget();
+    target->Init(64, 64, OZTextureFormat::RGBA8888, false);
+    OZRenderTarget* other = new OZRenderTarget();
+    other->Init(64, 64, OZTextureFormat::RGBA8888, false);
+    // A target's draw leaves its viewport set: the screen's comes back with it.
+    const auto toScreen = [&] {
+        renderer.BindFramebuffer(renderer.mScreenFramebuffer);
+        renderer.SetViewport(OZRect(0.0f, 0.0f, kScreen, kScreen));
+    };
+    const auto fill = [&](OZRenderTarget* into, unsigned rgba) {
+        into->BeginRender();
+        mpHarness->ClearScreen(rgba);
+        into->EndRender();
+        toScreen();
+    };
+    fill(other, Rgba(0, 0, 255));
+    // The targets' clears so far: sampling one finishes once for both.
+    OZGLCallCounter::Reset();
+    DrawTexture(*other, 0, 0, 16, 16);
+    EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), 1u);
+
+    struct Step {
+        const char* mName;
+        std::function<void()> mWork;
+        unsigned mFinishes;
+    };
+    const Step steps[] = {
+        {"a clear into the target, then a sample",
+         [&] {
+             fill(target, Rgba(200, 30, 40));
+             DrawTexture(*target, 0, 0, 32, 32);
+         },
+         1},
+        {"the same target sampled again", [&] { DrawTexture(*target, 32, 0, 32, 32); }, 0},
+        {"a target not drawn since sampled", [&] { DrawTexture(*other, 64, 0, 32, 32); }, 0},
+        {"the screen drawn, then the target sampled",
+         [&] {
+             mpHarness->ClearScreen(Rgba(0, 0, 0));
+             DrawTexture(*target, 0, 32, 32, 32);
+         },
+         0},
+        {"a quad drawn into the target, then a sample",
+         [&] {
+             target->BeginRender();
+             DrawTexture(*other, 0, 0, 8, 8);
+             target->EndRender();
+             toScreen();
+             DrawTexture(*target, 32, 32, 32, 32);
+         },
+         1},
+        {"a target drawn, another sampled",
+         [&] {
+             fill(other, Rgba(0, 0, 255));
+             DrawTexture(*target, 64, 32, 32, 32);
+         },
+         0},
+        {"then the drawn one sampled", [&] { DrawTexture(*other, 96, 32, 32, 32); }, 1},
+    };
+    for (const Step& step : steps) {
+        OZGLCallCounter::Reset();
+        step.mWork();
+        EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), step.mFinishes) << step.mName;
+    }
+
+    // The screen shows the target where it was drawn after the clear of the
+    // screen, and the other target beside it.
+    mpHarness->ReadScreen();
+    EXPECT_TRUE(Near(mpHarness->Pixel(16, 48), {200, 30, 40, 255}, 2));
+    EXPECT_TRUE(Near(mpHarness->Pixel(48, 48), {200, 30, 40, 255}, 2));
+    EXPECT_TRUE(Near(mpHarness->Pixel(112, 48), {0, 0, 255, 255}, 2));
+
+    // Off, nothing finishes.
+    renderer.SetFinishesBeforeDrawnTargets(false);
+    OZGLCallCounter::Reset();
+    fill(target, Rgba(10, 20, 30));
+    DrawTexture(*target, 0, 0, 32, 32);
+    EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), 0u);
+    target->Release();
+    other->Release();
+}
