@@ -15,7 +15,10 @@
 // cache starts empty and llvmpipe compiles each shader variant at its first
 // draw, in play (30-50 ms frames). With OZ_BENCH_KEEP_SHADER_CACHE=1 every turn
 // shares one shader cache (MESA_SHADER_CACHE_DIR), as a player's machine keeps
-// it between runs: the first turn fills it.
+// it between runs: the first turn fills it. With OZ_BENCH_NO_TARGET_FINISH=1 the
+// renderer does not finish the GL before a draw samples a target drawn in the
+// frame (on by default on llvmpipe): the frames then come in light and heavy
+// pairs, at a lower mean.
 //
 //   bench_LevelFrameBench [play frames timed per level, 0: the whole run (default)]
 //                         [turns of the busiest level, default 3]
@@ -24,6 +27,7 @@
 #include "Code/Core/OZLog.h"
 #include "Code/System/OZGLContext.h"
 #include "Code/Render/OZGLCallCounter.h"
+#include "Code/Render/OZRendererOpenGL.h"
 #include "Code/Scene/OZActor.h"
 #include "Code/Scene/OZPhysicsWorld.h"
 #include "Game/Level/OZLevelMode.h"
@@ -60,6 +64,10 @@ constexpr double kMostP95OverMean = 1.5;
 
 using ozbench::Summarise;
 using Figures = ozbench::TimeFigures;
+
+/// Whether the game's renderer keeps finishing the GL before a draw samples a
+/// target drawn since the last finish (off with OZ_BENCH_NO_TARGET_FINISH=1).
+bool gFinishesBeforeTargets = true;
 
 /// The CPU time of the process so far, every thread (the GL's rasterizer
 /// threads with the rest), in seconds: a figure of the work a frame takes that
@@ -254,6 +262,11 @@ LevelTurn PlayTurn(const ozlevels::Solution& solution, const std::string& work, 
     bool quit = false;
     options.mOnFrame = [&](bool inPlay) {
         const Clock::time_point now = Clock::now();
+        if (!gFinishesBeforeTargets) {
+            if (auto* renderer = dynamic_cast<OZRendererOpenGL*>(gpRenderer)) {
+                renderer->SetFinishesBeforeDrawnTargets(false);
+            }
+        }
         const unsigned calls = DrawCalls();
         const unsigned binds = FramebufferBinds();
         const unsigned uploads = Uploads();
@@ -399,6 +412,10 @@ int main(int argc, char** argv)
     }
     printf("shader cache: %s\n",
            keepShaderCache ? "kept across the turns (filled by the first)" : "empty at each turn");
+    const char* noFinish = getenv("OZ_BENCH_NO_TARGET_FINISH");
+    gFinishesBeforeTargets = noFinish == nullptr || noFinish[0] != '1';
+    printf("a finish before a draw samples a target drawn in the frame: %s\n",
+           gFinishesBeforeTargets ? "as the renderer chooses (on llvmpipe)" : "off");
     ozbench::SilenceLog();
 
     std::vector<ozlevels::Solution> solutions;
