@@ -525,9 +525,9 @@ void OZRendererOpenGL::DeleteTexture(unsigned name)
                 mpStates->SetState(OZRenderState::Texture0 + unit, kUnset);
             }
         }
+        // GL may give the name to a new texture: it was never drawn as a target.
+        mDrawnTargetTextures.Remove(name);
     }
-    // GL may give the name to a new texture: it was never drawn as a target.
-    mDrawnTargetTextures.Remove(name);
     GLuint glName = name;
     OZ_GL(DeleteTextures, 1, &glName);
 }
@@ -1053,11 +1053,15 @@ void OZRendererOpenGL::DeleteFramebuffer(unsigned name)
     if (mClearDeferred && mDeferredFramebuffer == name) {
         mClearDeferred = false;
     }
-    for (size_t i = 0; i < mTargetTextures.Size(); ++i) {
-        if (mTargetTextures[i].first == name) {
-            mDrawnTargetTextures.Remove(mTargetTextures[i].second);
-            mTargetTextures.Erase(i);
-            break;
+    // Framebuffers are the context's own: the loading context's names are not
+    // the main context's.
+    if (!IsLoadingContextCurrent()) {
+        for (size_t i = 0; i < mTargetTextures.Size(); ++i) {
+            if (mTargetTextures[i].first == name) {
+                mDrawnTargetTextures.Remove(mTargetTextures[i].second);
+                mTargetTextures.Erase(i);
+                break;
+            }
         }
     }
     GLuint glName = name;
