@@ -4,6 +4,7 @@
 // the repository's Data/, whose shader sources draw the quads), a caches folder,
 // and the texture cache in gpTextureCache.
 
+#include "Code/Core/OZLog.h"
 #include "Code/Core/OZObject.h"
 #include "Code/Render/OZGLCalls.h"
 #include "Code/Render/OZImageDecoder.h"
@@ -32,6 +33,8 @@ protected:
 
     void SetUp() override
     {
+        // What an earlier test of the same process logged once is said again.
+        OZResetLogOnce();
         mpHarness.reset(new GLHarness(kScreen, kScreen, mTemp / "Data/"));
         if (!mpHarness->Ok()) {
             GTEST_SKIP() << "no GL ES 2.0 context";
