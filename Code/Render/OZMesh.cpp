@@ -657,13 +657,8 @@ void OZMesh::GivePartBox(int mesh)
         }
     }
     const PartBox& box = mPartBoxes[static_cast<size_t>(mesh)];
-    if (!box.mKnown) {
-        return;
-    }
-    if (box.mAnyTriangle) {
-        gpRenderer->SetNextDrawBox(box.mLow, box.mHigh);
-    } else {
-        gpRenderer->SetNextDrawEmpty();
+    if (box.mKnown) {
+        gpRenderer->SetNextDrawTriangles(box.mAnyTriangle, box.mLow, box.mHigh);
     }
 }
 

@@ -123,6 +123,16 @@ public:
     void SetNextDrawBox(const OZVector3& low, const OZVector3& high);
     /// The next draw call covers no pixel (each of its triangles is one point).
     void SetNextDrawEmpty();
+    /// The box of the next draw's triangles as OZDrawnArea::BoxOfTriangles
+    /// gives it: the box when a triangle was left, else an empty draw.
+    void SetNextDrawTriangles(bool anyTriangle, const OZVector3& low, const OZVector3& high)
+    {
+        if (anyTriangle) {
+            SetNextDrawBox(low, high);
+        } else {
+            SetNextDrawEmpty();
+        }
+    }
     /// The viewport last set, in pixels (the screen's until one is set).
     const OZRect& GetViewport() const { return mViewport; }
     /// The matrix at the top of a stack (OZMatrixStack), the one the next draw

@@ -799,6 +799,9 @@ void OZRendererOpenGL::FinishBeforeDrawnTargetSampled()
 
 void OZRendererOpenGL::NoteTargetDrawn()
 {
+    if (!mFinishesBeforeDrawnTargets) {
+        return;
+    }
     const unsigned framebuffer = BoundFramebuffer();
     if (framebuffer == 0 || IsLoadingContextCurrent()) {
         return;

@@ -113,7 +113,8 @@ public:
     /// behind and waits at such a draw for everything queued before it, but
     /// only while the target's drawing is still held, which puts that wait on
     /// every other frame at twice its length; finishing there each time keeps
-    /// the frames even. On by construction when the GL is llvmpipe.
+    /// the frames even. On by construction when the GL is llvmpipe; while off,
+    /// no draw is recorded.
     void SetFinishesBeforeDrawnTargets(bool finishes) { mFinishesBeforeDrawnTargets = finishes; }
     bool FinishesBeforeDrawnTargets() const { return mFinishesBeforeDrawnTargets; }
     /// Whether a GL renderer string names llvmpipe, Mesa's threaded software

@@ -66,15 +66,10 @@ private:
         OZVector3 low;
         OZVector3 high;
         bool anyTriangle = false;
-        if (!OZDrawnArea::BoxOfTriangles(vertices.GetData(), static_cast<int>(sizeof(T)), vertices.GetUsed(),
-                                         reinterpret_cast<const uint16_t*>(indices.GetData()), indices.GetUsed(), low,
-                                         high, anyTriangle)) {
-            return;
-        }
-        if (anyTriangle) {
-            gpRenderer->SetNextDrawBox(low, high);
-        } else {
-            gpRenderer->SetNextDrawEmpty();
+        if (OZDrawnArea::BoxOfTriangles(vertices.GetData(), static_cast<int>(sizeof(T)), vertices.GetUsed(),
+                                        reinterpret_cast<const uint16_t*>(indices.GetData()), indices.GetUsed(), low,
+                                        high, anyTriangle)) {
+            gpRenderer->SetNextDrawTriangles(anyTriangle, low, high);
         }
     }
 

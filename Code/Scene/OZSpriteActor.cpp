@@ -276,8 +276,19 @@ OZSprite* OZSpriteActor::CreateSprite()
 
 OZDrawState* OZSpriteActor::CreateDrawState()
 {
-    return mpMaterial != nullptr ? OZDrawState::CreateWithMaterial(mpMaterial, nullptr, mForceTransparent, mDepth)
-                                 : OZDrawState::CreateWithTexture(mpTexture, nullptr, mForceTransparent, mDepth);
+    OZDrawState* state = new OZDrawState();
+    InitDrawState(*state);
+    state->ReleaseLater();
+    return state;
+}
+
+void OZSpriteActor::InitDrawState(OZDrawState& state) const
+{
+    if (mpMaterial != nullptr) {
+        state.InitWithMaterial(mpMaterial, nullptr, mForceTransparent, mDepth);
+    } else {
+        state.InitWithTexture(mpTexture, nullptr, mForceTransparent, mDepth);
+    }
 }
 
 void OZSpriteActor::SetSize(const OZVector2& size)

@@ -70,6 +70,9 @@ public:
     /// state's Create functions give it. A subclass may draw its quad through a
     /// state of its own.
     virtual OZDrawState* CreateDrawState();
+    /// Initialises a new draw state as CreateDrawState does: with the actor's
+    /// material (or its texture), no transform, its transparency and depth.
+    void InitDrawState(OZDrawState& state) const;
     /// A different size rebuilds the quad; the corners follow at the next transform pass.
     void SetSize(const OZVector2& size);
     const OZVector2& GetSize() const { return mSize; }

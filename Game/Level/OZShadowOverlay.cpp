@@ -94,11 +94,7 @@ void OZShadowOverlayActor::TakeCorners()
 OZDrawState* OZShadowOverlayActor::CreateDrawState()
 {
     OverlayState* state = new OverlayState(mpView);
-    if (GetMaterial() != nullptr) {
-        state->InitWithMaterial(GetMaterial(), nullptr, IsForceTransparent(), GetDepth());
-    } else {
-        state->InitWithTexture(GetTexture(), nullptr, IsForceTransparent(), GetDepth());
-    }
+    InitDrawState(*state);
     state->ReleaseLater();
     return state;
 }
