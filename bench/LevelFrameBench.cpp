@@ -19,6 +19,11 @@
 // renderer does not finish the GL before a draw samples a target drawn in the
 // frame (on by default on llvmpipe): the frames then come in light and heavy
 // pairs, at a lower mean.
+// Beside the mean, the frames in play over 20 ms are counted and the mean of
+// the others is given against the quad frame: on llvmpipe such a frame is one
+// that compiled a shader variant (a state first met in play), so the two
+// figures part the cost of the compiles from that of the frames themselves.
+// The limits hold for the mean of every frame.
 //
 //   bench_LevelFrameBench [play frames timed per level, 0: the whole run (default)]
 //                         [turns of the busiest level, default 3]
@@ -337,8 +342,15 @@ struct LevelFigures {
     double mCPU = 0.0;
     double mQuadCPU = 0.0;
     double mLoad = 0.0;
+    /// The frames over kStallSeconds, and the mean of the others.
+    size_t mStalls = 0;
+    double mSteadyMean = 0.0;
     double Ratio() const { return mQuad > 0.0 ? mFrame.mMean / mQuad : 0.0; }
 };
+
+/// A frame this long has waited on something other than its own drawing: on
+/// llvmpipe, a shader variant compiled at its first draw takes 20-120 ms.
+constexpr double kStallSeconds = 0.020;
 
 void PrintFigures(const char* what, const LevelFigures& f)
 {
@@ -347,12 +359,12 @@ void PrintFigures(const char* what, const LevelFigures& f)
         "ms), one-quad frame %.2f ms "
         "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f clears, %.1f framebuffer "
         "binds and %.1f uploads (%.1f of them textures) a frame; CPU a frame (every thread) %.2f ms, the quad frame's "
-        "%.2f ms (%.2fx); load %.2f\n",
+        "%.2f ms (%.2fx); %zu frames over 20 ms, the others' mean %.2f ms (mean/quad %.2f); load %.2f\n",
         what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
         f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
         f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mClears, f.mFramebufferBinds,
         f.mUploads, f.mTextureUploads, f.mCPU * 1e3, f.mQuadCPU * 1e3, f.mQuadCPU > 0.0 ? f.mCPU / f.mQuadCPU : 0.0,
-        f.mLoad);
+        f.mStalls, f.mSteadyMean * 1e3, f.mQuad > 0.0 ? f.mSteadyMean / f.mQuad : 0.0, f.mLoad);
     fflush(stdout);
 }
 
@@ -385,6 +397,15 @@ LevelFigures Describe(const std::string& name, const LevelTurn& turn, const std:
     figures.mCPU = Mean(turn.mCPU);
     figures.mQuadCPU = Mean(quadCPU);
     figures.mLoad = load;
+    std::vector<double> steady;
+    for (double time : turn.mTimes) {
+        if (time > kStallSeconds) {
+            ++figures.mStalls;
+        } else {
+            steady.push_back(time);
+        }
+    }
+    figures.mSteadyMean = Mean(steady);
     return figures;
 }
 
