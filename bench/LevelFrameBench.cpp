@@ -359,12 +359,12 @@ void PrintFigures(const char* what, const LevelFigures& f)
         "ms), one-quad frame %.2f ms "
         "(p95 %.2f ms, mean/quad %.2f); %.0f actors, %.0f bodies, %.1f draw calls, %.1f clears, %.1f framebuffer "
         "binds and %.1f uploads (%.1f of them textures) a frame; CPU a frame (every thread) %.2f ms, the quad frame's "
-        "%.2f ms (%.2fx); %zu frames over 20 ms, the others' mean %.2f ms (mean/quad %.2f); load %.2f\n",
+        "%.2f ms (%.2fx); %zu frames over %.0f ms, the others' mean %.2f ms (mean/quad %.2f); load %.2f\n",
         what, f.mName.c_str(), f.mFrames, f.mFrame.mMean * 1e3, f.mFrame.mP95 * 1e3,
         f.mFrame.mMean > 0.0 ? f.mFrame.mP95 / f.mFrame.mMean : 0.0, f.mDrawn.mMean * 1e3, f.mDrawn.mP95 * 1e3,
         f.mQuad * 1e3, f.mQuadP95 * 1e3, f.Ratio(), f.mActors, f.mBodies, f.mDrawCalls, f.mClears, f.mFramebufferBinds,
         f.mUploads, f.mTextureUploads, f.mCPU * 1e3, f.mQuadCPU * 1e3, f.mQuadCPU > 0.0 ? f.mCPU / f.mQuadCPU : 0.0,
-        f.mStalls, f.mSteadyMean * 1e3, f.mQuad > 0.0 ? f.mSteadyMean / f.mQuad : 0.0, f.mLoad);
+        f.mStalls, kStallSeconds * 1e3, f.mSteadyMean * 1e3, f.mQuad > 0.0 ? f.mSteadyMean / f.mQuad : 0.0, f.mLoad);
     fflush(stdout);
 }
 
