@@ -95,6 +95,10 @@ void OZIrisWipe::DrawProgress(float progress)
     renderer->SetBlendPass(1);
     mpCamera->Apply();
     OZRenderStateMgr& states = *renderer->mpStates;
+    // The target's quads are drawn whichever way they face; the culling the
+    // frame had (on since the reset) comes back with the pass's end, so that
+    // the meshes drawn after the wipe still leave out their back faces.
+    const unsigned culling = states.GetState(OZRenderState::CullFace);
     states.SetDepthTest(false);
     states.SetCullFace(false);
     states.SetBlend(true);
@@ -126,4 +130,7 @@ void OZIrisWipe::DrawProgress(float progress)
     }
     mpRenderTarget->EndRender();
     states.SetBlendMode(kNormalBlend);
+    if (culling != OZRenderStateMgr::kUnset) {
+        states.SetCullFace(culling != 0);
+    }
 }

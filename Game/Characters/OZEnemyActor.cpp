@@ -996,6 +996,9 @@ void OZEnemyActor::PaintSkin()
     OZRenderStateMgr& states = *renderer->mpStates;
     states.SetClearColor(0);
     renderer->Clear(OZRenderer::ClearColorBuffer);
+    // The skin's quads are drawn whichever way they face; the culling the
+    // frame had comes back at the end, for the meshes drawn after the paint.
+    const unsigned culling = states.GetState(OZRenderState::CullFace);
     states.SetDepthTest(false);
     states.SetCullFace(false);
     states.SetBlend(true);
@@ -1041,6 +1044,9 @@ void OZEnemyActor::PaintSkin()
     }
     mpSkinTarget->EndRender();
     states.SetBlendMode(OZBlendPreset::Multiply);
+    if (culling != OZRenderStateMgr::kUnset) {
+        states.SetCullFace(culling != 0);
+    }
 }
 
 // Walking and animation.

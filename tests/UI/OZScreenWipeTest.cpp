@@ -1,17 +1,21 @@
 // Screen wipes: the progress driven by "Percent", the "Loading" label, wiping in
 // and out through the overlay layer, the iris's largest opening, and both wipes
-// drawn on GL and read back.
+// drawn on GL and read back (the iris leaving the frame's face culling on).
 
 #include "Code/UI/OZScreenWipe.h"
 
 #include "Code/Core/OZHashKey.h"
+#include "Code/Render/OZRenderStateMgr.h"
 #include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZRenderer.h"
 #include "Code/UI/OZControl.h"
 #include "Code/UI/OZFadeWipe.h"
 #include "Code/UI/OZImageView.h"
 #include "Code/UI/OZIrisWipe.h"
 #include "Code/UI/OZLabel.h"
 #include "tests/UI/OZScreenTestSupport.h"
+
+#include <GLES2/gl2.h>
 
 #include <cmath>
 
@@ -185,6 +189,9 @@ TEST_F(OZScreenWipeGLTest, AnIrisHalfWayLeavesACircleOpenAroundTheCentre)
     EXPECT_TRUE(NearRGB(Pixel(64, 20), RGBA8{255, 255, 255, 0}, 2));
     EXPECT_TRUE(NearRGB(Pixel(2, 2), RGBA8{0, 0, 0, 0}, 2)) << "closed in the corners";
     EXPECT_TRUE(NearRGB(Pixel(125, 125), RGBA8{0, 0, 0, 0}, 2));
+    // The target's quads draw with culling off; the frame's culling comes back.
+    EXPECT_EQ(gpRenderer->mpStates->GetState(OZRenderState::CullFace), 1u);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
     // Closed: all black; open: nothing covered.
     DrawAt(wipe, 1.0f);
     EXPECT_TRUE(NearRGB(Pixel(64, 64), RGBA8{0, 0, 0, 0}, 2));

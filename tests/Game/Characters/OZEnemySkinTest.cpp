@@ -1,10 +1,14 @@
 // The enemy's skin painted into its render target on GL ES 2.0 (Mesa,
 // offscreen), read back: the tinted base texture and the texture items at
-// their node's point.
+// their node's point; the painting leaves the frame's face culling as it was.
 
 #include "Code/Core/OZPlatformSettings.h"
+#include "Code/Render/OZRenderStateMgr.h"
 #include "Code/Render/OZRenderTarget.h"
+#include "Code/Render/OZRenderer.h"
 #include "tests/Game/Characters/OZEnemyTestSupport.h"
+
+#include <GLES2/gl2.h>
 
 #include <cstdlib>
 
@@ -48,6 +52,25 @@ TEST_F(OZEnemySkinTest, TheSkinIsTheTintedBaseWithTextureItemsAtTheirNodePoints)
     const Pixel beside = At(pixels, side, static_cast<unsigned>(point.x + 20.0f), static_cast<unsigned>(point.y));
     EXPECT_EQ(beside.g, 0) << "only within the item's quad";
     std::free(pixels);
+}
+
+TEST_F(OZEnemySkinTest, PaintingTheSkinLeavesBackFacesCulled)
+{
+    ASSERT_NE(Play(EnemyInfo("\"EnemyType\": \"Stationary\", \"AttackType\": \"None\", \"EnemyTexture\": \"white\", "
+                             "\"Clothing\": [\"EnemyPaint\"]")),
+              nullptr);
+    ASSERT_NE(Enemy(), nullptr);
+    ASSERT_NE(gpRenderer, nullptr);
+    // Painted on entering the scene, and again as after a death; culling is on
+    // from the renderer's reset.
+    for (int paint = 0; paint < 2; ++paint) {
+        SCOPED_TRACE(paint);
+        if (paint == 1) {
+            Enemy()->PaintSkin();
+        }
+        EXPECT_EQ(gpRenderer->mpStates->GetState(OZRenderState::CullFace), 1u);
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE) << "the meshes drawn next leave out their back faces";
+    }
 }
 
 } // namespace
