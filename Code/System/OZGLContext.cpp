@@ -7,7 +7,12 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 OZGLContext* gpGLContext = nullptr;
 
@@ -29,7 +34,37 @@ void SetContextAttributes(bool shareWithCurrent)
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWithCurrent ? 1 : 0);
 }
 
+/// The CPUs this process may run on.
+int AvailableCPUs()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return CPU_COUNT(&set);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+/// Mesa's software rasterizer reads its thread count when its screen is made,
+/// at the first context; a count the user gave stays.
+void ChooseRasterizerThreads()
+{
+    if (getenv("LP_NUM_THREADS") != nullptr) {
+        return;
+    }
+    const int threads = OZGLContext::RasterizerThreadsFor(AvailableCPUs());
+    if (threads > 0) {
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    }
+}
+
 } // namespace
+
+int OZGLContext::RasterizerThreadsFor(int cpus)
+{
+    return cpus >= 3 ? cpus - 1 : 0;
+}
 
 std::unique_ptr<OZGLContext> OZGLContext::Create(int width, int height)
 {
@@ -46,6 +81,7 @@ std::unique_ptr<OZGLContext> OZGLContext::Create(const Options& options)
         return nullptr;
     }
     std::unique_ptr<OZGLContext> context(new OZGLContext);
+    ChooseRasterizerThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         OZLogError("GL context: cannot start the video subsystem: %s", SDL_GetError());
         return nullptr;

@@ -81,6 +81,14 @@ public:
     /// The window, for the host's event handling. Owned by this object.
     SDL_Window* GetWindow() const { return mpWindow; }
 
+    /// The rasterizer threads for Mesa's software GL (llvmpipe) on a machine of
+    /// `cpus` CPUs: one CPU fewer, so that the game's main thread, which builds a
+    /// frame while the rasterizer draws the one before, is not shared out with
+    /// them; 0 keeps llvmpipe's own count (a thread a CPU) below three CPUs.
+    /// Create sets it (LP_NUM_THREADS) before the first context unless the user
+    /// set it.
+    static int RasterizerThreadsFor(int cpus);
+
     /// Reads width x height RGBA 8888 pixels from (0, 0) of the bound framebuffer
     /// and returns them top row first (GL returns the bottom row first). A context
     /// must be current.

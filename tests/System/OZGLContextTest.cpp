@@ -5,7 +5,14 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -152,6 +159,68 @@ TEST(OZGLContextTest, ContextsCanBeMadeAgainAfterTheFirstIsGone)
         gpGLContext = context.get();
         context.reset();
         EXPECT_EQ(gpGLContext, nullptr);
+    }
+}
+
+/// The names of this process's threads that llvmpipe started to rasterize.
+std::set<std::string> RasterizerThreadNames()
+{
+    std::set<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+TEST(OZGLContextTest, TheSoftwareRasterizerLeavesACPUToTheMainThread)
+{
+    struct Case {
+        int cpus;
+        int threads;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 2}, Case{15, 14}, Case{64, 63}}) {
+        SCOPED_TRACE(c.cpus);
+        EXPECT_EQ(OZGLContext::RasterizerThreadsFor(c.cpus), c.threads);
+    }
+
+    // The count is set for the driver before the context, unless the user gave one.
+    const char* before = getenv("LP_NUM_THREADS");
+    const std::string saved = before != nullptr ? before : "";
+    unsetenv("LP_NUM_THREADS");
+    {
+        auto context = OZGLContext::Create(4, 4);
+        ASSERT_NE(context, nullptr);
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+        const int threads = OZGLContext::RasterizerThreadsFor(CPU_COUNT(&set));
+        const char* chosen = getenv("LP_NUM_THREADS");
+        if (threads > 0) {
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(std::string(chosen), std::to_string(threads));
+        } else {
+            EXPECT_EQ(chosen, nullptr);
+        }
+        // llvmpipe names its rasterizer threads "llvmpipe-0", "llvmpipe-1", ...
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (threads > 0 && renderer != nullptr && strstr(renderer, "llvmpipe") != nullptr) {
+            EXPECT_EQ(RasterizerThreadNames().size(), static_cast<size_t>(threads)) << renderer;
+        }
+    }
+    setenv("LP_NUM_THREADS", "1", 1);
+    {
+        auto context = OZGLContext::Create(4, 4);
+        ASSERT_NE(context, nullptr);
+        EXPECT_STREQ(getenv("LP_NUM_THREADS"), "1") << "the user's count stays";
+    }
+    if (before != nullptr) {
+        setenv("LP_NUM_THREADS", saved.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
     }
 }
 
