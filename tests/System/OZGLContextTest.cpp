@@ -205,10 +205,17 @@ TEST(OZGLContextTest, TheSoftwareRasterizerLeavesACPUToTheMainThread)
         } else {
             EXPECT_EQ(chosen, nullptr);
         }
-        // llvmpipe names its rasterizer threads "llvmpipe-0", "llvmpipe-1", ...
+        // llvmpipe names its rasterizer threads "llvmpipe-0", "llvmpipe-1", ...;
+        // it starts no more than its own limit (16 or more in current Mesa).
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         if (threads > 0 && renderer != nullptr && strstr(renderer, "llvmpipe") != nullptr) {
-            EXPECT_EQ(RasterizerThreadNames().size(), static_cast<size_t>(threads)) << renderer;
+            const size_t started = RasterizerThreadNames().size();
+            if (threads <= 16) {
+                EXPECT_EQ(started, static_cast<size_t>(threads)) << renderer;
+            } else {
+                EXPECT_GE(started, 16u) << renderer;
+                EXPECT_LE(started, static_cast<size_t>(threads)) << renderer;
+            }
         }
     }
     setenv("LP_NUM_THREADS", "1", 1);
