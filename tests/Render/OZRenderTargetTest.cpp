@@ -201,8 +201,6 @@ TEST_F(OZRenderTargetTest, WriteJPEGReportsAPathThatCannotBeWritten)
     target->Release();
 }
 
-} // namespace
-
 TEST(OZRendererOpenGLLlvmpipeTest, OnlyARendererStringNamingLlvmpipeIsLlvmpipe)
 {
     struct Case {
@@ -313,3 +311,5 @@ TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOn
     target->Release();
     other->Release();
 }
+
+} // namespace
