@@ -11,11 +11,12 @@ OZShadowMgr::OZShadowMgr()
 
 OZShadowMgr::~OZShadowMgr()
 {
-    // Each shadow takes itself out of the list as it goes.
+    // Each shadow takes itself out of the list as it goes; one filed with
+    // another manager leaves this list as it was, and is taken out here.
     while (!mShadows.IsEmpty()) {
-        OZShadow* shadow = mShadows[mShadows.Size() - 1];
-        delete shadow;
-        if (!mShadows.IsEmpty() && mShadows[mShadows.Size() - 1] == shadow) {
+        const size_t before = mShadows.Size();
+        delete mShadows[before - 1];
+        if (mShadows.Size() == before) {
             mShadows.PopBack();
         }
     }

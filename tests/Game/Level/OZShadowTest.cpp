@@ -170,4 +170,21 @@ TEST(OZShadowMgrTest, DeletingTheManagerDeletesItsShadowsAndTellsTheirOwners)
     EXPECT_EQ(gpShadowMgr, nullptr);
 }
 
+// A shadow listed by a manager other than the one it was made with leaves
+// that manager's list when deleted; the manager deleting it still ends.
+TEST(OZShadowMgrTest, DeletingTheManagerDeletesAShadowFiledWithAnother)
+{
+    OZShadowMgr* home = new OZShadowMgr();
+    OZShadow* shadow = new OZShadow(nullptr, -10.0f);
+    OZShadow* slot = shadow;
+    shadow->SetOwnerSlot(&slot);
+    OZShadowMgr* other = new OZShadowMgr();
+    other->AddShadow(shadow);
+    delete other;
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(home->GetShadows().IsEmpty());
+    EXPECT_EQ(gpShadowMgr, nullptr);
+    delete home;
+}
+
 } // namespace
