@@ -380,6 +380,7 @@ void OZRendererOpenGL::InvalidateAssets()
     // So do the targets' names: the new context may give them to others.
     mTargetTextures.Clear();
     mDrawnTargetTextures.Clear();
+    mSubmitsAtNextClear = false;
     DeletePrograms();
 }
 
@@ -792,6 +793,8 @@ void OZRendererOpenGL::FinishBeforeDrawnTargetSampled()
         if (texture != 0 && mDrawnTargetTextures.Contains(texture)) {
             OZ_GL(Finish);
             mDrawnTargetTextures.Clear();
+            mSubmitsAtNextClear = true;
+            mWaitFramebuffer = BoundFramebuffer();
             return;
         }
     }
@@ -910,6 +913,12 @@ void OZRendererOpenGL::ResolveDeferredClear()
 
 void OZRendererOpenGL::Clear(int mode)
 {
+    if (mSubmitsAtNextClear && BoundFramebuffer() == mWaitFramebuffer && !IsLoadingContextCurrent()) {
+        // The GL has had nothing to draw since the finish: a later pass starts
+        // here, so the draws before it are handed over to be drawn meanwhile.
+        mSubmitsAtNextClear = false;
+        OZ_GL(Flush);
+    }
     NoteClear();
     const GLbitfield mask = ClearMask(mode);
     if (!mClearDeferred || mask == 0 || BoundFramebuffer() != mDeferredFramebuffer) {

@@ -113,8 +113,11 @@ public:
     /// behind and waits at such a draw for everything queued before it, but
     /// only while the target's drawing is still held, which puts that wait on
     /// every other frame at twice its length; finishing there each time keeps
-    /// the frames even. On by construction when the GL is llvmpipe; while off,
-    /// no draw is recorded.
+    /// the frames even. The finish leaves the GL idle while the rest of the
+    /// frame is built, so the next clear of the framebuffer it was drawing (the
+    /// depth clear before the UI's pass) first flushes the draws queued since:
+    /// they are drawn while the later pass is built. On by construction when
+    /// the GL is llvmpipe; while off, no draw is recorded.
     void SetFinishesBeforeDrawnTargets(bool finishes) { mFinishesBeforeDrawnTargets = finishes; }
     bool FinishesBeforeDrawnTargets() const { return mFinishesBeforeDrawnTargets; }
     /// Whether a GL renderer string names llvmpipe, Mesa's threaded software
@@ -188,4 +191,8 @@ private:
     OZArray<std::pair<unsigned, unsigned>> mTargetTextures;
     /// The textures of the targets drawn or cleared since the last finish.
     OZArray<unsigned> mDrawnTargetTextures;
+    /// Set by a finish before a drawn target is sampled: the framebuffer that
+    /// was bound then. Its next clear hands the draws queued since to the GL.
+    bool mSubmitsAtNextClear = false;
+    unsigned mWaitFramebuffer = 0;
 };

@@ -312,4 +312,79 @@ TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOn
     other->Release();
 }
 
+// The finish leaves the GL idle: the next clear of the framebuffer that was
+// being drawn flushes the draws queued since, once; other clears do not.
+TEST_F(OZRenderTargetTest, AfterAFinishAtADrawnTargetTheNextClearOfItsFramebufferFlushesOnce)
+{
+    OZRendererOpenGL& renderer = mpHarness->Renderer();
+    renderer.SetFinishesBeforeDrawnTargets(true);
+    renderer.mpStates->SetDepthTest(false);
+    renderer.mpStates->SetBlend(false);
+
+    OZRenderTarget* target = new OZRenderTarget();
+    target->Init(64, 64, OZTextureFormat::RGBA8888, false);
+    OZRenderTarget* other = new OZRenderTarget();
+    other->Init(64, 64, OZTextureFormat::RGBA8888, false);
+    const auto toScreen = [&] {
+        renderer.BindFramebuffer(renderer.mScreenFramebuffer);
+        renderer.SetViewport(OZRect(0.0f, 0.0f, kScreen, kScreen));
+    };
+    const auto fill = [&](OZRenderTarget* into, unsigned rgba) {
+        into->BeginRender();
+        mpHarness->ClearScreen(rgba);
+        into->EndRender();
+        toScreen();
+    };
+    const auto clearDepth = [&] { renderer.Clear(OZRenderer::ClearDepthBuffer); };
+
+    struct Step {
+        const char* mName;
+        std::function<void()> mWork;
+        unsigned mFinishes;
+        unsigned mFlushes;
+    };
+    const Step steps[] = {
+        {"a clear of the screen with no finish before it", [&] { clearDepth(); }, 0, 0},
+        {"a target filled and sampled on the screen",
+         [&] {
+             fill(target, Rgba(200, 30, 40));
+             DrawTexture(*target, 0, 0, 32, 32);
+         },
+         1, 0},
+        {"a draw on the screen after the finish", [&] { DrawTexture(*target, 32, 0, 32, 32); }, 0, 0},
+        {"a clear of another target", [&] { fill(other, Rgba(0, 0, 255)); }, 0, 0},
+        {"the next clear of the screen", [&] { clearDepth(); }, 0, 1},
+        {"the clear of the screen after it", [&] { clearDepth(); }, 0, 0},
+        {"the other target, filled since, sampled twice; then the screen cleared",
+         [&] {
+             DrawTexture(*other, 0, 32, 32, 32);
+             DrawTexture(*other, 32, 32, 32, 32);
+             clearDepth();
+         },
+         1, 1},
+    };
+    for (const Step& step : steps) {
+        OZGLCallCounter::Reset();
+        step.mWork();
+        EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), step.mFinishes) << step.mName;
+        EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Flush), step.mFlushes) << step.mName;
+    }
+
+    // The depth clears leave the colours: both targets are on the screen.
+    mpHarness->ReadScreen();
+    EXPECT_TRUE(Near(mpHarness->Pixel(16, 16), {200, 30, 40, 255}, 2));
+    EXPECT_TRUE(Near(mpHarness->Pixel(48, 48), {0, 0, 255, 255}, 2));
+
+    // Off, nothing finishes, so nothing flushes.
+    renderer.SetFinishesBeforeDrawnTargets(false);
+    OZGLCallCounter::Reset();
+    fill(target, Rgba(10, 20, 30));
+    DrawTexture(*target, 0, 0, 32, 32);
+    clearDepth();
+    EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), 0u);
+    EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Flush), 0u);
+    target->Release();
+    other->Release();
+}
+
 } // namespace
