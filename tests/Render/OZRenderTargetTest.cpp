@@ -42,6 +42,42 @@ protected:
         }
         return out;
     }
+
+    // A target of 64 x 64 RGBA 8888 texels without depth.
+    static OZRenderTarget* MakeTarget()
+    {
+        OZRenderTarget* target = new OZRenderTarget();
+        target->Init(64, 64, OZTextureFormat::RGBA8888, false);
+        return target;
+    }
+
+    // The renderer with the finish before drawn targets on, drawing without
+    // depth or blending.
+    OZRendererOpenGL& FinishingRenderer()
+    {
+        OZRendererOpenGL& renderer = mpHarness->Renderer();
+        renderer.SetFinishesBeforeDrawnTargets(true);
+        renderer.mpStates->SetDepthTest(false);
+        renderer.mpStates->SetBlend(false);
+        return renderer;
+    }
+
+    // A target's draw leaves its viewport set: the screen's comes back with it.
+    void ToScreen()
+    {
+        OZRendererOpenGL& renderer = mpHarness->Renderer();
+        renderer.BindFramebuffer(renderer.mScreenFramebuffer);
+        renderer.SetViewport(OZRect(0.0f, 0.0f, kScreen, kScreen));
+    }
+
+    // Clears a target to an RGBA8 colour, then draws on the screen again.
+    void Fill(OZRenderTarget* into, unsigned rgba)
+    {
+        into->BeginRender();
+        mpHarness->ClearScreen(rgba);
+        into->EndRender();
+        ToScreen();
+    }
 };
 
 TEST_F(OZRenderTargetTest, ATargetAllocatesPowerOfTwoSidesAndDrawsIntoItsUsedPart)
@@ -224,29 +260,12 @@ TEST(OZRendererOpenGLLlvmpipeTest, OnlyARendererStringNamingLlvmpipeIsLlvmpipe)
 // the GL first, once; the pixels are what they would be without it.
 TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOnceFirst)
 {
-    OZRendererOpenGL& renderer = mpHarness->Renderer();
-    EXPECT_EQ(renderer.FinishesBeforeDrawnTargets(),
+    EXPECT_EQ(mpHarness->Renderer().FinishesBeforeDrawnTargets(),
               OZRendererOpenGL::IsLlvmpipe(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
-    renderer.SetFinishesBeforeDrawnTargets(true);
-    renderer.mpStates->SetDepthTest(false);
-    renderer.mpStates->SetBlend(false);
-
-    OZRenderTarget* target = new OZRenderTarget();
-    target->Init(64, 64, OZTextureFormat::RGBA8888, false);
-    OZRenderTarget* other = new OZRenderTarget();
-    other->Init(64, 64, OZTextureFormat::RGBA8888, false);
-    // A target's draw leaves its viewport set: the screen's comes back with it.
-    const auto toScreen = [&] {
-        renderer.BindFramebuffer(renderer.mScreenFramebuffer);
-        renderer.SetViewport(OZRect(0.0f, 0.0f, kScreen, kScreen));
-    };
-    const auto fill = [&](OZRenderTarget* into, unsigned rgba) {
-        into->BeginRender();
-        mpHarness->ClearScreen(rgba);
-        into->EndRender();
-        toScreen();
-    };
-    fill(other, Rgba(0, 0, 255));
+    OZRendererOpenGL& renderer = FinishingRenderer();
+    OZRenderTarget* target = MakeTarget();
+    OZRenderTarget* other = MakeTarget();
+    Fill(other, Rgba(0, 0, 255));
     // The targets' clears so far: sampling one finishes once for both.
     OZGLCallCounter::Reset();
     DrawTexture(*other, 0, 0, 16, 16);
@@ -260,7 +279,7 @@ TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOn
     const Step steps[] = {
         {"a clear into the target, then a sample",
          [&] {
-             fill(target, Rgba(200, 30, 40));
+             Fill(target, Rgba(200, 30, 40));
              DrawTexture(*target, 0, 0, 32, 32);
          },
          1},
@@ -277,13 +296,13 @@ TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOn
              target->BeginRender();
              DrawTexture(*other, 0, 0, 8, 8);
              target->EndRender();
-             toScreen();
+             ToScreen();
              DrawTexture(*target, 32, 32, 32, 32);
          },
          1},
         {"a target drawn, another sampled",
          [&] {
-             fill(other, Rgba(0, 0, 255));
+             Fill(other, Rgba(0, 0, 255));
              DrawTexture(*target, 64, 32, 32, 32);
          },
          0},
@@ -305,7 +324,7 @@ TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOn
     // Off, nothing finishes.
     renderer.SetFinishesBeforeDrawnTargets(false);
     OZGLCallCounter::Reset();
-    fill(target, Rgba(10, 20, 30));
+    Fill(target, Rgba(10, 20, 30));
     DrawTexture(*target, 0, 0, 32, 32);
     EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), 0u);
     target->Release();
@@ -316,25 +335,9 @@ TEST_F(OZRenderTargetTest, SamplingATargetDrawnSinceTheLastFinishFinishesTheGLOn
 // being drawn flushes the draws queued since, once; other clears do not.
 TEST_F(OZRenderTargetTest, AfterAFinishAtADrawnTargetTheNextClearOfItsFramebufferFlushesOnce)
 {
-    OZRendererOpenGL& renderer = mpHarness->Renderer();
-    renderer.SetFinishesBeforeDrawnTargets(true);
-    renderer.mpStates->SetDepthTest(false);
-    renderer.mpStates->SetBlend(false);
-
-    OZRenderTarget* target = new OZRenderTarget();
-    target->Init(64, 64, OZTextureFormat::RGBA8888, false);
-    OZRenderTarget* other = new OZRenderTarget();
-    other->Init(64, 64, OZTextureFormat::RGBA8888, false);
-    const auto toScreen = [&] {
-        renderer.BindFramebuffer(renderer.mScreenFramebuffer);
-        renderer.SetViewport(OZRect(0.0f, 0.0f, kScreen, kScreen));
-    };
-    const auto fill = [&](OZRenderTarget* into, unsigned rgba) {
-        into->BeginRender();
-        mpHarness->ClearScreen(rgba);
-        into->EndRender();
-        toScreen();
-    };
+    OZRendererOpenGL& renderer = FinishingRenderer();
+    OZRenderTarget* target = MakeTarget();
+    OZRenderTarget* other = MakeTarget();
     const auto clearDepth = [&] { renderer.Clear(OZRenderer::ClearDepthBuffer); };
 
     struct Step {
@@ -347,12 +350,12 @@ TEST_F(OZRenderTargetTest, AfterAFinishAtADrawnTargetTheNextClearOfItsFramebuffe
         {"a clear of the screen with no finish before it", [&] { clearDepth(); }, 0, 0},
         {"a target filled and sampled on the screen",
          [&] {
-             fill(target, Rgba(200, 30, 40));
+             Fill(target, Rgba(200, 30, 40));
              DrawTexture(*target, 0, 0, 32, 32);
          },
          1, 0},
         {"a draw on the screen after the finish", [&] { DrawTexture(*target, 32, 0, 32, 32); }, 0, 0},
-        {"a clear of another target", [&] { fill(other, Rgba(0, 0, 255)); }, 0, 0},
+        {"a clear of another target", [&] { Fill(other, Rgba(0, 0, 255)); }, 0, 0},
         {"the next clear of the screen", [&] { clearDepth(); }, 0, 1},
         {"the clear of the screen after it", [&] { clearDepth(); }, 0, 0},
         {"the other target, filled since, sampled twice; then the screen cleared",
@@ -378,7 +381,7 @@ TEST_F(OZRenderTargetTest, AfterAFinishAtADrawnTargetTheNextClearOfItsFramebuffe
     // Off, nothing finishes, so nothing flushes.
     renderer.SetFinishesBeforeDrawnTargets(false);
     OZGLCallCounter::Reset();
-    fill(target, Rgba(10, 20, 30));
+    Fill(target, Rgba(10, 20, 30));
     DrawTexture(*target, 0, 0, 32, 32);
     clearDepth();
     EXPECT_EQ(OZGLCallCounter::Get(OZGLCall::Finish), 0u);
